@@ -1,0 +1,58 @@
+// Document information exports.
+#include <cstdlib>
+
+#include "core/documents.h"
+#include "core/engine_lock.h"
+#include "core/registry.h"
+#include "core/utf.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+namespace {
+
+char* ReadField(VorlanDocument document, const char* key) {
+  std::optional<std::string> value = ReadInfoEntry(document, key);
+  return value ? CopyToMallocString(*value) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+VORLAN_API DocumentMetadata* GetDocumentMetadata(VorlanDocument document) {
+  if (!document) return nullptr;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) return nullptr;
+  auto* record = static_cast<DocumentMetadata*>(std::calloc(1, sizeof(DocumentMetadata)));
+  if (!record) return nullptr;
+  record->title = ReadField(document, "Title");
+  record->author = ReadField(document, "Author");
+  record->subject = ReadField(document, "Subject");
+  record->keywords = ReadField(document, "Keywords");
+  record->creator = ReadField(document, "Creator");
+  record->producer = ReadField(document, "Producer");
+  record->creationDate = ReadField(document, "CreationDate");
+  record->modDate = ReadField(document, "ModDate");
+  return record;
+}
+
+VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata) {
+  if (!metadata) return;
+  for (char* field : {metadata->title, metadata->author, metadata->subject,
+                      metadata->keywords, metadata->creator, metadata->producer,
+                      metadata->creationDate, metadata->modDate}) {
+    std::free(field);
+  }
+  std::free(metadata);
+}
+
+VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const char* key,
+                                               const char* value) {
+  if (!document || !IsWritableInfoKey(key)) return 0;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) return 0;
+  return WriteInfoEntry(document, key, value) ? 1 : 0;
+}
+
+}  // extern "C"

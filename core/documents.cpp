@@ -1,0 +1,86 @@
+#include "core/documents.h"
+
+#include <cstring>
+
+#include "core/document_state.h"
+#include "core/engine_string.h"
+#include "core/form_handles.h"
+#include "core/log.h"
+#include "core/registry.h"
+#include "core/utf.h"
+#include "fpdf_doc.h"
+#include "fpdf_edit.h"
+#include "fpdf_ppo.h"
+#include "fpdf_vorlan_ext.h"
+
+namespace vorlan {
+namespace {
+
+FPDF_DOCUMENT Registered(FPDF_DOCUMENT document) {
+  RegisterDocument(document);
+  return document;
+}
+
+}  // namespace
+
+FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
+  return Registered(FPDF_LoadDocument(path, password));
+}
+
+FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* password) {
+  FPDF_DOCUMENT document = FPDF_LoadMemDocument(data, size, password);
+  if (!document) {
+    LogLine("LoadDocumentFromMemory: FPDF_LoadMemDocument failed");
+    return nullptr;
+  }
+  return Registered(document);
+}
+
+FPDF_DOCUMENT CreateDocument() { return Registered(FPDF_CreateNewDocument()); }
+
+void CloseDocumentState(FPDF_DOCUMENT document) {
+  for (FPDF_FORMHANDLE handle : FormHandlesOfDocument(document)) {
+    ReleaseFormHandle(handle);
+  }
+  UnregisterDocument(document);
+  DocumentFontCache().erase(document);
+  FPDF_CloseDocument(document);
+}
+
+void CloseDocumentFully(FPDF_DOCUMENT document) {
+  DocumentFontCache().erase(document);
+  auto watermark = WatermarkXObjects().find(document);
+  if (watermark != WatermarkXObjects().end()) {
+    if (watermark->second) FPDF_CloseXObject(watermark->second);
+    WatermarkXObjects().erase(watermark);
+  }
+  CloseDocumentState(document);
+  ForgetSaveState(document);
+  if (LiveDocumentCount() == 0) EmbeddedFontDataCache().clear();
+}
+
+std::optional<std::string> ReadInfoEntry(FPDF_DOCUMENT document, const char* key) {
+  return ReadEngineUtf16([&](void* buffer, unsigned long length) {
+    return FPDF_GetMetaText(document, key, buffer, length);
+  });
+}
+
+bool IsWritableInfoKey(const char* key) {
+  static const char* const kWritable[] = {"Title", "Author", "Subject", "Keywords",
+                                          "Creator"};
+  if (!key) return false;
+  for (const char* writable : kWritable) {
+    if (std::strcmp(key, writable) == 0) return true;
+  }
+  return false;
+}
+
+bool WriteInfoEntry(FPDF_DOCUMENT document, const char* key, const char* value) {
+  if (!value || !value[0]) {
+    return FPDF_SetMetaText(document, key, nullptr);
+  }
+  std::vector<uint16_t> units = Utf8ToUtf16(value);
+  return FPDF_SetMetaText(document, key, reinterpret_cast<FPDF_WIDESTRING>(units.data()));
+}
+
+}  // namespace vorlan

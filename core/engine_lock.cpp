@@ -1,0 +1,101 @@
+#include "core/engine_lock.h"
+
+#include "core/platform.h"
+
+namespace vorlan {
+
+EngineLock::EngineLock(int64_t normalDeferralNanos)
+    : normalDeferralNanos_(normalDeferralNanos) {}
+
+void EngineLock::Acquire(Lane lane) {
+  const uint32_t self = platform::CurrentThreadId();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (held_ && owner_ == self) {
+    ++depth_;  // recursion never waits, whatever the lane
+    return;
+  }
+  if (lane == Lane::kPriority) {
+    priorityWaiters_.fetch_add(1);
+    ++blocked_;
+    cv_.wait(lock, [this] { return !held_; });
+    --blocked_;
+    priorityWaiters_.fetch_sub(1);
+  } else {
+    const int64_t deadline = platform::MonotonicNanos() + normalDeferralNanos_;
+    ++blocked_;
+    for (;;) {
+      if (held_) {
+        cv_.wait(lock);
+        continue;
+      }
+      if (priorityWaiters_.load() == 0) break;
+      // Stop deferring once our own deadline has passed; it is only looked
+      // at when the thread wakes.
+      if (platform::MonotonicNanos() >= deadline) break;
+      cv_.wait(lock);
+    }
+    --blocked_;
+  }
+  held_ = true;
+  owner_ = self;
+  depth_ = 1;
+}
+
+void EngineLock::Release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --depth_;
+    if (depth_ > 0) return;
+    held_ = false;
+    owner_ = 0;
+  }
+  cv_.notify_all();
+}
+
+int EngineLock::YieldToPriorityCallers() {
+  int sleeps = 0;
+  for (int budget = 0; priorityWaiters_.load() > 0 && budget < kYieldBudgetMicros;
+       budget += kYieldSleepMicros) {
+    platform::SleepUntil(platform::MonotonicNanos() + kYieldSleepMicros * 1000LL);
+    ++sleeps;
+  }
+  return sleeps;
+}
+
+bool EngineLock::IsHeld() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_;
+}
+
+int EngineLock::Depth() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return depth_;
+}
+
+int EngineLock::BlockedThreads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return blocked_;
+}
+
+void EngineLock::AdjustPriorityWaitersForTesting(int delta) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    priorityWaiters_.fetch_add(delta);
+  }
+  cv_.notify_all();
+}
+
+EngineLock& GlobalEngineLock() {
+  static EngineLock lock;
+  return lock;
+}
+
+void AcquireEngineLock(bool priority) {
+  GlobalEngineLock().Acquire(priority ? Lane::kPriority : Lane::kNormal);
+}
+
+void ReleaseEngineLock() { GlobalEngineLock().Release(); }
+
+int YieldToPriorityCallers() { return GlobalEngineLock().YieldToPriorityCallers(); }
+
+}  // namespace vorlan

@@ -1,0 +1,80 @@
+// The EngineLock: one process-wide, per-thread recursive lock around every
+// engine call, with a normal lane and a priority lane for short interactive
+// queries. A normal caller that finds priority callers queued defers to them
+// for a bounded time counted from its arrival; rendering additionally yields
+// before it asks (YieldToPriorityCallers).
+#ifndef VORLAN_CORE_ENGINE_LOCK_H_
+#define VORLAN_CORE_ENGINE_LOCK_H_
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace vorlan {
+
+enum class Lane { kNormal, kPriority };
+
+class EngineLock {
+ public:
+  static constexpr int64_t kNormalDeferralNanos = 50'000'000;  // 50 ms
+  static constexpr int kYieldSleepMicros = 200;
+  static constexpr int kYieldBudgetMicros = 50'000;  // at most 250 sleeps
+
+  // `normalDeferralNanos` is how long a normal caller steps aside for queued
+  // priority callers; the process-wide lock uses kNormalDeferralNanos.
+  explicit EngineLock(int64_t normalDeferralNanos = kNormalDeferralNanos);
+  EngineLock(const EngineLock&) = delete;
+  EngineLock& operator=(const EngineLock&) = delete;
+
+  void Acquire(Lane lane);
+  // Gives back one level; the last level frees the lock and wakes waiters.
+  void Release();
+
+  // Sleeps in 200 us steps while priority callers are queued, for at most 250
+  // steps (nominal time). Holds nothing. Returns the number of sleeps made.
+  int YieldToPriorityCallers();
+
+  // Observers, for tests and diagnostics.
+  int PriorityWaiters() const { return priorityWaiters_.load(); }
+  bool IsHeld();
+  int Depth();
+  // Threads currently blocked in Acquire, both lanes.
+  int BlockedThreads();
+
+  // Test hook: counts a queued priority caller that is not a real thread
+  // (+1) or takes it away again (-1, which also wakes the waiters).
+  void AdjustPriorityWaitersForTesting(int delta);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false;
+  uint32_t owner_ = 0;  // 0 is never a real thread identifier
+  int32_t depth_ = 0;
+  int blocked_ = 0;
+  std::atomic<int32_t> priorityWaiters_{0};
+  const int64_t normalDeferralNanos_;
+};
+
+// The process-wide lock every export uses.
+EngineLock& GlobalEngineLock();
+
+void AcquireEngineLock(bool priority);
+void ReleaseEngineLock();
+int YieldToPriorityCallers();
+
+// Holds one level of the process-wide EngineLock for its scope.
+class EngineLockGuard {
+ public:
+  explicit EngineLockGuard(Lane lane = Lane::kNormal) {
+    AcquireEngineLock(lane == Lane::kPriority);
+  }
+  ~EngineLockGuard() { ReleaseEngineLock(); }
+  EngineLockGuard(const EngineLockGuard&) = delete;
+  EngineLockGuard& operator=(const EngineLockGuard&) = delete;
+};
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CORE_ENGINE_LOCK_H_

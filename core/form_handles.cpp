@@ -1,0 +1,45 @@
+#include "core/form_handles.h"
+
+#include <unordered_map>
+
+namespace vorlan {
+namespace {
+
+std::unordered_map<FPDF_FORMHANDLE, std::unique_ptr<FormEnvironment>>& Registry() {
+  static std::unordered_map<FPDF_FORMHANDLE, std::unique_ptr<FormEnvironment>> map;
+  return map;
+}
+
+}  // namespace
+
+void RegisterFormHandle(FPDF_FORMHANDLE handle, std::unique_ptr<FormEnvironment> env) {
+  if (!handle || !env) return;
+  Registry()[handle] = std::move(env);
+}
+
+bool IsFormHandleLive(FPDF_FORMHANDLE handle) {
+  return handle && Registry().count(handle) != 0;
+}
+
+FPDF_FORMHANDLE FindFormHandleForDocument(FPDF_DOCUMENT document) {
+  for (const auto& [handle, env] : Registry()) {
+    if (env->document == document) return handle;
+  }
+  return nullptr;
+}
+
+std::vector<FPDF_FORMHANDLE> FormHandlesOfDocument(FPDF_DOCUMENT document) {
+  std::vector<FPDF_FORMHANDLE> result;
+  for (const auto& [handle, env] : Registry()) {
+    if (env->document == document) result.push_back(handle);
+  }
+  return result;
+}
+
+void ReleaseFormHandle(FPDF_FORMHANDLE handle) {
+  if (!handle) return;
+  FPDFDOC_ExitFormFillEnvironment(handle);
+  Registry().erase(handle);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,16 @@
+// Library start and stop.
+#ifndef VORLAN_CORE_LIBRARY_H_
+#define VORLAN_CORE_LIBRARY_H_
+
+namespace vorlan {
+
+// Creates the SaveStateGuard and starts the engine, each once per process.
+void StartLibrary();
+// Ends the engine; registries and the one-time flag are left as they are.
+void StopLibrary();
+// How many times this process has started the engine (0 or 1).
+int EngineStartCount();
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CORE_LIBRARY_H_

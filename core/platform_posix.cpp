@@ -1,0 +1,76 @@
+// POSIX implementation of the platform layer (Linux).
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "core/platform.h"
+
+namespace vorlan::platform {
+
+struct CriticalSection::Impl {
+  std::mutex mutex;
+};
+
+CriticalSection::CriticalSection() : impl_(std::make_unique<Impl>()) {}
+CriticalSection::~CriticalSection() = default;
+void CriticalSection::Enter() { impl_->mutex.lock(); }
+void CriticalSection::Leave() { impl_->mutex.unlock(); }
+
+struct Once::Impl {
+  std::once_flag flag;
+};
+
+Once::Once() : impl_(std::make_unique<Impl>()) {}
+Once::~Once() = default;
+
+void Once::Run(void (*fn)()) {
+  try {
+    std::call_once(impl_->flag, fn);
+  } catch (...) {
+    std::abort();
+  }
+}
+
+int64_t MonotonicNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void SleepUntil(int64_t deadlineNanos) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(deadlineNanos / 1000000000LL);
+  ts.tv_nsec = static_cast<long>(deadlineNanos % 1000000000LL);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+uint32_t CurrentThreadId() {
+  thread_local const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
+  return id;
+}
+
+void* LookupEngineSymbol(const char* name) {
+  if (void* symbol = dlsym(RTLD_DEFAULT, name)) {
+    return symbol;
+  }
+  // The engine is linked into the same module as this code.
+  Dl_info info;
+  if (!dladdr(reinterpret_cast<void*>(&LookupEngineSymbol), &info)) {
+    return nullptr;
+  }
+  void* module = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (!module) {
+    return nullptr;
+  }
+  void* symbol = dlsym(module, name);
+  dlclose(module);
+  return symbol;
+}
+
+}  // namespace vorlan::platform

@@ -1,0 +1,284 @@
+#include "core/registry.h"
+
+#include <unordered_map>
+
+#include "core/platform.h"
+#include "fpdf_text.h"
+
+namespace vorlan {
+namespace {
+
+struct Tables {
+  platform::CriticalSection guard;  // the RegistryGuard
+  std::unordered_set<FPDF_DOCUMENT> documents;
+  std::unordered_map<FPDF_PAGE, PageEntry> pages;
+  std::unordered_map<FPDF_DOCUMENT, std::unordered_set<FPDF_PAGE>> documentPages;
+};
+
+Tables& T() {
+  static Tables tables;
+  return tables;
+}
+
+using Guard = platform::CriticalSectionLock;
+
+void CloseTextPage(PageEntry& entry) {
+  if (entry.textPage) {
+    FPDFText_ClosePage(entry.textPage);
+    entry.textPage = nullptr;
+  }
+}
+
+// Removes one page from both tables; the guard is held by the caller.
+void ErasePageLocked(Tables& t, FPDF_PAGE page) {
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return;
+  CloseTextPage(it->second);
+  auto set = t.documentPages.find(it->second.document);
+  if (set != t.documentPages.end()) set->second.erase(page);
+  t.pages.erase(it);
+}
+
+template <typename Fn>
+void MarkPage(FPDF_PAGE page, Fn&& apply) {
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return;
+  apply(it->second);
+  ++it->second.changeCount;
+  CloseTextPage(it->second);
+}
+
+}  // namespace
+
+void RegisterDocument(FPDF_DOCUMENT document) {
+  if (!document) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  t.documents.insert(document);
+}
+
+bool IsDocumentLive(FPDF_DOCUMENT document) {
+  if (!document) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  return t.documents.count(document) != 0;
+}
+
+int LiveDocumentCount() {
+  Tables& t = T();
+  Guard g(&t.guard);
+  return static_cast<int>(t.documents.size());
+}
+
+bool IsPageLive(FPDF_PAGE page) {
+  if (!page) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  return t.pages.count(page) != 0;
+}
+
+std::optional<PageEntry> LookupPage(FPDF_PAGE page) {
+  if (!page) return std::nullopt;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return std::nullopt;
+  return it->second;
+}
+
+void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page) {
+  if (!document || !page) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it != t.pages.end()) {
+    // The engine reused the address: the old entry is gone with its page.
+    CloseTextPage(it->second);
+    auto set = t.documentPages.find(it->second.document);
+    if (set != t.documentPages.end()) set->second.erase(page);
+  }
+  PageEntry entry;
+  entry.document = document;
+  entry.pageIndex = pageIndex;
+  t.pages[page] = entry;
+  t.documentPages[document].insert(page);
+}
+
+bool RetainPage(FPDF_PAGE page) {
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return false;
+  ++it->second.openCount;
+  return true;
+}
+
+int ReleasePageHold(FPDF_PAGE page) {
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return -1;
+  if (it->second.openCount > 0) --it->second.openCount;
+  return it->second.openCount;
+}
+
+bool UnregisterPage(FPDF_PAGE page) {
+  Tables& t = T();
+  Guard g(&t.guard);
+  if (t.pages.count(page) == 0) return false;
+  ErasePageLocked(t, page);
+  return true;
+}
+
+FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page) {
+  if (!page) return nullptr;
+  Tables& t = T();
+  {
+    Guard g(&t.guard);
+    auto it = t.pages.find(page);
+    if (it == t.pages.end()) return nullptr;
+    if (it->second.textPage) return it->second.textPage;
+  }
+  FPDF_TEXTPAGE loaded = FPDFText_LoadPage(page);
+  if (!loaded) return nullptr;
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) {
+    FPDFText_ClosePage(loaded);
+    return nullptr;
+  }
+  if (it->second.textPage) {
+    // Cached meanwhile by a recursive caller; keep the first.
+    FPDFText_ClosePage(loaded);
+    return it->second.textPage;
+  }
+  it->second.textPage = loaded;
+  return loaded;
+}
+
+void MarkPageModified(FPDF_PAGE page) {
+  MarkPage(page, [](PageEntry& e) { e.modified = true; });
+}
+
+void MarkPageModifiedFull(FPDF_PAGE page) {
+  MarkPage(page, [](PageEntry& e) {
+    e.modified = true;
+    e.fullRegeneration = true;
+  });
+}
+
+void MarkPageClean(FPDF_PAGE page) {
+  MarkPage(page, [](PageEntry& e) {
+    e.modified = false;
+    e.fullRegeneration = false;
+  });
+}
+
+FPDF_PAGE FindLoadedPage(FPDF_DOCUMENT document, int pageIndex) {
+  if (!document) return nullptr;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return nullptr;
+  for (FPDF_PAGE page : set->second) {
+    auto it = t.pages.find(page);
+    if (it != t.pages.end() && it->second.pageIndex == pageIndex) return page;
+  }
+  return nullptr;
+}
+
+std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document) {
+  std::vector<DocumentPageInfo> result;
+  if (!document) return result;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return result;
+  for (FPDF_PAGE page : set->second) {
+    auto it = t.pages.find(page);
+    if (it != t.pages.end()) {
+      result.push_back({page, it->second.pageIndex, it->second.openCount});
+    }
+  }
+  return result;
+}
+
+std::unordered_set<FPDF_PAGE> CopyDocumentPageSet(FPDF_DOCUMENT document) {
+  if (!document) return {};
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return {};
+  return set->second;
+}
+
+FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex) {
+  if (!document) return nullptr;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return nullptr;
+  for (FPDF_PAGE page : set->second) {
+    auto it = t.pages.find(page);
+    if (it != t.pages.end() && it->second.pageIndex == pageIndex) {
+      ErasePageLocked(t, page);
+      return page;
+    }
+  }
+  return nullptr;
+}
+
+void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
+  if (!document) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return;
+  std::vector<FPDF_PAGE> deleted;
+  for (FPDF_PAGE page : set->second) {
+    auto it = t.pages.find(page);
+    if (it == t.pages.end()) continue;
+    if (it->second.pageIndex == deletedIndex) {
+      deleted.push_back(page);
+    } else if (it->second.pageIndex > deletedIndex) {
+      --it->second.pageIndex;
+    }
+  }
+  for (FPDF_PAGE page : deleted) ErasePageLocked(t, page);
+}
+
+void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
+  if (!document || count <= 0) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return;
+  for (FPDF_PAGE page : set->second) {
+    auto it = t.pages.find(page);
+    if (it != t.pages.end() && it->second.pageIndex >= startIndex) {
+      it->second.pageIndex += count;
+    }
+  }
+}
+
+void UnregisterDocument(FPDF_DOCUMENT document) {
+  if (!document) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto set = t.documentPages.find(document);
+  if (set != t.documentPages.end()) {
+    for (FPDF_PAGE page : set->second) {
+      auto it = t.pages.find(page);
+      if (it == t.pages.end()) continue;
+      CloseTextPage(it->second);
+      FPDF_ClosePage(page);
+      t.pages.erase(it);
+    }
+    t.documentPages.erase(set);
+  }
+  t.documents.erase(document);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,76 @@
+// Registries of the live handles the library has handed out: documents, pages
+// (with their PageEntry) and each document's page set. A handle that is not
+// registered is stale and must never reach the engine. All operations take
+// the RegistryGuard themselves and hold it for that one operation; callers
+// that involve the engine hold the EngineLock around them.
+#ifndef VORLAN_CORE_REGISTRY_H_
+#define VORLAN_CORE_REGISTRY_H_
+
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "fpdfview.h"
+
+namespace vorlan {
+
+struct PageEntry {
+  FPDF_DOCUMENT document = nullptr;
+  int pageIndex = 0;
+  bool modified = false;
+  bool fullRegeneration = false;
+  int openCount = 1;
+  FPDF_TEXTPAGE textPage = nullptr;  // owned by the library
+  int changeCount = 0;
+};
+
+struct DocumentPageInfo {
+  FPDF_PAGE page;
+  int pageIndex;
+  int openCount;
+};
+
+void RegisterDocument(FPDF_DOCUMENT document);
+bool IsDocumentLive(FPDF_DOCUMENT document);
+int LiveDocumentCount();
+
+bool IsPageLive(FPDF_PAGE page);
+// A copy of the page's entry, or nothing when it is not registered.
+std::optional<PageEntry> LookupPage(FPDF_PAGE page);
+void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page);
+
+// Raises the open count of a registered page; false when it is not registered.
+bool RetainPage(FPDF_PAGE page);
+// Lowers the open count when it is above 0; returns the count afterwards, or
+// -1 when the page is not registered.
+int ReleasePageHold(FPDF_PAGE page);
+// Removes a page from the registry (closing its cached text page) without
+// closing the engine page. False when it was not registered.
+bool UnregisterPage(FPDF_PAGE page);
+
+// The page's cached text page (owned by the library), loaded with the engine
+// when none is cached; null for an unregistered page or an engine failure.
+// Caller holds the EngineLock.
+FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page);
+
+// Content-change marks; each also bumps changeCount and drops the cached
+// text page. They do nothing for an unregistered page.
+void MarkPageModified(FPDF_PAGE page);
+void MarkPageModifiedFull(FPDF_PAGE page);
+void MarkPageClean(FPDF_PAGE page);
+
+FPDF_PAGE FindLoadedPage(FPDF_DOCUMENT document, int pageIndex);
+std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document);
+std::unordered_set<FPDF_PAGE> CopyDocumentPageSet(FPDF_DOCUMENT document);
+
+FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex);
+void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex);
+void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count);
+
+// Closes every registered page of the document (content is not written back)
+// and forgets the document. Caller holds the EngineLock.
+void UnregisterDocument(FPDF_DOCUMENT document);
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CORE_REGISTRY_H_

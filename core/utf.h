@@ -1,0 +1,29 @@
+// The shared converters between the interface's UTF-8 and the engine's
+// UTF-16LE, and the helpers that hand strings to the application.
+#ifndef VORLAN_CORE_UTF_H_
+#define VORLAN_CORE_UTF_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlan {
+
+// NUL-terminated UTF-8 in; 16-bit units out, ending with one 0 unit. A null
+// `text` gives an empty buffer without a terminator. Malformed input is not
+// rejected: stray bytes are skipped, overlong forms and encoded surrogates
+// are converted by the same arithmetic, a sequence cut short is dropped and
+// decoding resumes at the byte that cut it.
+std::vector<uint16_t> Utf8ToUtf16(const char* text);
+
+// `count` units in (no terminator), UTF-8 out. Paired surrogates combine;
+// any other unit stands for itself. Null or count <= 0 gives "".
+std::string Utf16ToUtf8(const uint16_t* units, int count);
+
+// A malloc'd NUL-terminated copy for the application (Vorlan_FreeString), or
+// null when allocation fails.
+char* CopyToMallocString(const std::string& text);
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CORE_UTF_H_

@@ -1,0 +1,55 @@
+// Document-level extensions: information dictionary editing.
+#include "fpdf_vorlan_ext.h"
+
+#include "core/fpdfapi/parser/cpdf_dictionary.h"
+#include "core/fpdfapi/parser/cpdf_document.h"
+#include "core/fpdfapi/parser/cpdf_parser.h"
+#include "core/fpdfapi/parser/cpdf_reference.h"
+#include "core/fpdfapi/parser/cpdf_string.h"
+#include "fpdfsdk/cpdfsdk_helpers.h"
+
+namespace {
+
+// Returns the document's information dictionary, creating it as a new
+// indirect object referenced from the trailer when the file has none.
+RetainPtr<CPDF_Dictionary> GetOrCreateInfo(CPDF_Document* doc) {
+  if (RetainPtr<CPDF_Dictionary> info = doc->GetInfo()) {
+    return info;
+  }
+  CPDF_Parser* parser = doc->GetParser();
+  if (!parser || !parser->GetTrailer()) {
+    return nullptr;
+  }
+  auto info = doc->NewIndirect<CPDF_Dictionary>();
+  // The parser hands out its trailer as const, but it owns a mutable
+  // dictionary; the writer copies from this dictionary when it saves.
+  auto* trailer = const_cast<CPDF_Dictionary*>(parser->GetTrailer());
+  trailer->SetNewFor<CPDF_Reference>("Info", doc, info->GetObjNum());
+  return doc->GetInfo();
+}
+
+}  // namespace
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document,
+                                                     FPDF_BYTESTRING key,
+                                                     FPDF_WIDESTRING value) {
+  CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
+  if (!doc || !key || !key[0]) {
+    return false;
+  }
+  if (!value) {
+    RetainPtr<CPDF_Dictionary> info = doc->GetInfo();
+    if (info) {
+      info->RemoveFor(key);
+    }
+    return true;
+  }
+  RetainPtr<CPDF_Dictionary> info = GetOrCreateInfo(doc);
+  if (!info) {
+    return false;
+  }
+  // SAFETY: the caller passes a NUL-terminated string.
+  WideString text = UNSAFE_BUFFERS(WideStringFromFPDFWideString(value));
+  info->SetNewFor<CPDF_String>(key, text.AsStringView());
+  return true;
+}

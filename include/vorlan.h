@@ -1,0 +1,131 @@
+/*
+ * Vorlan: the native PDF engine layer.
+ *
+ * Plain C functions for an application's foreign-function interface. Every
+ * function may be called from any thread: engine work is serialised inside the
+ * library. Handles are the engine's own opaque pointers; a handle that was
+ * already closed is recognised and refused (the function returns its failure
+ * result) instead of being dereferenced.
+ *
+ * Conventions
+ *   - VorlanBool is one byte: 1 true, 0 false.
+ *   - Text is NUL-terminated UTF-8 unless a function says otherwise.
+ *   - Failure results are null, 0 (false) or -1, as each function states.
+ *   - Memory handed out by the library belongs to the caller until it is
+ *     passed to the matching release function:
+ *       strings        -> Vorlan_FreeString
+ *       byte buffers   -> FreeBuffer
+ *       records        -> their own Free* function (named with the record).
+ *     Release functions accept null and never block on other threads' work.
+ *   - Some failures write one diagnostic line to stderr.
+ *
+ * Call InitLibrary once before any other function.
+ */
+#ifndef VORLAN_H_
+#define VORLAN_H_
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(VORLAN_BUILDING_LIBRARY)
+#define VORLAN_API __declspec(dllexport)
+#else
+#define VORLAN_API __declspec(dllimport)
+#endif
+#else
+#define VORLAN_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint8_t VorlanBool;
+
+/* Opaque handles (the engine's own pointers). */
+typedef struct fpdf_document_t__* VorlanDocument;
+typedef struct fpdf_page_t__* VorlanPage;
+typedef struct fpdf_form_handle_t__* VorlanFormHandle;
+
+/* ---- Library ------------------------------------------------------------ */
+
+/* Starts the engine. Call once before any engine work; later calls, from any
+ * thread, do nothing more. */
+VORLAN_API void InitLibrary(void);
+
+/* Ends the engine. Open documents are not closed; call nothing afterwards.
+ * InitLibrary does not restart the engine in the same process. */
+VORLAN_API void DestroyLibrary(void);
+
+/* The engine's code for the last failed document load: 0 success,
+ * 1 unspecified, 2 file not found or unreadable, 3 not a PDF or damaged,
+ * 4 password required or wrong, 5 unsupported security handler, 6 page. */
+VORLAN_API uint32_t VorlanGetLastError(void);
+
+/* ---- Documents ---------------------------------------------------------- */
+
+/* Opens the PDF file at `path` (8-bit path as the platform takes it).
+ * `password` may be null. Returns the document, or null on failure (then
+ * VorlanGetLastError tells why). Close it with CloseDocument. */
+VORLAN_API VorlanDocument LoadDocument(const char* path, const char* password);
+
+/* Opens a PDF held in memory: `size` bytes at `data`. The library reads from
+ * `data` while the document is open: keep it alive and unchanged until
+ * CloseDocument. Null for null data, size <= 0 or an engine failure. */
+VORLAN_API VorlanDocument LoadDocumentFromMemory(const void* data, int32_t size,
+                                                 const char* password);
+
+/* A new empty document, or null. */
+VORLAN_API VorlanDocument CreateNewDocument(void);
+
+/* Closes the document and everything belonging to it: its pages (their
+ * handles become invalid; unsaved page edits are lost), its form environments
+ * and its cached state. Null or an already closed handle: nothing happens. */
+VORLAN_API void CloseDocument(VorlanDocument document);
+
+/* Number of pages; 0 for a null or closed document. */
+VORLAN_API int32_t GetPageCount(VorlanDocument document);
+
+/* Document information entries, each a UTF-8 string or null when the entry is
+ * absent or empty. Dates are returned as the file holds them
+ * ("D:YYYYMMDDHHmmSS..."). */
+typedef struct DocumentMetadata {
+  char* title;
+  char* author;
+  char* subject;
+  char* keywords;
+  char* creator;
+  char* producer;
+  char* creationDate;
+  char* modDate;
+} DocumentMetadata;
+
+/* A new record, or null for a null or closed document or when memory runs
+ * out. Free it with FreeDocumentMetadata. */
+VORLAN_API DocumentMetadata* GetDocumentMetadata(VorlanDocument document);
+
+/* Frees a record from GetDocumentMetadata and all its strings. Null is
+ * accepted. */
+VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata);
+
+/* Sets an information entry. `key` must be exactly one of "Title", "Author",
+ * "Subject", "Keywords", "Creator" (case-sensitive); others are refused. A
+ * null or empty `value` removes the entry. Returns 1 on success, 0 for a
+ * refused key, a null or closed document, or an engine failure. */
+VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const char* key,
+                                               const char* value);
+
+/* ---- Memory ------------------------------------------------------------- */
+
+/* Releases a string returned by the library. Null is accepted. */
+VORLAN_API void Vorlan_FreeString(char* text);
+
+/* Releases a byte buffer returned by the library (font programs, documents
+ * saved to memory). Null is accepted. */
+VORLAN_API void FreeBuffer(uint8_t* buffer);
+
+#ifdef __cplusplus
+}  /* extern "C" */
+#endif
+
+#endif /* VORLAN_H_ */

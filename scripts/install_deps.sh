@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs: compilers and build tools,
+# the engine's libraries, the test and benchmark frameworks, and the
+# independent PDF readers the tests use as judges.
+source "$(dirname "$0")/common.sh"
+
+PACKAGES=(
+  # build
+  g++ cmake ninja-build pkgconf xz-utils dpkg-dev git
+  # engine
+  libfreetype-dev libharfbuzz-dev libopenjp2-7-dev libjpeg62-turbo-dev
+  zlib1g-dev libicu-dev libabsl-dev liblcms2-dev
+  # library
+  libstb-dev libminizip-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  log "all packages present"
+  exit 0
+fi
+log "installing: ${missing[*]}"
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,94 @@
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fpdf_save.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+std::string& ProcessScratchRoot() {
+  static std::string root = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlan-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
+  }();
+  return root;
+}
+
+struct ScratchCleanup {
+  ~ScratchCleanup() {
+    std::error_code ec;
+    if (std::getenv("VORLAN_KEEP_SCRATCH") == nullptr) {
+      std::filesystem::remove_all(ProcessScratchRoot(), ec);
+    }
+  }
+};
+
+struct ByteSink : FPDF_FILEWRITE {
+  std::string bytes;
+};
+
+int AppendBlock(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
+  static_cast<ByteSink*>(self)->bytes.append(static_cast<const char*>(data), size);
+  return 1;
+}
+
+}  // namespace
+
+std::string ScratchDir() {
+  static ScratchCleanup cleanup;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "global";
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  std::filesystem::path dir = std::filesystem::path(ProcessScratchRoot()) / name;
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+std::string ScratchPath(const std::string& name) { return ScratchDir() + "/" + name; }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string SaveWithEngine(FPDF_DOCUMENT document) {
+  ByteSink sink;
+  sink.version = 1;
+  sink.WriteBlock = AppendBlock;
+  if (!FPDF_SaveAsCopy(document, &sink, FPDF_NO_INCREMENTAL)) return {};
+  return sink.bytes;
+}
+
+}  // namespace vorlan::testing

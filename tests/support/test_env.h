@@ -1,0 +1,31 @@
+// Helpers shared by the tests: scratch files, running external programs,
+// saving a document through the engine, and capturing the library's log.
+#ifndef VORLAN_TESTS_SUPPORT_TEST_ENV_H_
+#define VORLAN_TESTS_SUPPORT_TEST_ENV_H_
+
+#include <string>
+
+#include "fpdfview.h"
+
+namespace vorlan::testing {
+
+// A fresh directory for the running test, removed when the process ends.
+std::string ScratchDir();
+// ScratchDir() + "/" + name.
+std::string ScratchPath(const std::string& name);
+
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+CommandResult RunCommand(const std::string& command);
+
+// The document serialised with FPDF_SaveAsCopy (non-incremental).
+std::string SaveWithEngine(FPDF_DOCUMENT document);
+
+}  // namespace vorlan::testing
+
+#endif  // VORLAN_TESTS_SUPPORT_TEST_ENV_H_

@@ -1,0 +1,246 @@
+// The EngineLock's lanes, recursion and rendering yield. Ordering is made
+// deterministic by waiting until threads are observably blocked inside the
+// lock (BlockedThreads, PriorityWaiters) instead of sleeping and hoping.
+#include "core/engine_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(100us);
+  }
+  return true;
+}
+
+class Recorder {
+ public:
+  void Add(char c) {
+    std::lock_guard<std::mutex> g(m_);
+    order_ += c;
+  }
+  std::string Order() {
+    std::lock_guard<std::mutex> g(m_);
+    return order_;
+  }
+
+ private:
+  std::mutex m_;
+  std::string order_;
+};
+
+TEST(EngineLock, RecursionIsCountedAndIgnoresTheLane) {
+  EngineLock lock;
+  lock.Acquire(Lane::kNormal);
+  lock.Acquire(Lane::kPriority);  // recursion, must not wait or queue
+  EXPECT_EQ(lock.Depth(), 2);
+  EXPECT_EQ(lock.PriorityWaiters(), 0);
+
+  std::atomic<bool> otherGotIt{false};
+  std::thread other([&] {
+    lock.Acquire(Lane::kNormal);
+    otherGotIt = true;
+    lock.Release();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
+
+  lock.Release();
+  EXPECT_TRUE(lock.IsHeld());
+  EXPECT_EQ(lock.Depth(), 1);
+  std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(otherGotIt.load()) << "one release of two must keep the lock";
+
+  lock.Release();
+  other.join();
+  EXPECT_TRUE(otherGotIt.load());
+  EXPECT_FALSE(lock.IsHeld());
+}
+
+TEST(EngineLock, FreeLockWithoutPriorityCallersIsTakenAtOnce) {
+  EngineLock lock(/*normalDeferralNanos=*/int64_t{3600} * 1'000'000'000);
+  std::thread t([&] {
+    lock.Acquire(Lane::kNormal);
+    lock.Release();
+  });
+  t.join();  // would hang if a normal caller deferred with nobody queued
+  EXPECT_FALSE(lock.IsHeld());
+  EXPECT_EQ(lock.BlockedThreads(), 0);
+}
+
+TEST(EngineLock, PriorityCallerIsServedBeforeNormalCallersThatWaitedLess) {
+  // Normal callers here have waited far less than the deferral.
+  EngineLock lock(/*normalDeferralNanos=*/int64_t{3600} * 1'000'000'000);
+  Recorder rec;
+  lock.Acquire(Lane::kNormal);
+  std::vector<std::thread> threads;
+  for (char name : {'a', 'b', 'c'}) {
+    threads.emplace_back([&, name] {
+      lock.Acquire(Lane::kNormal);
+      rec.Add(name);
+      lock.Release();
+    });
+  }
+  ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 3; }));
+  threads.emplace_back([&] {
+    lock.Acquire(Lane::kPriority);
+    rec.Add('P');
+    lock.Release();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return lock.PriorityWaiters() == 1; }));
+  lock.Release();
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(rec.Order().size(), 4u);
+  EXPECT_EQ(rec.Order()[0], 'P') << rec.Order();
+}
+
+TEST(EngineLock, NormalCallerPastItsDeadlineCompetesWithQueuedPriority) {
+  EngineLock lock(/*normalDeferralNanos=*/0);
+  lock.Acquire(Lane::kNormal);
+  std::atomic<bool> got{false};
+  std::thread normal([&] {
+    lock.Acquire(Lane::kNormal);
+    got = true;
+    lock.Release();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
+  lock.AdjustPriorityWaitersForTesting(+1);  // a priority caller stays queued
+  lock.Release();
+  normal.join();  // it does not wait for the priority caller any longer
+  EXPECT_TRUE(got.load());
+  lock.AdjustPriorityWaitersForTesting(-1);
+}
+
+TEST(EngineLock, NormalCallerDefersToQueuedPriorityUntilItsDeadline) {
+  // Before the deadline: woken, it still steps aside.
+  {
+    EngineLock lock(/*normalDeferralNanos=*/int64_t{3600} * 1'000'000'000);
+    lock.AdjustPriorityWaitersForTesting(+1);
+    std::atomic<bool> got{false};
+    std::thread normal([&] {
+      lock.Acquire(Lane::kNormal);
+      got = true;
+      lock.Release();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
+    lock.AdjustPriorityWaitersForTesting(0);  // wake it
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(got.load());
+    EXPECT_FALSE(lock.IsHeld());
+    lock.AdjustPriorityWaitersForTesting(-1);  // the priority caller is gone
+    normal.join();
+    EXPECT_TRUE(got.load());
+  }
+  // After the deadline: the next wake-up lets it in although one is queued.
+  {
+    EngineLock lock(/*normalDeferralNanos=*/30'000'000);
+    lock.AdjustPriorityWaitersForTesting(+1);
+    std::atomic<bool> got{false};
+    std::thread normal([&] {
+      lock.Acquire(Lane::kNormal);
+      got = true;
+      lock.Release();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
+    std::this_thread::sleep_for(60ms);
+    lock.AdjustPriorityWaitersForTesting(0);
+    normal.join();
+    EXPECT_TRUE(got.load());
+    EXPECT_EQ(lock.PriorityWaiters(), 1);
+    lock.AdjustPriorityWaitersForTesting(-1);
+  }
+}
+
+struct YieldCase {
+  const char* name;
+  int queuedPriorityCallers;
+  int expectedSleeps;
+};
+
+class EngineLockYield : public ::testing::TestWithParam<YieldCase> {};
+
+TEST_P(EngineLockYield, SleepsOnlyWhilePriorityCallersWait) {
+  EngineLock lock;
+  lock.AdjustPriorityWaitersForTesting(GetParam().queuedPriorityCallers);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(lock.YieldToPriorityCallers(), GetParam().expectedSleeps);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // Each sleep lasts at least its nominal 200 us.
+  EXPECT_GE(elapsed, std::chrono::microseconds(200) * GetParam().expectedSleeps);
+  lock.AdjustPriorityWaitersForTesting(-GetParam().queuedPriorityCallers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineLockYield,
+                         ::testing::Values(YieldCase{"NobodyQueued", 0, 0},
+                                           YieldCase{"OneStaysQueued", 1, 250},
+                                           YieldCase{"SeveralStayQueued", 3, 250}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineLock, YieldEndsWhenThePriorityCallerIsServed) {
+  EngineLock lock;
+  lock.Acquire(Lane::kNormal);
+  std::thread priority([&] {
+    lock.Acquire(Lane::kPriority);
+    lock.Release();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return lock.PriorityWaiters() == 1; }));
+  std::atomic<int> sleeps{-1};
+  std::thread renderer([&] { sleeps = lock.YieldToPriorityCallers(); });
+  std::this_thread::sleep_for(10ms);
+  lock.Release();
+  priority.join();
+  renderer.join();
+  EXPECT_GE(sleeps.load(), 0);
+  EXPECT_LT(sleeps.load(), 250) << "the yield must stop once nobody is queued";
+}
+
+TEST(EngineLockGuard, ReleasesOnExceptionPaths) {
+  try {
+    EngineLockGuard outer;
+    EngineLockGuard inner(Lane::kPriority);
+    EXPECT_EQ(GlobalEngineLock().Depth(), 2);
+    throw std::runtime_error("leave the scope");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(GlobalEngineLock().IsHeld());
+}
+
+TEST(EngineLock, ManyThreadsMixingLanesKeepMutualExclusion) {
+  EngineLock lock;
+  int inside = 0;  // only touched under the lock
+  std::atomic<int> violations{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      const Lane lane = t % 3 == 0 ? Lane::kPriority : Lane::kNormal;
+      for (int i = 0; i < 2000; ++i) {
+        lock.Acquire(lane);
+        lock.Acquire(Lane::kNormal);
+        if (++inside != 1) violations++;
+        --inside;
+        lock.Release();
+        lock.Release();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(violations.load(), 0);
+  EXPECT_FALSE(lock.IsHeld());
+  EXPECT_EQ(lock.PriorityWaiters(), 0);
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,75 @@
+#include "cli.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+
+namespace vorlan::cli {
+
+bool ParseArgs(int argc, char** argv, const std::vector<std::string>& flags,
+               const std::vector<std::string>& valued, Args* out) {
+  auto contains = [](const std::vector<std::string>& list, const std::string& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+  };
+  for (int i = 0; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      out->help = true;
+    } else if (contains(valued, arg)) {
+      if (i + 1 >= argc) {
+        Fail(kExitUsage, "option %s needs a value", arg.c_str());
+        return false;
+      }
+      out->options[arg] = argv[++i];
+    } else if (contains(flags, arg)) {
+      out->options[arg] = "";
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      Fail(kExitUsage, "unknown option %s (see --help)", arg.c_str());
+      return false;
+    } else {
+      out->positional.push_back(arg);
+    }
+  }
+  return true;
+}
+
+int Fail(int code, const char* format, ...) {
+  std::fputs("vorlan: ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  return code;
+}
+
+VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCode) {
+  auto password = args.options.find("--password");
+  const char* pw = password == args.options.end() ? nullptr : password->second.c_str();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *exitCode = Fail(kExitOpen, "%s: no such file", path.c_str());
+    return nullptr;
+  }
+  VorlanDocument doc = LoadDocument(path.c_str(), pw);
+  if (doc) return doc;
+  switch (VorlanGetLastError()) {
+    case 4:
+      *exitCode = Fail(kExitPassword, pw ? "%s: wrong password" : "%s: password required (use --password)",
+                       path.c_str());
+      break;
+    case 5:
+      *exitCode = Fail(kExitOpen, "%s: unsupported security handler", path.c_str());
+      break;
+    case 2:
+      *exitCode = Fail(kExitOpen, "%s: cannot read file", path.c_str());
+      break;
+    default:
+      *exitCode = Fail(kExitOpen, "%s: not a PDF file or damaged beyond repair", path.c_str());
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace vorlan::cli

@@ -1,0 +1,51 @@
+// vorlan info FILE.pdf: page count, metadata and encryption state.
+#include <cstdio>
+
+#include "cli.h"
+#include "fpdfview.h"
+
+namespace vorlan::cli {
+
+int RunInfo(int argc, char** argv) {
+  Args args;
+  if (!ParseArgs(argc, argv, {}, {"--password"}, &args)) return kExitUsage;
+  if (args.help) {
+    std::puts(
+        "usage: vorlan info FILE.pdf [--password PASSWORD]\n"
+        "Prints the page count, the document information entries and whether\n"
+        "the file is encrypted.");
+    return kExitOk;
+  }
+  if (args.positional.size() != 1) return Fail(kExitUsage, "info: expected one FILE.pdf");
+  int code = kExitOk;
+  VorlanDocument doc = OpenInput(args.positional[0], args, &code);
+  if (!doc) return code;
+
+  std::printf("File: %s\n", args.positional[0].c_str());
+  std::printf("Pages: %d\n", GetPageCount(doc));
+  if (DocumentMetadata* meta = GetDocumentMetadata(doc)) {
+    const struct {
+      const char* label;
+      const char* value;
+    } fields[] = {{"Title", meta->title},         {"Author", meta->author},
+                  {"Subject", meta->subject},     {"Keywords", meta->keywords},
+                  {"Creator", meta->creator},     {"Producer", meta->producer},
+                  {"CreationDate", meta->creationDate}, {"ModDate", meta->modDate}};
+    for (const auto& f : fields) {
+      if (f.value) std::printf("%s: %s\n", f.label, f.value);
+    }
+    FreeDocumentMetadata(meta);
+  }
+  // The tool is single-threaded and links the engine, so it may ask it
+  // directly for what no export reports.
+  const int revision = FPDF_GetSecurityHandlerRevision(doc);
+  if (revision < 0) {
+    std::puts("Encrypted: no");
+  } else {
+    std::printf("Encrypted: yes (standard security handler, revision %d)\n", revision);
+  }
+  CloseDocument(doc);
+  return kExitOk;
+}
+
+}  // namespace vorlan::cli

@@ -1,0 +1,54 @@
+// The vorlan command-line tool: the library's main jobs from a shell.
+#include <cstdio>
+#include <cstring>
+
+#include "cli.h"
+
+namespace vorlan::cli {
+
+int RunInfo(int argc, char** argv);
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"info", "page count, metadata and encryption of a PDF", RunInfo},
+  };
+  return commands;
+}
+
+}  // namespace vorlan::cli
+
+namespace {
+
+void Usage(FILE* out) {
+  std::fputs("usage: vorlan COMMAND [ARGS...]   (vorlan COMMAND --help for details)\n\n"
+             "commands:\n",
+             out);
+  for (const auto& c : vorlan::cli::Commands()) {
+    std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage(stderr);
+    return vorlan::cli::kExitUsage;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    Usage(stdout);
+    return vorlan::cli::kExitOk;
+  }
+  for (const auto& c : vorlan::cli::Commands()) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      InitLibrary();
+      const int code = c.run(argc - 2, argv + 2);
+      DestroyLibrary();
+      return code;
+    }
+  }
+  vorlan::cli::Fail(vorlan::cli::kExitUsage, "unknown command '%s'", argv[1]);
+  Usage(stderr);
+  return vorlan::cli::kExitUsage;
+}
