@@ -39,9 +39,9 @@ VORLAN_API DocumentMetadata* GetDocumentMetadata(VorlanDocument document) {
 
 VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata) {
   if (!metadata) return;
-  for (char* field : {metadata->title, metadata->author, metadata->subject,
-                      metadata->keywords, metadata->creator, metadata->producer,
-                      metadata->creationDate, metadata->modDate}) {
+  for (char* field :
+       {metadata->title, metadata->author, metadata->subject, metadata->keywords, metadata->creator,
+        metadata->producer, metadata->creationDate, metadata->modDate}) {
     std::free(field);
   }
   std::free(metadata);

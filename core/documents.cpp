@@ -66,8 +66,7 @@ std::optional<std::string> ReadInfoEntry(FPDF_DOCUMENT document, const char* key
 }
 
 bool IsWritableInfoKey(const char* key) {
-  static const char* const kWritable[] = {"Title", "Author", "Subject", "Keywords",
-                                          "Creator"};
+  static const char* const kWritable[] = {"Title", "Author", "Subject", "Keywords", "Creator"};
   if (!key) return false;
   for (const char* writable : kWritable) {
     if (std::strcmp(key, writable) == 0) return true;

@@ -4,8 +4,7 @@
 
 namespace vorlan {
 
-EngineLock::EngineLock(int64_t normalDeferralNanos)
-    : normalDeferralNanos_(normalDeferralNanos) {}
+EngineLock::EngineLock(int64_t normalDeferralNanos) : normalDeferralNanos_(normalDeferralNanos) {}
 
 void EngineLock::Acquire(Lane lane) {
   const uint32_t self = platform::CurrentThreadId();

@@ -17,9 +17,7 @@ void RegisterFormHandle(FPDF_FORMHANDLE handle, std::unique_ptr<FormEnvironment>
   Registry()[handle] = std::move(env);
 }
 
-bool IsFormHandleLive(FPDF_FORMHANDLE handle) {
-  return handle && Registry().count(handle) != 0;
-}
+bool IsFormHandleLive(FPDF_FORMHANDLE handle) { return handle && Registry().count(handle) != 0; }
 
 FPDF_FORMHANDLE FindFormHandleForDocument(FPDF_DOCUMENT document) {
   for (const auto& [handle, env] : Registry()) {

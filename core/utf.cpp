@@ -58,8 +58,8 @@ std::string Utf16ToUtf8(const uint16_t* units, int count) {
   if (!units || count <= 0) return out;
   for (int i = 0; i < count; ++i) {
     uint32_t value = units[i];
-    if (value >= 0xD800 && value <= 0xDBFF && i + 1 < count &&
-        units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+    if (value >= 0xD800 && value <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
       value = 0x10000 + ((value - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
     }

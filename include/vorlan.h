@@ -125,7 +125,7 @@ VORLAN_API void Vorlan_FreeString(char* text);
 VORLAN_API void FreeBuffer(uint8_t* buffer);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif
 
 #endif /* VORLAN_H_ */

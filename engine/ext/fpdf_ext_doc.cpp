@@ -1,11 +1,10 @@
 // Document-level extensions: information dictionary editing.
-#include "fpdf_vorlan_ext.h"
-
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
 #include "core/fpdfapi/parser/cpdf_document.h"
 #include "core/fpdfapi/parser/cpdf_parser.h"
 #include "core/fpdfapi/parser/cpdf_reference.h"
 #include "core/fpdfapi/parser/cpdf_string.h"
+#include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
 
 namespace {
@@ -30,8 +29,7 @@ RetainPtr<CPDF_Dictionary> GetOrCreateInfo(CPDF_Document* doc) {
 
 }  // namespace
 
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document,
-                                                     FPDF_BYTESTRING key,
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPDF_BYTESTRING key,
                                                      FPDF_WIDESTRING value) {
   CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
   if (!doc || !key || !key[0]) {

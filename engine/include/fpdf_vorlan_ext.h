@@ -15,8 +15,7 @@ extern "C" {
 // NUL-terminated UTF-16LE string. A null `value` removes the entry. Creates
 // the information dictionary (and its trailer reference) when the document has
 // none, so the value is written by a later save. Returns nonzero on success.
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document,
-                                                     FPDF_BYTESTRING key,
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPDF_BYTESTRING key,
                                                      FPDF_WIDESTRING value);
 
 #ifdef __cplusplus

@@ -93,10 +93,9 @@ PdfPageBuilder& PdfPageBuilder::Line(double x1, double y1, double x2, double y2,
   return *this;
 }
 
-PdfPageBuilder& PdfPageBuilder::Rect(double x, double y, double w, double h, bool fill,
-                                     Rgb color) {
-  content_ += Color(color) + (fill ? " rg " : " RG ") + Num(x) + " " + Num(y) + " " + Num(w) +
-              " " + Num(h) + (fill ? " re f\n" : " re S\n");
+PdfPageBuilder& PdfPageBuilder::Rect(double x, double y, double w, double h, bool fill, Rgb color) {
+  content_ += Color(color) + (fill ? " rg " : " RG ") + Num(x) + " " + Num(y) + " " + Num(w) + " " +
+              Num(h) + (fill ? " re f\n" : " re S\n");
   return *this;
 }
 
@@ -111,8 +110,8 @@ PdfPageBuilder& PdfPageBuilder::Image(int width, int height, const std::vector<u
 PdfPageBuilder& PdfPageBuilder::Form(const std::string& content, double bboxW, double bboxH,
                                      double x, double y) {
   forms_.push_back({content, bboxW, bboxH});
-  content_ += "q 1 0 0 1 " + Num(x) + " " + Num(y) + " cm /Fm" + std::to_string(forms_.size()) +
-              " Do Q\n";
+  content_ +=
+      "q 1 0 0 1 " + Num(x) + " " + Num(y) + " cm /Fm" + std::to_string(forms_.size()) + " Do Q\n";
   return *this;
 }
 
@@ -165,8 +164,8 @@ std::string PdfBuilder::Build() const {
   for (const PdfPageBuilder& p : pages_) {
     std::string fonts;
     for (size_t i = 0; i < p.fonts_.size(); ++i) {
-      fonts += "/F" + std::to_string(i + 1) + " " + std::to_string(fontObject(p.fonts_[i])) +
-               " 0 R ";
+      fonts +=
+          "/F" + std::to_string(i + 1) + " " + std::to_string(fontObject(p.fonts_[i])) + " 0 R ";
     }
     if (fonts.empty()) fonts = "/F1 " + std::to_string(fontObject("Helvetica")) + " 0 R ";
     std::string xobjects;
@@ -182,10 +181,10 @@ std::string PdfBuilder::Build() const {
     }
     for (size_t i = 0; i < p.forms_.size(); ++i) {
       const auto& f = p.forms_[i];
-      int n = w.Add(ObjectWriter::Stream("/Type /XObject /Subtype /Form /BBox [0 0 " + Num(f.w) +
-                                             " " + Num(f.h) + "] /Resources << /Font << " +
-                                             fonts + ">> >>",
-                                         f.content));
+      int n =
+          w.Add(ObjectWriter::Stream("/Type /XObject /Subtype /Form /BBox [0 0 " + Num(f.w) + " " +
+                                         Num(f.h) + "] /Resources << /Font << " + fonts + ">> >>",
+                                     f.content));
       xobjects += "/Fm" + std::to_string(i + 1) + " " + std::to_string(n) + " 0 R ";
     }
     const int content = w.Add(ObjectWriter::Stream("", p.content_));
@@ -193,9 +192,8 @@ std::string PdfBuilder::Build() const {
     std::string annots;
     for (const auto& a : p.annots_) {
       int n = w.Add("<< /Type /Annot /Subtype /" + a.subtype + " /Rect [" + Num(a.rect[0]) + " " +
-                    Num(a.rect[1]) + " " + Num(a.rect[2]) + " " + Num(a.rect[3]) +
-                    "] /Contents (" + PdfLiteral(a.contents) + ") /P " + std::to_string(page) +
-                    " 0 R >>");
+                    Num(a.rect[1]) + " " + Num(a.rect[2]) + " " + Num(a.rect[3]) + "] /Contents (" +
+                    PdfLiteral(a.contents) + ") /P " + std::to_string(page) + " 0 R >>");
       annots += std::to_string(n) + " 0 R ";
     }
     std::string dict = "<< /Type /Page /Parent " + std::to_string(pagesObj) +
@@ -231,8 +229,8 @@ std::string PdfBuilder::Build() const {
       w.Set(items[i], item + " >>");
     }
     w.Set(root, "<< /Type /Outlines /First " + std::to_string(items.front()) + " 0 R /Last " +
-                    std::to_string(items.back()) + " 0 R /Count " +
-                    std::to_string(items.size()) + " >>");
+                    std::to_string(items.back()) + " 0 R /Count " + std::to_string(items.size()) +
+                    " >>");
     catalogDict += " /Outlines " + std::to_string(root) + " 0 R";
   }
   w.Set(catalog, catalogDict + " >>");

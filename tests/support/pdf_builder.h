@@ -28,15 +28,14 @@ class PdfPageBuilder {
   PdfPageBuilder& Rect(double x, double y, double w, double h, bool fill, Rgb color = {});
   // An RGB image of `width` x `height` pixels (3 bytes each), drawn into the
   // rectangle (x, y, w, h).
-  PdfPageBuilder& Image(int width, int height, const std::vector<uint8_t>& rgb, double x,
-                        double y, double w, double h);
+  PdfPageBuilder& Image(int width, int height, const std::vector<uint8_t>& rgb, double x, double y,
+                        double w, double h);
   // A form XObject with its own content (which may use the standard fonts),
   // drawn with the given translation.
-  PdfPageBuilder& Form(const std::string& content, double bboxW, double bboxH, double x,
-                       double y);
+  PdfPageBuilder& Form(const std::string& content, double bboxW, double bboxH, double x, double y);
   // An annotation of `subtype` ("Text", "Square", "Highlight", ...).
-  PdfPageBuilder& Annotation(const std::string& subtype, double x1, double y1, double x2,
-                             double y2, const std::string& contents = "");
+  PdfPageBuilder& Annotation(const std::string& subtype, double x1, double y1, double x2, double y2,
+                             const std::string& contents = "");
   // Raw content-stream operators, appended as they are.
   PdfPageBuilder& Raw(const std::string& operators);
 

@@ -15,23 +15,25 @@
 namespace vorlan::testing {
 namespace {
 
-std::string& ProcessScratchRoot() {
-  static std::string root = [] {
+// The process's scratch root, removed at exit (unless VORLAN_KEEP_SCRATCH is
+// set, for looking at what a failed test wrote).
+struct ScratchRoot {
+  ScratchRoot() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vorlan-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
-    return tmpl;
-  }();
-  return root;
-}
-
-struct ScratchCleanup {
-  ~ScratchCleanup() {
-    std::error_code ec;
-    if (std::getenv("VORLAN_KEEP_SCRATCH") == nullptr) {
-      std::filesystem::remove_all(ProcessScratchRoot(), ec);
-    }
+    path = tmpl;
   }
+  ~ScratchRoot() {
+    std::error_code ec;
+    if (std::getenv("VORLAN_KEEP_SCRATCH") == nullptr) std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
 };
+
+const std::string& ProcessScratchRoot() {
+  static ScratchRoot root;
+  return root.path;
+}
 
 struct ByteSink : FPDF_FILEWRITE {
   std::string bytes;
@@ -45,7 +47,6 @@ int AppendBlock(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
 }  // namespace
 
 std::string ScratchDir() {
-  static ScratchCleanup cleanup;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "global";
   for (char& c : name) {
@@ -57,6 +58,12 @@ std::string ScratchDir() {
 }
 
 std::string ScratchPath(const std::string& name) { return ScratchDir() + "/" + name; }
+
+std::string FixtureFile(const std::string& name, const PdfBuilder& builder) {
+  const std::string path = ScratchPath(name);
+  if (!builder.WriteTo(path)) ADD_FAILURE() << "cannot write fixture " << path;
+  return path;
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

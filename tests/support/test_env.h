@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fpdfview.h"
+#include "support/pdf_builder.h"
 
 namespace vorlan::testing {
 
@@ -22,6 +23,9 @@ struct CommandResult {
   std::string output;  // stdout and stderr together
 };
 CommandResult RunCommand(const std::string& command);
+
+// Writes the builder's PDF into the scratch directory and returns its path.
+std::string FixtureFile(const std::string& name, const PdfBuilder& builder);
 
 // The document serialised with FPDF_SaveAsCopy (non-incremental).
 std::string SaveWithEngine(FPDF_DOCUMENT document);

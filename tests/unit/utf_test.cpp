@@ -15,29 +15,40 @@ struct Utf8Case {
 
 class Utf8ToUtf16Test : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8ToUtf16Test, Converts) {
-  EXPECT_EQ(Utf8ToUtf16(GetParam().input), GetParam().units);
-}
+TEST_P(Utf8ToUtf16Test, Converts) { EXPECT_EQ(Utf8ToUtf16(GetParam().input), GetParam().units); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToUtf16Test,
-    ::testing::Values(
-        Utf8Case{"NullIsEmptyWithoutTerminator", nullptr, {}},
-        Utf8Case{"EmptyIsTerminatorOnly", "", {0}},
-        Utf8Case{"Ascii", "Ab", {'A', 'b', 0}},
-        Utf8Case{"TwoByte", "\xC3\xA4", {0x00E4, 0}},
-        Utf8Case{"ThreeByte", "\xE2\x82\xAC", {0x20AC, 0}},
-        Utf8Case{"AstralBecomesSurrogatePair", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00, 0}},
-        Utf8Case{"StrayContinuationSkipped", "a\x80\xBF" "b", {'a', 'b', 0}},
-        Utf8Case{"InvalidLeadSkipped", "\xF8\xFF" "c", {'c', 0}},
-        Utf8Case{"OverlongSlashByArithmetic", "\xC0\xAF", {0x2F, 0}},
-        Utf8Case{"OverlongThreeByte", "\xE0\x80\x80" "d", {0x0000, 'd', 0}},
-        Utf8Case{"EncodedSurrogateKept", "\xED\xA0\x80", {0xD800, 0}},
-        Utf8Case{"BeyondUnicodeByArithmetic", "\xF7\xBF\xBF\xBF",
-                 {static_cast<uint16_t>(0xD800 + ((0x1FFFFF - 0x10000) >> 10)),
-                  static_cast<uint16_t>(0xDC00 + (0x1FFFFF & 0x3FF)), 0}},
-        Utf8Case{"TruncatedAtEndDropped", "x\xE2\x82", {'x', 0}},
-        Utf8Case{"CutShortResumesAtCuttingByte", "\xE2\x82" "A", {'A', 0}}),
+    ::testing::Values(Utf8Case{"NullIsEmptyWithoutTerminator", nullptr, {}},
+                      Utf8Case{"EmptyIsTerminatorOnly", "", {0}},
+                      Utf8Case{"Ascii", "Ab", {'A', 'b', 0}},
+                      Utf8Case{"TwoByte", "\xC3\xA4", {0x00E4, 0}},
+                      Utf8Case{"ThreeByte", "\xE2\x82\xAC", {0x20AC, 0}},
+                      Utf8Case{
+                          "AstralBecomesSurrogatePair", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00, 0}},
+                      Utf8Case{"StrayContinuationSkipped",
+                               "a\x80\xBF"
+                               "b",
+                               {'a', 'b', 0}},
+                      Utf8Case{"InvalidLeadSkipped",
+                               "\xF8\xFF"
+                               "c",
+                               {'c', 0}},
+                      Utf8Case{"OverlongSlashByArithmetic", "\xC0\xAF", {0x2F, 0}},
+                      Utf8Case{"OverlongThreeByte",
+                               "\xE0\x80\x80"
+                               "d",
+                               {0x0000, 'd', 0}},
+                      Utf8Case{"EncodedSurrogateKept", "\xED\xA0\x80", {0xD800, 0}},
+                      Utf8Case{"BeyondUnicodeByArithmetic",
+                               "\xF7\xBF\xBF\xBF",
+                               {static_cast<uint16_t>(0xD800 + ((0x1FFFFF - 0x10000) >> 10)),
+                                static_cast<uint16_t>(0xDC00 + (0x1FFFFF & 0x3FF)), 0}},
+                      Utf8Case{"TruncatedAtEndDropped", "x\xE2\x82", {'x', 0}},
+                      Utf8Case{"CutShortResumesAtCuttingByte",
+                               "\xE2\x82"
+                               "A",
+                               {'A', 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Utf16Case {
@@ -55,15 +66,15 @@ TEST_P(Utf16ToUtf8Test, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf16ToUtf8Test,
-    ::testing::Values(
-        Utf16Case{"Ascii", {'h', 'i'}, "hi"},
-        Utf16Case{"TwoByte", {0x00EB}, "\xC3\xAB"},
-        Utf16Case{"ThreeByte", {0xFFFD}, "\xEF\xBF\xBD"},
-        Utf16Case{"PairCombines", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
-        Utf16Case{"LoneHighSurrogate", {0xD800}, "\xED\xA0\x80"},
-        Utf16Case{"LoneLowSurrogate", {0xDC00, 'a'}, std::string("\xED\xB0\x80") + "a"},
-        Utf16Case{"HighThenNonLow", {0xD800, 'z'}, "\xED\xA0\x80z"},
-        Utf16Case{"ZeroUnitInside", {'a', 0, 'b'}, std::string("a\0b", 3)}),
+    ::testing::Values(Utf16Case{"Ascii", {'h', 'i'}, "hi"},
+                      Utf16Case{"TwoByte", {0x00EB}, "\xC3\xAB"},
+                      Utf16Case{"ThreeByte", {0xFFFD}, "\xEF\xBF\xBD"},
+                      Utf16Case{"PairCombines", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+                      Utf16Case{"LoneHighSurrogate", {0xD800}, "\xED\xA0\x80"},
+                      Utf16Case{
+                          "LoneLowSurrogate", {0xDC00, 'a'}, std::string("\xED\xB0\x80") + "a"},
+                      Utf16Case{"HighThenNonLow", {0xD800, 'z'}, "\xED\xA0\x80z"},
+                      Utf16Case{"ZeroUnitInside", {'a', 0, 'b'}, std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf16ToUtf8, NullOrNonPositiveCountIsEmpty) {
@@ -79,7 +90,9 @@ TEST(Utf16ToUtf8, HighSurrogateAtCountLimitIsNotPairedBeyondIt) {
 }
 
 TEST(Utf, RoundTripsText) {
-  const char* text = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE4\xB8\xAD";
+  const char* text =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xF0\x9F\x98\x80 \xE4\xB8\xAD";
   std::vector<uint16_t> units = Utf8ToUtf16(text);
   EXPECT_EQ(Utf16ToUtf8(units.data(), static_cast<int>(units.size()) - 1), text);
 }

@@ -56,8 +56,9 @@ VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCod
   if (doc) return doc;
   switch (VorlanGetLastError()) {
     case 4:
-      *exitCode = Fail(kExitPassword, pw ? "%s: wrong password" : "%s: password required (use --password)",
-                       path.c_str());
+      *exitCode =
+          Fail(kExitPassword, pw ? "%s: wrong password" : "%s: password required (use --password)",
+               path.c_str());
       break;
     case 5:
       *exitCode = Fail(kExitOpen, "%s: unsupported security handler", path.c_str());

@@ -27,10 +27,14 @@ int RunInfo(int argc, char** argv) {
     const struct {
       const char* label;
       const char* value;
-    } fields[] = {{"Title", meta->title},         {"Author", meta->author},
-                  {"Subject", meta->subject},     {"Keywords", meta->keywords},
-                  {"Creator", meta->creator},     {"Producer", meta->producer},
-                  {"CreationDate", meta->creationDate}, {"ModDate", meta->modDate}};
+    } fields[] = {{"Title", meta->title},
+                  {"Author", meta->author},
+                  {"Subject", meta->subject},
+                  {"Keywords", meta->keywords},
+                  {"Creator", meta->creator},
+                  {"Producer", meta->producer},
+                  {"CreationDate", meta->creationDate},
+                  {"ModDate", meta->modDate}};
     for (const auto& f : fields) {
       if (f.value) std::printf("%s: %s\n", f.label, f.value);
     }

@@ -20,9 +20,10 @@ const std::vector<Command>& Commands() {
 namespace {
 
 void Usage(FILE* out) {
-  std::fputs("usage: vorlan COMMAND [ARGS...]   (vorlan COMMAND --help for details)\n\n"
-             "commands:\n",
-             out);
+  std::fputs(
+      "usage: vorlan COMMAND [ARGS...]   (vorlan COMMAND --help for details)\n\n"
+      "commands:\n",
+      out);
   for (const auto& c : vorlan::cli::Commands()) {
     std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
   }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine and runs the library's main job on the
+# built-in sample: installs the packages, fetches and builds the engine (once;
+# cached in $VORLAN_CACHE), builds the library and the vorlan tool, writes the
+# sample document and runs the tool on it.
+source "$(dirname "$0")/common.sh"
+
+"$REPO_ROOT/scripts/install_deps.sh"
+build_dir="$("$REPO_ROOT/scripts/build.sh" default)"
+
+mkdir -p "$REPO_ROOT/samples"
+sample="$REPO_ROOT/samples/sample.pdf"
+"$build_dir/tools/vorlan_make_sample" "$sample"
+log "library: $build_dir/libvorlan.so"
+log "running: vorlan info samples/sample.pdf"
+"$build_dir/tools/vorlan" info "$sample"

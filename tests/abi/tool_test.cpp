@@ -1,0 +1,93 @@
+// The vorlan tool's info command and the conventions every subcommand keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/pdf_builder.h"
+#include "support/test_env.h"
+
+namespace vorlan::testing {
+namespace {
+
+std::string Tool(const std::string& args) { return std::string("'") + VORLAN_TOOL + "' " + args; }
+
+std::string InfoFixture() {
+  PdfBuilder b;
+  b.AddPage().Text(72, 700, 12, "one");
+  b.AddPage(595, 842, 90).Text(72, 700, 12, "two");
+  b.Info("Title", "Tool test").Info("Author", "Bea");
+  return FixtureFile("info.pdf", b);
+}
+
+TEST(ToolInfo, PrintsPagesMetadataAndEncryption) {
+  const CommandResult r = RunCommand(Tool("info '" + InfoFixture() + "'"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Pages: 2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Title: Tool test\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Author: Bea\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Encrypted: no\n"), std::string::npos) << r.output;
+}
+
+TEST(ToolInfo, EncryptedFileNeedsItsPassword) {
+  const std::string locked = ScratchPath("locked.pdf");
+  ASSERT_EQ(
+      RunCommand("qpdf --encrypt secret owner 256 -- '" + InfoFixture() + "' '" + locked + "'")
+          .exitCode,
+      0);
+  CommandResult r = RunCommand(Tool("info '" + locked + "'"));
+  EXPECT_EQ(r.exitCode, 4) << r.output;
+  EXPECT_NE(r.output.find("password required"), std::string::npos) << r.output;
+
+  r = RunCommand(Tool("info --password wrong '" + locked + "'"));
+  EXPECT_EQ(r.exitCode, 4) << r.output;
+  EXPECT_NE(r.output.find("wrong password"), std::string::npos) << r.output;
+
+  r = RunCommand(Tool("info --password secret '" + locked + "'"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Pages: 2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Encrypted: yes"), std::string::npos) << r.output;
+}
+
+struct FailureCase {
+  const char* name;
+  std::string args;
+  int exitCode;
+  const char* message;
+};
+
+class ToolFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ToolFailure, ExitsNonZeroWithAMessage) {
+  const std::string damaged = ScratchPath("damaged.pdf");
+  ASSERT_TRUE(WriteFileBytes(damaged, "%PDF-1.4\nnothing else\n"));
+  std::string args = GetParam().args;
+  const auto at = args.find("DAMAGED");
+  if (at != std::string::npos) args.replace(at, 7, "'" + damaged + "'");
+  const CommandResult r = RunCommand(Tool(args));
+  EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.output;
+  EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolFailure,
+    ::testing::Values(FailureCase{"MissingFile", "info /nonexistent/file.pdf", 3, "no such file"},
+                      FailureCase{"DamagedFile", "info DAMAGED", 3, "damaged"},
+                      FailureCase{"NoFile", "info", 2, "expected one FILE.pdf"},
+                      FailureCase{"UnknownOption", "info --frobnicate x.pdf", 2, "unknown option"},
+                      FailureCase{"PasswordWithoutValue", "info x.pdf --password", 2,
+                                  "needs a value"},
+                      FailureCase{"UnknownCommand", "transmogrify", 2, "unknown command"},
+                      FailureCase{"NoCommand", "", 2, "usage: vorlan"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tool, EverySubcommandAnswersHelp) {
+  CommandResult r = RunCommand(Tool("--help"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find("info"), std::string::npos);
+  r = RunCommand(Tool("info --help"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("usage: vorlan info"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
