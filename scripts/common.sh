@@ -18,5 +18,11 @@ log() { printf '[vorlan] %s\n' "$*" >&2; }
 # The extracted chromium tree (holding third_party/pdfium) currently in the
 # cache, newest first; empty when none.
 cached_source_root() {
-  ls -d "$VORLAN_CACHE"/src/chromium-*/ 2>/dev/null | sort -V -r | head -n1 | sed 's:/$::'
+  local d
+  for d in $(ls -d "$VORLAN_CACHE"/src/chromium-*/ 2>/dev/null | sort -V -r); do
+    if [ -f "$d/.complete" ]; then
+      echo "${d%/}"
+      return 0
+    fi
+  done
 }

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/common.sh"
 
 root="$(cached_source_root)"
-if [ -n "$root" ] && [ -f "$root/.complete" ]; then
+if [ -n "$root" ]; then
   log "using cached engine source $root"
   echo "$root"
   exit 0
