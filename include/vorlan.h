@@ -46,6 +46,7 @@ typedef uint8_t VorlanBool;
 typedef struct fpdf_document_t__* VorlanDocument;
 typedef struct fpdf_page_t__* VorlanPage;
 typedef struct fpdf_form_handle_t__* VorlanFormHandle;
+typedef struct fpdf_page_snapshot_t__* VorlanPageSnapshot;
 
 /* ---- Library ------------------------------------------------------------ */
 
@@ -114,6 +115,85 @@ VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata);
  * refused key, a null or closed document, or an engine failure. */
 VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const char* key,
                                                const char* value);
+
+/* ---- Pages -------------------------------------------------------------
+ *
+ * Page handles are shared: LoadPage returns the same handle for the same
+ * document and index while it is open and counts its holders; each holder
+ * calls ClosePage once, and the last close writes pending edits into the
+ * page's content and closes it. Closing the document closes its pages (their
+ * handles become invalid and unsaved edits are lost). Page indices are
+ * zero-based. */
+
+/* The page at `index`, or null for a null or closed document (logs
+ * "LoadPage: STALE DOC HANDLE detected ...") or a page the engine cannot load
+ * (logs "LoadPage: FPDF_LoadPage failed for page=N"). */
+VORLAN_API VorlanPage LoadPage(VorlanDocument document, int32_t index);
+
+/* Gives back one hold of a page. Null or already closed: nothing. */
+VORLAN_API void ClosePage(VorlanPage page);
+
+/* Closes the page at `index` for every holder (their handles become invalid;
+ * pending edits are dropped) and returns a freshly loaded handle with one
+ * holder, or null. */
+VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index);
+
+/* Tells the library that `count` pages were inserted at `index` into a
+ * document whose pages the application holds, so their indices move up. */
+VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t count);
+
+/* Keeps a window of loaded pages: loads each page of `indices` (count
+ * entries) that is not loaded, then closes every loaded page of the document
+ * outside the window that has exactly one holder. */
+VORLAN_API void Vorlan_PreloadPagesBatch(VorlanDocument document, const int32_t* indices,
+                                         int32_t count);
+
+/* Page size in points (rotation applied). 0 for a null argument or a closed
+ * page. */
+VORLAN_API VorlanBool GetPageSize(VorlanPage page, double* width, double* height);
+
+/* Sizes of the pages at `indices` (count entries) into `widths` and
+ * `heights`, without loading them. 0 for a null argument, count <= 0, a
+ * closed document or an invalid index (valid entries are still filled). */
+VORLAN_API VorlanBool Vorlan_GetPageSizeBatch(VorlanDocument document, const int32_t* indices,
+                                              int32_t count, double* widths, double* heights);
+
+/* Rotation in degrees: 0, 90, 180 or 270; 0 also for a null or closed page. */
+VORLAN_API int32_t GetPageRotation(VorlanPage page);
+
+/* Turns the page 90 degrees further clockwise. 0 for a null or closed page. */
+VORLAN_API VorlanBool RotatePage(VorlanPage page);
+
+/* Writes the page's objects into its content now (full generation) and logs
+ * the time taken. The page's pending-edit marks are left as they are. */
+VORLAN_API VorlanBool GeneratePageContent(VorlanPage page);
+
+/* Forgets the page's pending-edit marks (its content is then not regenerated
+ * on close). */
+VORLAN_API void ResetPageDirty(VorlanPage page);
+
+/* Begins a transaction on the page; 0 for a null or closed page. */
+VORLAN_API VorlanBool Vorlan_BeginTransaction(VorlanPage page);
+
+/* Ends the transaction: generates the page's content (as a delta when
+ * `allowDelta` is 1 and only additions are pending) and clears its marks.
+ * Returns whether content was generated. */
+VORLAN_API VorlanBool Vorlan_EndTransaction(VorlanPage page, VorlanBool allowDelta);
+
+/* A copy of the page's objects to restore later, or null. Destroy it with
+ * Vorlan_PageDestroySnapshot. */
+VORLAN_API VorlanPageSnapshot Vorlan_PageSnapshot(VorlanPage page);
+
+/* Puts the snapshot's objects back on the page it was taken of. The snapshot
+ * stays valid. */
+VORLAN_API VorlanBool Vorlan_PageRestoreSnapshot(VorlanPage page, VorlanPageSnapshot snapshot);
+
+/* Frees a snapshot. Null is accepted. */
+VORLAN_API void Vorlan_PageDestroySnapshot(VorlanPageSnapshot snapshot);
+
+/* Drops the page's cached decoded images; the page stays usable. 0 for a
+ * null or closed page, or while the page is being rendered progressively. */
+VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
 
 /* ---- Memory ------------------------------------------------------------- */
 

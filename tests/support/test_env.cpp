@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fpdf_edit.h"
 #include "fpdf_save.h"
 #include "vorlan.h"
 
@@ -88,6 +89,35 @@ CommandResult RunCommand(const std::string& command) {
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::string RenderWithEngine(FPDF_PAGE page) {
+  const int w = static_cast<int>(FPDF_GetPageWidth(page));
+  const int h = static_cast<int>(FPDF_GetPageHeight(page));
+  FPDF_BITMAP bitmap = FPDFBitmap_Create(w, h, 1);
+  if (!bitmap) return {};
+  FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xFFFFFFFF);
+  FPDF_RenderPageBitmap(bitmap, page, 0, 0, w, h, 0, 0);
+  const auto* pixels = static_cast<const char*>(FPDFBitmap_GetBuffer(bitmap));
+  std::string out(pixels, static_cast<size_t>(FPDFBitmap_GetStride(bitmap)) * h);
+  FPDFBitmap_Destroy(bitmap);
+  return out;
+}
+
+int ObjectCount(FPDF_PAGE page) { return FPDFPage_CountObjects(page); }
+
+std::string UncompressedWithQpdf(const std::string& pdf) {
+  static int counter = 0;
+  const std::string in = ScratchPath("qpdf-in-" + std::to_string(counter) + ".pdf");
+  const std::string out = ScratchPath("qpdf-out-" + std::to_string(counter++) + ".pdf");
+  if (!WriteFileBytes(in, pdf)) return {};
+  const CommandResult r = RunCommand("qpdf --stream-data=uncompress --object-streams=disable '" +
+                                     in + "' '" + out + "'");
+  if (r.exitCode != 0 && r.exitCode != 3) {  // 3: warnings only
+    ADD_FAILURE() << "qpdf failed: " << r.output;
+    return {};
+  }
+  return ReadFileBytes(out);
 }
 
 std::string SaveWithEngine(FPDF_DOCUMENT document) {

@@ -27,6 +27,16 @@ CommandResult RunCommand(const std::string& command);
 // Writes the builder's PDF into the scratch directory and returns its path.
 std::string FixtureFile(const std::string& name, const PdfBuilder& builder);
 
+// The page drawn by the engine at 72 dpi into BGRA pixels (white background).
+std::string RenderWithEngine(FPDF_PAGE page);
+
+// Number of top-level objects on the page.
+int ObjectCount(FPDF_PAGE page);
+
+// `pdf` rewritten by qpdf with every stream decompressed (content unchanged
+// otherwise), so tests can look for stream bytes.
+std::string UncompressedWithQpdf(const std::string& pdf);
+
 // The document serialised with FPDF_SaveAsCopy (non-incremental).
 std::string SaveWithEngine(FPDF_DOCUMENT document);
 

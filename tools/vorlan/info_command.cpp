@@ -12,8 +12,8 @@ int RunInfo(int argc, char** argv) {
   if (args.help) {
     std::puts(
         "usage: vorlan info FILE.pdf [--password PASSWORD]\n"
-        "Prints the page count, the document information entries and whether\n"
-        "the file is encrypted.");
+        "Prints the page count, the document information entries, whether the\n"
+        "file is encrypted, and each page's size (points) and rotation.");
     return kExitOk;
   }
   if (args.positional.size() != 1) return Fail(kExitUsage, "info: expected one FILE.pdf");
@@ -47,6 +47,18 @@ int RunInfo(int argc, char** argv) {
     std::puts("Encrypted: no");
   } else {
     std::printf("Encrypted: yes (standard security handler, revision %d)\n", revision);
+  }
+  const int pages = GetPageCount(doc);
+  for (int i = 0; i < pages; ++i) {
+    VorlanPage page = LoadPage(doc, i);
+    double width = 0, height = 0;
+    if (page && GetPageSize(page, &width, &height)) {
+      std::printf("Page %d: %.2f x %.2f pt, rotation %d\n", i + 1, width, height,
+                  GetPageRotation(page));
+    } else {
+      std::printf("Page %d: cannot be loaded\n", i + 1);
+    }
+    ClosePage(page);
   }
   CloseDocument(doc);
   return kExitOk;

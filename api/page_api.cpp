@@ -1,0 +1,60 @@
+// Page life-cycle exports: load, close, forced reload, import notice, preload.
+#include <algorithm>
+#include <vector>
+
+#include "core/engine_lock.h"
+#include "core/log.h"
+#include "core/pages.h"
+#include "core/registry.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+extern "C" {
+
+VORLAN_API VorlanPage LoadPage(VorlanDocument document, int32_t index) {
+  if (!document) return nullptr;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) {
+    LogLine("LoadPage: STALE DOC HANDLE detected (doc %p already closed)",
+            static_cast<void*>(document));
+    return nullptr;
+  }
+  return AcquirePage(document, index);
+}
+
+VORLAN_API void ClosePage(VorlanPage page) {
+  if (!page) return;
+  EngineLockGuard lock;
+  ReleasePage(page);
+}
+
+VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index) {
+  if (!document) return nullptr;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) {
+    LogLine("ForceReloadPage: STALE DOC HANDLE (doc %p)", static_cast<void*>(document));
+    return nullptr;
+  }
+  return ReloadPage(document, index);
+}
+
+VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t count) {
+  ShiftPageIndices(document, index, count);
+}
+
+VORLAN_API void Vorlan_PreloadPagesBatch(VorlanDocument document, const int32_t* indices,
+                                         int32_t count) {
+  if (!document || !indices || count <= 0 || !IsDocumentLive(document)) return;
+  // Each load and close takes the EngineLock by itself.
+  const std::vector<int32_t> window(indices, indices + count);
+  for (int32_t index : window) {
+    if (!FindLoadedPage(document, index)) LoadPage(document, index);
+  }
+  for (const DocumentPageInfo& loaded : ListDocumentPages(document)) {
+    const bool inWindow = std::find(window.begin(), window.end(), loaded.pageIndex) != window.end();
+    if (!inWindow && loaded.openCount == 1) ClosePage(loaded.page);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,45 @@
+// Page size and rotation exports.
+#include "core/engine_lock.h"
+#include "core/pages.h"
+#include "core/registry.h"
+#include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+extern "C" {
+
+VORLAN_API VorlanBool GetPageSize(VorlanPage page, double* width, double* height) {
+  if (!page || !width || !height) return 0;
+  EngineLockGuard lock;
+  if (!IsPageLive(page)) return 0;
+  *width = FPDF_GetPageWidth(page);
+  *height = FPDF_GetPageHeight(page);
+  return 1;
+}
+
+VORLAN_API VorlanBool Vorlan_GetPageSizeBatch(VorlanDocument document, const int32_t* indices,
+                                              int32_t count, double* widths, double* heights) {
+  if (!document || !indices || !widths || !heights || count <= 0) return 0;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) return 0;
+  return FPDF_GetPageSizeBatch(document, indices, count, widths, heights) ? 1 : 0;
+}
+
+VORLAN_API int32_t GetPageRotation(VorlanPage page) {
+  if (!page) return 0;
+  EngineLockGuard lock;
+  if (!IsPageLive(page)) return 0;
+  const int quarters = FPDFPage_GetRotation(page);
+  return quarters < 0 ? 0 : quarters * 90;
+}
+
+VORLAN_API VorlanBool RotatePage(VorlanPage page) {
+  if (!page) return 0;
+  EngineLockGuard lock;
+  if (!IsPageLive(page)) return 0;
+  return RotateQuarterTurn(page) ? 1 : 0;
+}
+
+}  // extern "C"

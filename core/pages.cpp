@@ -1,0 +1,82 @@
+#include "core/pages.h"
+
+#include "core/form_handles.h"
+#include "core/log.h"
+#include "core/registry.h"
+#include "fpdf_edit.h"
+#include "fpdf_formfill.h"
+#include "fpdf_vorlan_ext.h"
+
+namespace vorlan {
+
+FPDF_PAGE AcquirePage(FPDF_DOCUMENT document, int index) {
+  if (FPDF_PAGE shared = FindLoadedPage(document, index)) {
+    if (RetainPage(shared)) return shared;
+  }
+  FPDF_PAGE page = FPDF_LoadPage(document, index);
+  if (!page) {
+    LogLine("LoadPage: FPDF_LoadPage failed for page=%d", index);
+    return nullptr;
+  }
+  RegisterPage(document, index, page);
+  return page;
+}
+
+void ReleasePage(FPDF_PAGE page) {
+  std::optional<PageEntry> entry = LookupPage(page);
+  if (!entry) return;  // unregistered, e.g. a second close: silently ignored
+  if (!entry->document) {
+    LogLine("ClosePage: Attempted to close unregistered/double-closed page %p",
+            static_cast<void*>(page));
+    return;
+  }
+  const int remaining = ReleasePageHold(page);
+  if (remaining < 0) {
+    LogLine("ClosePage: Attempted to close unregistered/double-closed page %p",
+            static_cast<void*>(page));
+    return;
+  }
+  if (remaining > 0) return;  // other holders keep it open
+
+  if (FPDF_FORMHANDLE form = FindFormHandleForDocument(entry->document)) {
+    FORM_OnBeforeClosePage(page, form);
+  }
+  RegenerateModifiedContent(page);
+  UnregisterPage(page);
+  FPDF_ClosePage(page);
+}
+
+FPDF_PAGE ReloadPage(FPDF_DOCUMENT document, int index) {
+  FPDF_PAGE old = DetachPageAtIndex(document, index);
+  // Load the new page while the old one still exists, so the engine cannot
+  // hand out the old address again: the old holders' handle must stay stale
+  // instead of aliasing the new page.
+  FPDF_PAGE page = FPDF_LoadPage(document, index);
+  if (old) FPDF_ClosePage(old);
+  if (!page) {
+    LogLine("ForceReloadPage: FPDF_LoadPage failed for page=%d", index);
+    return nullptr;
+  }
+  RegisterPage(document, index, page);
+  return page;
+}
+
+void RegenerateModifiedContent(FPDF_PAGE page) {
+  std::optional<PageEntry> entry = LookupPage(page);
+  if (!entry || !entry->modified) return;
+  if (entry->fullRegeneration) {
+    FPDFPage_GenerateContent(page);
+  } else {
+    FPDFPage_GenerateContentDelta(page);
+  }
+  MarkPageClean(page);
+}
+
+bool RotateQuarterTurn(FPDF_PAGE page) {
+  const int current = FPDFPage_GetRotation(page);
+  FPDFPage_SetRotation(page, ((current < 0 ? 0 : current) + 1) % 4);
+  MarkPageModified(page);
+  return true;
+}
+
+}  // namespace vorlan
