@@ -1,6 +1,6 @@
 // Library exports: start, stop, last engine error. None takes the EngineLock.
+#include "core/last_error.h"
 #include "core/library.h"
-#include "fpdfview.h"
 #include "vorlan.h"
 
 extern "C" {
@@ -9,6 +9,6 @@ VORLAN_API void InitLibrary(void) { vorlan::StartLibrary(); }
 
 VORLAN_API void DestroyLibrary(void) { vorlan::StopLibrary(); }
 
-VORLAN_API uint32_t VorlanGetLastError(void) { return static_cast<uint32_t>(FPDF_GetLastError()); }
+VORLAN_API uint32_t VorlanGetLastError(void) { return vorlan::LastLoadError(); }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include "core/document_state.h"
 #include "core/engine_string.h"
 #include "core/form_handles.h"
+#include "core/last_error.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "core/utf.h"
@@ -17,7 +18,11 @@ namespace vorlan {
 namespace {
 
 FPDF_DOCUMENT Registered(FPDF_DOCUMENT document) {
-  RegisterDocument(document);
+  if (document) {
+    RegisterDocument(document);
+  } else {
+    RememberLoadFailure();
+  }
   return document;
 }
 
@@ -30,6 +35,7 @@ FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
 FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* password) {
   FPDF_DOCUMENT document = FPDF_LoadMemDocument(data, size, password);
   if (!document) {
+    RememberLoadFailure();  // before the log line can disturb it
     LogLine("LoadDocumentFromMemory: FPDF_LoadMemDocument failed");
     return nullptr;
   }

@@ -8,18 +8,26 @@
 #include "fpdf_vorlan_ext.h"
 
 namespace vorlan {
+namespace {
+
+// Registers a page the engine loaded (one holder); logs "<caller>: ..." and
+// returns null when it could not.
+FPDF_PAGE RegisterLoaded(FPDF_DOCUMENT document, int index, FPDF_PAGE page, const char* caller) {
+  if (!page) {
+    LogLine("%s: FPDF_LoadPage failed for page=%d", caller, index);
+    return nullptr;
+  }
+  RegisterPage(document, index, page);
+  return page;
+}
+
+}  // namespace
 
 FPDF_PAGE AcquirePage(FPDF_DOCUMENT document, int index) {
   if (FPDF_PAGE shared = FindLoadedPage(document, index)) {
     if (RetainPage(shared)) return shared;
   }
-  FPDF_PAGE page = FPDF_LoadPage(document, index);
-  if (!page) {
-    LogLine("LoadPage: FPDF_LoadPage failed for page=%d", index);
-    return nullptr;
-  }
-  RegisterPage(document, index, page);
-  return page;
+  return RegisterLoaded(document, index, FPDF_LoadPage(document, index), "LoadPage");
 }
 
 void ReleasePage(FPDF_PAGE page) {
@@ -53,12 +61,7 @@ FPDF_PAGE ReloadPage(FPDF_DOCUMENT document, int index) {
   // instead of aliasing the new page.
   FPDF_PAGE page = FPDF_LoadPage(document, index);
   if (old) FPDF_ClosePage(old);
-  if (!page) {
-    LogLine("ForceReloadPage: FPDF_LoadPage failed for page=%d", index);
-    return nullptr;
-  }
-  RegisterPage(document, index, page);
-  return page;
+  return RegisterLoaded(document, index, page, "ForceReloadPage");
 }
 
 void RegenerateModifiedContent(FPDF_PAGE page) {

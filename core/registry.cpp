@@ -39,6 +39,25 @@ void ErasePageLocked(Tables& t, FPDF_PAGE page) {
   t.pages.erase(it);
 }
 
+// Calls `fn(page, entry)` for each registered page of the document until it
+// returns true; returns that page, or null. The guard is held by the caller,
+// and `fn` must not add or remove pages.
+template <typename Fn>
+FPDF_PAGE WalkDocumentPagesLocked(Tables& t, FPDF_DOCUMENT document, Fn&& fn) {
+  auto set = t.documentPages.find(document);
+  if (set == t.documentPages.end()) return nullptr;
+  for (FPDF_PAGE page : set->second) {
+    auto it = t.pages.find(page);
+    if (it != t.pages.end() && fn(page, it->second)) return page;
+  }
+  return nullptr;
+}
+
+FPDF_PAGE PageAtIndexLocked(Tables& t, FPDF_DOCUMENT document, int pageIndex) {
+  return WalkDocumentPagesLocked(
+      t, document, [pageIndex](FPDF_PAGE, PageEntry& e) { return e.pageIndex == pageIndex; });
+}
+
 template <typename Fn>
 void MarkPage(FPDF_PAGE page, Fn&& apply) {
   Tables& t = T();
@@ -180,13 +199,7 @@ FPDF_PAGE FindLoadedPage(FPDF_DOCUMENT document, int pageIndex) {
   if (!document) return nullptr;
   Tables& t = T();
   Guard g(&t.guard);
-  auto set = t.documentPages.find(document);
-  if (set == t.documentPages.end()) return nullptr;
-  for (FPDF_PAGE page : set->second) {
-    auto it = t.pages.find(page);
-    if (it != t.pages.end() && it->second.pageIndex == pageIndex) return page;
-  }
-  return nullptr;
+  return PageAtIndexLocked(t, document, pageIndex);
 }
 
 std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document) {
@@ -194,14 +207,10 @@ std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document) {
   if (!document) return result;
   Tables& t = T();
   Guard g(&t.guard);
-  auto set = t.documentPages.find(document);
-  if (set == t.documentPages.end()) return result;
-  for (FPDF_PAGE page : set->second) {
-    auto it = t.pages.find(page);
-    if (it != t.pages.end()) {
-      result.push_back({page, it->second.pageIndex, it->second.openCount});
-    }
-  }
+  WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE page, PageEntry& e) {
+    result.push_back({page, e.pageIndex, e.openCount});
+    return false;
+  });
   return result;
 }
 
@@ -218,34 +227,24 @@ FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex) {
   if (!document) return nullptr;
   Tables& t = T();
   Guard g(&t.guard);
-  auto set = t.documentPages.find(document);
-  if (set == t.documentPages.end()) return nullptr;
-  for (FPDF_PAGE page : set->second) {
-    auto it = t.pages.find(page);
-    if (it != t.pages.end() && it->second.pageIndex == pageIndex) {
-      ErasePageLocked(t, page);
-      return page;
-    }
-  }
-  return nullptr;
+  FPDF_PAGE page = PageAtIndexLocked(t, document, pageIndex);
+  if (page) ErasePageLocked(t, page);
+  return page;
 }
 
 void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
   if (!document) return;
   Tables& t = T();
   Guard g(&t.guard);
-  auto set = t.documentPages.find(document);
-  if (set == t.documentPages.end()) return;
   std::vector<FPDF_PAGE> deleted;
-  for (FPDF_PAGE page : set->second) {
-    auto it = t.pages.find(page);
-    if (it == t.pages.end()) continue;
-    if (it->second.pageIndex == deletedIndex) {
+  WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE page, PageEntry& e) {
+    if (e.pageIndex == deletedIndex) {
       deleted.push_back(page);
-    } else if (it->second.pageIndex > deletedIndex) {
-      --it->second.pageIndex;
+    } else if (e.pageIndex > deletedIndex) {
+      --e.pageIndex;
     }
-  }
+    return false;
+  });
   for (FPDF_PAGE page : deleted) ErasePageLocked(t, page);
 }
 
@@ -253,14 +252,10 @@ void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
   if (!document || count <= 0) return;
   Tables& t = T();
   Guard g(&t.guard);
-  auto set = t.documentPages.find(document);
-  if (set == t.documentPages.end()) return;
-  for (FPDF_PAGE page : set->second) {
-    auto it = t.pages.find(page);
-    if (it != t.pages.end() && it->second.pageIndex >= startIndex) {
-      it->second.pageIndex += count;
-    }
-  }
+  WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE, PageEntry& e) {
+    if (e.pageIndex >= startIndex) e.pageIndex += count;
+    return false;
+  });
 }
 
 void UnregisterDocument(FPDF_DOCUMENT document) {

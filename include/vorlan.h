@@ -58,7 +58,8 @@ VORLAN_API void InitLibrary(void);
  * InitLibrary does not restart the engine in the same process. */
 VORLAN_API void DestroyLibrary(void);
 
-/* The engine's code for the last failed document load: 0 success,
+/* The engine's code for the calling thread's last failed document load
+ * (unchanged by later successful loads): 0 none,
  * 1 unspecified, 2 file not found or unreadable, 3 not a PDF or damaged,
  * 4 password required or wrong, 5 unsupported security handler, 6 page. */
 VORLAN_API uint32_t VorlanGetLastError(void);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds the library, tool, tests and benchmarks.
-#   scripts/build.sh [default|asan|tsan]
+#   scripts/build.sh [default|asan|tsan|windows]
 # asan: our code with AddressSanitizer and UndefinedBehaviorSanitizer;
 # tsan: our code with ThreadSanitizer. The engine is never instrumented.
+# windows: vorlan.dll, the tool and the tests cross-built with mingw-w64.
 source "$(dirname "$0")/common.sh"
 
 variant="${1:-default}"
@@ -10,12 +11,20 @@ case "$variant" in
   default) sanitize="" ;;
   asan) sanitize="address" ;;
   tsan) sanitize="thread" ;;
+  windows) sanitize="" ;;
   *) echo "unknown build variant '$variant'" >&2; exit 2 ;;
 esac
 
-engine="$("$REPO_ROOT/scripts/build_engine.sh")"
+extra=()
+if [ "$variant" = windows ]; then
+  engine="$("$REPO_ROOT/scripts/build_engine.sh" --windows)"
+  extra+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
+          -DVORLAN_WINDOWS_DEPS="$("$REPO_ROOT/scripts/build_windows_deps.sh")")
+else
+  engine="$("$REPO_ROOT/scripts/build_engine.sh")"
+fi
 build_dir="$REPO_ROOT/build/$variant"
 cmake -S "$REPO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORLAN_ENGINE_DIR="$engine" -DVORLAN_SANITIZE="$sanitize" >&2
+  -DVORLAN_ENGINE_DIR="$engine" -DVORLAN_SANITIZE="$sanitize" "${extra[@]}" >&2
 cmake --build "$build_dir" -j "$JOBS" >&2
 echo "$build_dir"

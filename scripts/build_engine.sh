@@ -2,24 +2,49 @@
 # Builds the PDFium static library with our CMake into the cache, keyed by the
 # PDFium source and the hash of our build description. Prints the install
 # directory; a second run with the same key reuses it.
+#   scripts/build_engine.sh            Linux, against Debian's libraries
+#   scripts/build_engine.sh --windows  64-bit Windows with mingw-w64, against
+#                                      libraries cross-built from Debian's sources
 source "$(dirname "$0")/common.sh"
+
+platform=linux
+[ "${1:-}" = "--windows" ] && platform=windows
 
 src_root="$("$REPO_ROOT/scripts/fetch_pdfium.sh")"
 version="$(basename "$src_root")"
-recipe_hash="$(cat "$REPO_ROOT"/engine/pdfium/* "$REPO_ROOT/scripts/build_engine.sh" | sha256sum | cut -c1-12)"
-prefix="$VORLAN_CACHE/engine/$version-$recipe_hash"
+recipe=("$REPO_ROOT"/engine/pdfium/* "$REPO_ROOT/scripts/build_engine.sh")
+cmake_args=()
+if [ "$platform" = windows ]; then
+  deps="$("$REPO_ROOT/scripts/build_windows_deps.sh")"
+  recipe+=("$REPO_ROOT"/engine/patches/* "$REPO_ROOT/cmake/mingw-w64.cmake")
+  cmake_args+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
+               -DVORLAN_WINDOWS_DEPS="$deps")
+fi
+recipe_hash="$( (cat "${recipe[@]}"; echo "${deps:-}") | sha256sum | cut -c1-12)"
+prefix="$VORLAN_CACHE/engine/$platform-$version-$recipe_hash"
 
 if [ -f "$prefix/.complete" ]; then
-  log "using cached engine $prefix"
+  log "using cached $platform engine $prefix"
   echo "$prefix"
   exit 0
 fi
-
-log "building the engine into $prefix (jobs: $JOBS)"
 rm -rf "$prefix"
+mkdir -p "$prefix"
+
+if [ "$platform" = windows ]; then
+  # Our patches go onto a copy of the source, never onto the shared tree.
+  cp -a "$src_root" "$prefix/source"
+  src_root="$prefix/source"
+  for p in "$REPO_ROOT"/engine/patches/*.patch; do
+    log "applying $(basename "$p")"
+    patch -p1 -d "$src_root/third_party/pdfium" < "$p" >&2
+  done
+fi
+
+log "building the $platform engine into $prefix (jobs: $JOBS)"
 cmake -S "$REPO_ROOT/engine/pdfium" -B "$prefix/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DPDFIUM_CHROMIUM_ROOT="$src_root" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" >&2
+  -DCMAKE_INSTALL_PREFIX="$prefix" "${cmake_args[@]}" >&2
 cmake --build "$prefix/build" -j "$JOBS" >&2
 cmake --install "$prefix/build" >&2
 rm -rf "$prefix/build/CMakeFiles"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the test suite twice: a normal
 # build, and our code under AddressSanitizer + UndefinedBehaviorSanitizer.
-# A third run under ThreadSanitizer covers the threaded tests.
+# A third run under ThreadSanitizer covers the threaded tests. Then the Windows
+# build's tests run under Wine, and the two platforms' results are compared.
 source "$(dirname "$0")/common.sh"
 
 "$REPO_ROOT/scripts/install_deps.sh"
@@ -23,4 +24,14 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1
 log "tests: ThreadSanitizer"
 dir="$("$REPO_ROOT/scripts/build.sh" tsan)"
 TSAN_OPTIONS="halt_on_error=1" run_ctest "$dir"
+log "tests: Windows build under Wine"
+linux_dir="$REPO_ROOT/build/default"
+dir="$("$REPO_ROOT/scripts/build.sh" windows)"
+export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# Create the prefix once, before parallel tests would race to create it.
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+run_ctest "$dir"
+"$REPO_ROOT/scripts/cross_check.sh" "$linux_dir" "$dir"
 log "all tests passed"

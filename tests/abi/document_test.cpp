@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
@@ -62,6 +63,7 @@ struct PasswordCase {
 class EncryptedDocument : public ::testing::TestWithParam<PasswordCase> {};
 
 TEST_P(EncryptedDocument, OpensOnlyWithAPassword) {
+  VORLAN_REQUIRE_HOST_TOOLS();  // qpdf writes the encrypted fixture
   const std::string path = EncryptedFixture();
   VorlanDocument doc = LoadDocument(path.c_str(), GetParam().password);
   if (GetParam().opens) {
@@ -127,8 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Documents, MissingFileReportsAFileError) {
-  EXPECT_EQ(LoadDocument(ScratchPath("does-not-exist.pdf").c_str(), nullptr), nullptr);
+  const std::string missing = ScratchPath("does-not-exist.pdf");
+  EXPECT_EQ(LoadDocument(missing.c_str(), nullptr), nullptr);
   EXPECT_EQ(VorlanGetLastError(), 2u);
+}
+
+TEST(Documents, LastErrorBelongsToTheCallingThreadAndOutlivesLaterWork) {
+  const std::string junk = "not a pdf";
+  EXPECT_EQ(LoadDocumentFromMemory(junk.data(), static_cast<int32_t>(junk.size()), nullptr),
+            nullptr);                       // logs a line, which must not disturb the code
+  VorlanDocument ok = CreateNewDocument();  // a later success keeps it
+  EXPECT_EQ(VorlanGetLastError(), 3u);
+  std::thread other([] {
+    EXPECT_EQ(VorlanGetLastError(), 0u);
+    EXPECT_EQ(LoadDocument("/nonexistent/dir/file.pdf", nullptr), nullptr);
+    EXPECT_EQ(VorlanGetLastError(), 2u);
+  });
+  other.join();
+  EXPECT_EQ(VorlanGetLastError(), 3u);
+  CloseDocument(ok);
 }
 
 TEST(Documents, MemoryLoadOfNothingFailsSilently) {

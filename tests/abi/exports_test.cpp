@@ -31,6 +31,7 @@ std::set<std::string> HeaderFunctions() {
 }
 
 TEST(Exports, AreExactlyTheHeaderFunctionsWithCLinkage) {
+  VORLAN_REQUIRE_HOST_TOOLS();  // nm; the Windows DLL is checked by check_dll.sh
   const std::set<std::string> expected = HeaderFunctions();
   ASSERT_GT(expected.size(), 10u);
 

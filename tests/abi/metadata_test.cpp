@@ -167,6 +167,7 @@ TEST_P(WrittenValue, ReadsBackUnchangedBeforeAndAfterSave) {
   CloseDocument(doc);
 
   // An independent reader sees the title too.
+  if (!VORLAN_HOST_TOOLS) return;
   const std::string saved = ScratchPath("saved.pdf");
   ASSERT_TRUE(WriteFileBytes(saved, bytes));
   const CommandResult info = RunCommand("pdfinfo -enc UTF-8 '" + saved + "'");

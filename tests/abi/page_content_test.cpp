@@ -41,6 +41,8 @@ class PageContentTest : public ::testing::Test {
   // The saved file with its streams decompressed by qpdf, to search for
   // content bytes.
   std::string SavedStreams() { return UncompressedWithQpdf(saved_); }
+  // Whether this build can look into saved streams (qpdf on the host).
+  static bool CanInspectStreams() { return VORLAN_HOST_TOOLS; }
 
   // Saves the document with the engine and reopens the bytes (kept in saved_).
   VorlanDocument SaveAndReload() {
@@ -77,7 +79,9 @@ TEST_F(PageContentTest, AdditionIsWrittenOnLastCloseAsAnAppendedStream) {
     EXPECT_EQ(RenderWithEngine(again), expectedPixels) << "content lost or duplicated";
   }
   // The delta kept the original stream byte for byte.
-  EXPECT_NE(SavedStreams().find(kOriginalContent), std::string::npos);
+  if (CanInspectStreams()) {
+    EXPECT_NE(SavedStreams().find(kOriginalContent), std::string::npos);
+  }
   ClosePage(again);
   CloseDocument(reloaded);
 }
@@ -101,7 +105,9 @@ TEST_F(PageContentTest, ChangedExistingObjectIsRegeneratedInFull) {
     EXPECT_EQ(ObjectCount(again), 2);
     EXPECT_EQ(RenderWithEngine(again), expectedPixels);
   }
-  EXPECT_EQ(SavedStreams().find(kOriginalContent), std::string::npos) << "the stream was rewritten";
+  if (CanInspectStreams()) {
+    EXPECT_EQ(SavedStreams().find(kOriginalContent), std::string::npos) << "stream not rewritten";
+  }
   ClosePage(again);
   CloseDocument(reloaded);
 }
@@ -126,7 +132,9 @@ TEST_F(PageContentTest, EndTransactionGeneratesAndCleansThePage) {
     EngineLockGuard lock;
     EXPECT_EQ(ObjectCount(again), 4);
   }
-  EXPECT_NE(SavedStreams().find(kOriginalContent), std::string::npos);
+  if (CanInspectStreams()) {
+    EXPECT_NE(SavedStreams().find(kOriginalContent), std::string::npos);
+  }
   ClosePage(again);
   CloseDocument(reloaded);
   ClosePage(page);

@@ -20,15 +20,21 @@ std::string InfoFixture() {
 }
 
 TEST(ToolInfo, PrintsPagesMetadataAndEncryption) {
+  VORLAN_REQUIRE_HOST_TOOLS();
   const CommandResult r = RunCommand(Tool("info '" + InfoFixture() + "'"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Pages: 2\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Title: Tool test\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Author: Bea\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Encrypted: no\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Page 1: 612.00 x 792.00 pt, rotation 0\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Page 2: 842.00 x 595.00 pt, rotation 90\n"), std::string::npos)
+      << r.output;
 }
 
 TEST(ToolInfo, EncryptedFileNeedsItsPassword) {
+  VORLAN_REQUIRE_HOST_TOOLS();
   const std::string locked = ScratchPath("locked.pdf");
   ASSERT_EQ(
       RunCommand("qpdf --encrypt secret owner 256 -- '" + InfoFixture() + "' '" + locked + "'")
@@ -58,6 +64,7 @@ struct FailureCase {
 class ToolFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ToolFailure, ExitsNonZeroWithAMessage) {
+  VORLAN_REQUIRE_HOST_TOOLS();
   const std::string damaged = ScratchPath("damaged.pdf");
   ASSERT_TRUE(WriteFileBytes(damaged, "%PDF-1.4\nnothing else\n"));
   std::string args = GetParam().args;
@@ -81,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tool, EverySubcommandAnswersHelp) {
+  VORLAN_REQUIRE_HOST_TOOLS();
   CommandResult r = RunCommand(Tool("--help"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.output.find("info"), std::string::npos);

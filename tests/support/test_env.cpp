@@ -1,12 +1,15 @@
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#if VORLAN_HOST_TOOLS
+#include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "fpdf_edit.h"
@@ -20,9 +23,17 @@ namespace {
 // set, for looking at what a failed test wrote).
 struct ScratchRoot {
   ScratchRoot() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlan-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate =
+          std::filesystem::temp_directory_path() / ("vorlan-test-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) {
+        path = candidate.string();
+        return;
+      }
+    }
+    std::abort();
   }
   ~ScratchRoot() {
     std::error_code ec;
@@ -81,6 +92,10 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 CommandResult RunCommand(const std::string& command) {
   CommandResult result;
+#if !VORLAN_HOST_TOOLS
+  ADD_FAILURE() << "no host programs in this build: " << command;
+  return result;
+#else
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return result;
   char buf[4096];
@@ -89,6 +104,7 @@ CommandResult RunCommand(const std::string& command) {
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+#endif
 }
 
 std::string RenderWithEngine(FPDF_PAGE page) {

@@ -18,6 +18,13 @@ std::string ScratchPath(const std::string& name);
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Skips the running test in builds that cannot run the host's programs
+// (the Windows build under Wine); the Linux build runs it.
+#define VORLAN_REQUIRE_HOST_TOOLS()                                   \
+  do {                                                                \
+    if (!VORLAN_HOST_TOOLS) GTEST_SKIP() << "needs the host's tools"; \
+  } while (0)
+
 struct CommandResult {
   int exitCode = -1;
   std::string output;  // stdout and stderr together

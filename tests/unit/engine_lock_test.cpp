@@ -43,6 +43,27 @@ class Recorder {
   std::string order_;
 };
 
+// A thread that takes the lock once in a lane, records that it got it, and
+// gives it back.
+class Caller {
+ public:
+  Caller(EngineLock& lock, Lane lane)
+      : thread_([this, &lock, lane] {
+          lock.Acquire(lane);
+          got_ = true;
+          lock.Release();
+        }) {}
+  ~Caller() { Join(); }
+  bool Got() const { return got_.load(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> got_{false};
+  std::thread thread_;
+};
+
 TEST(EngineLock, RecursionIsCountedAndIgnoresTheLane) {
   EngineLock lock;
   lock.Acquire(Lane::kNormal);
@@ -50,23 +71,18 @@ TEST(EngineLock, RecursionIsCountedAndIgnoresTheLane) {
   EXPECT_EQ(lock.Depth(), 2);
   EXPECT_EQ(lock.PriorityWaiters(), 0);
 
-  std::atomic<bool> otherGotIt{false};
-  std::thread other([&] {
-    lock.Acquire(Lane::kNormal);
-    otherGotIt = true;
-    lock.Release();
-  });
+  Caller other(lock, Lane::kNormal);
   ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
 
   lock.Release();
   EXPECT_TRUE(lock.IsHeld());
   EXPECT_EQ(lock.Depth(), 1);
   std::this_thread::sleep_for(5ms);
-  EXPECT_FALSE(otherGotIt.load()) << "one release of two must keep the lock";
+  EXPECT_FALSE(other.Got()) << "one release of two must keep the lock";
 
   lock.Release();
-  other.join();
-  EXPECT_TRUE(otherGotIt.load());
+  other.Join();
+  EXPECT_TRUE(other.Got());
   EXPECT_FALSE(lock.IsHeld());
 }
 
@@ -110,17 +126,12 @@ TEST(EngineLock, PriorityCallerIsServedBeforeNormalCallersThatWaitedLess) {
 TEST(EngineLock, NormalCallerPastItsDeadlineCompetesWithQueuedPriority) {
   EngineLock lock(/*normalDeferralNanos=*/0);
   lock.Acquire(Lane::kNormal);
-  std::atomic<bool> got{false};
-  std::thread normal([&] {
-    lock.Acquire(Lane::kNormal);
-    got = true;
-    lock.Release();
-  });
+  Caller normal(lock, Lane::kNormal);
   ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
   lock.AdjustPriorityWaitersForTesting(+1);  // a priority caller stays queued
   lock.Release();
-  normal.join();  // it does not wait for the priority caller any longer
-  EXPECT_TRUE(got.load());
+  normal.Join();  // it does not wait for the priority caller any longer
+  EXPECT_TRUE(normal.Got());
   lock.AdjustPriorityWaitersForTesting(-1);
 }
 
@@ -129,36 +140,26 @@ TEST(EngineLock, NormalCallerDefersToQueuedPriorityUntilItsDeadline) {
   {
     EngineLock lock(/*normalDeferralNanos=*/int64_t{3600} * 1'000'000'000);
     lock.AdjustPriorityWaitersForTesting(+1);
-    std::atomic<bool> got{false};
-    std::thread normal([&] {
-      lock.Acquire(Lane::kNormal);
-      got = true;
-      lock.Release();
-    });
+    Caller normal(lock, Lane::kNormal);
     ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
     lock.AdjustPriorityWaitersForTesting(0);  // wake it
     std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(got.load());
+    EXPECT_FALSE(normal.Got());
     EXPECT_FALSE(lock.IsHeld());
     lock.AdjustPriorityWaitersForTesting(-1);  // the priority caller is gone
-    normal.join();
-    EXPECT_TRUE(got.load());
+    normal.Join();
+    EXPECT_TRUE(normal.Got());
   }
   // After the deadline: the next wake-up lets it in although one is queued.
   {
     EngineLock lock(/*normalDeferralNanos=*/30'000'000);
     lock.AdjustPriorityWaitersForTesting(+1);
-    std::atomic<bool> got{false};
-    std::thread normal([&] {
-      lock.Acquire(Lane::kNormal);
-      got = true;
-      lock.Release();
-    });
+    Caller normal(lock, Lane::kNormal);
     ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
     std::this_thread::sleep_for(60ms);
     lock.AdjustPriorityWaitersForTesting(0);
-    normal.join();
-    EXPECT_TRUE(got.load());
+    normal.Join();
+    EXPECT_TRUE(normal.Got());
     EXPECT_EQ(lock.PriorityWaiters(), 1);
     lock.AdjustPriorityWaitersForTesting(-1);
   }

@@ -1,0 +1,32 @@
+// Records crossing the interface have the same layout on 64-bit Linux and
+// 64-bit Windows, so one FFI declaration serves both. The table holds the
+// x86_64 Linux values; the Windows build runs the same checks.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "vorlan.h"
+
+namespace {
+
+TEST(RecordLayout, DocumentMetadata) {
+  EXPECT_EQ(sizeof(DocumentMetadata), 64u);
+  EXPECT_EQ(alignof(DocumentMetadata), 8u);
+  EXPECT_EQ(offsetof(DocumentMetadata, title), 0u);
+  EXPECT_EQ(offsetof(DocumentMetadata, author), 8u);
+  EXPECT_EQ(offsetof(DocumentMetadata, subject), 16u);
+  EXPECT_EQ(offsetof(DocumentMetadata, keywords), 24u);
+  EXPECT_EQ(offsetof(DocumentMetadata, creator), 32u);
+  EXPECT_EQ(offsetof(DocumentMetadata, producer), 40u);
+  EXPECT_EQ(offsetof(DocumentMetadata, creationDate), 48u);
+  EXPECT_EQ(offsetof(DocumentMetadata, modDate), 56u);
+}
+
+TEST(RecordLayout, ScalarTypes) {
+  EXPECT_EQ(sizeof(VorlanBool), 1u);
+  EXPECT_EQ(sizeof(VorlanDocument), 8u);
+  EXPECT_EQ(sizeof(int32_t), 4u);
+  EXPECT_EQ(sizeof(double), 8u);
+}
+
+}  // namespace
