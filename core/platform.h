@@ -69,8 +69,8 @@ void SleepUntil(int64_t deadlineNanos);
 // A nonzero identifier of the calling thread, unique among live threads.
 uint32_t CurrentThreadId();
 
-// Looks up an exported function of the module that holds the engine; null
-// when it does not exist.
+// Looks up an exported function of the module that holds this code and the
+// engine; null when it does not exist.
 void* LookupEngineSymbol(const char* name);
 
 }  // namespace vorlan::platform

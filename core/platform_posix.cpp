@@ -56,10 +56,9 @@ uint32_t CurrentThreadId() {
 }
 
 void* LookupEngineSymbol(const char* name) {
-  if (void* symbol = dlsym(RTLD_DEFAULT, name)) {
-    return symbol;
-  }
-  // The engine is linked into the same module as this code.
+  // Only the module that holds this code (and with it our engine): a global
+  // lookup could find another PDFium of the host process, which must never be
+  // handed our engine's handles.
   Dl_info info;
   if (!dladdr(reinterpret_cast<void*>(&LookupEngineSymbol), &info)) {
     return nullptr;

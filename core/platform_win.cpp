@@ -62,12 +62,9 @@ void SleepUntil(int64_t deadlineNanos) {
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(GetCurrentThreadId()); }
 
 void* LookupEngineSymbol(const char* name) {
-  // A host may load the engine as its own module; ours is linked into the
-  // module that holds this code.
-  HMODULE engine = GetModuleHandleA("pdfium.dll");
-  if (engine) {
-    if (FARPROC symbol = GetProcAddress(engine, name)) return reinterpret_cast<void*>(symbol);
-  }
+  // Only the module that holds this code (and with it our engine): another
+  // PDFium the host may have loaded (a "pdfium.dll") must never be handed
+  // our engine's handles.
   HMODULE self = nullptr;
   if (!GetModuleHandleExA(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

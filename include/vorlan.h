@@ -196,6 +196,80 @@ VORLAN_API void Vorlan_PageDestroySnapshot(VorlanPageSnapshot snapshot);
  * null or closed page, or while the page is being rendered progressively. */
 VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
 
+/* ---- Rendering ---------------------------------------------------------
+ *
+ * Pixels are 32-bit BGRA (bytes blue, green, red, alpha), rows `stride` bytes
+ * apart, top row first, in the caller's buffer, which the library never keeps
+ * or frees. Every render first fills the buffer opaque white and draws
+ * annotations; with a live form handle (InitFormFillEnvironment) the form
+ * fields are drawn on top, any other form handle is ignored. Rendering gives
+ * way to queued interactive calls (hit tests, coordinate conversion) before it
+ * takes the engine.
+ *
+ * One page, one render at a time: the engine keeps a progressive render's
+ * state on the page, so any render of a page (whole, tile or progressive)
+ * started while a progressive render of that page is between slices ends that
+ * progressive render, which then returns 0 as if the page had been edited.
+ * Renders of different pages do not affect each other. */
+
+/* The whole page scaled to width x height pixels. With `invertExceptImages`,
+ * night mode: every pixel except those of pictures has blue, green and red
+ * inverted (a picture covering more than 90 % of the page, a scan, is
+ * inverted too). Closed page: logs "RenderPageBitmap: STALE HANDLE detected
+ * (page ... already closed)" and draws nothing. */
+VORLAN_API void RenderPageBitmap(VorlanPage page, int32_t width, int32_t height, void* buffer,
+                                 int32_t stride, VorlanBool invertExceptImages,
+                                 VorlanFormHandle formHandle);
+
+/* Tile (tileX, tileY) of the page rendered at `scale` pixels per point: the
+ * tileSize x tileSize pixel square whose top-left corner is at pixel
+ * (tileX * tileSize, tileY * tileSize) of the whole rotated page at that
+ * scale. The buffer holds tileSize x tileSize pixels. Nothing for a null
+ * argument, tileSize <= 0 or scale <= 0; a closed page logs
+ * "RenderPageTile: STALE HANDLE detected ...". */
+VORLAN_API void RenderPageTile(VorlanPage page, int32_t tileSize, int32_t tileX, int32_t tileY,
+                               double scale, void* buffer, int32_t stride,
+                               VorlanFormHandle formHandle);
+
+/* The same tile, rendered in slices of about `sliceBudgetMs` milliseconds
+ * (<= 0: 10) with the engine released in between. `cancelFlag` (may be null)
+ * points to a byte the caller may set non-zero from any thread to abandon
+ * the render. Returns 1 when the tile was completely rendered, 0 when it was
+ * cancelled (a flag set before the call leaves the buffer untouched), when
+ * the page was edited, closed or rendered by another call between slices, or
+ * on failure; the buffer then holds a partial image to discard. */
+VORLAN_API VorlanBool RenderPageTileProgressive(VorlanPage page, int32_t tileSize, int32_t tileX,
+                                                int32_t tileY, double scale, void* buffer,
+                                                int32_t stride, VorlanFormHandle formHandle,
+                                                int32_t sliceBudgetMs, const uint8_t* cancelFlag);
+
+/* ---- Coordinate conversion ----------------------------------------------
+ *
+ * Device space: pixels of a width x height view of the whole page as
+ * RenderPageBitmap draws it (origin top left, y down, the page's rotation
+ * applied). Page space: points, origin bottom left, y up. These calls are
+ * served ahead of queued rendering and background work. */
+
+/* Device pixel to page point. 0 for a null argument, a closed page or when
+ * the engine cannot convert; the outputs are written only on success. */
+VORLAN_API VorlanBool DeviceToUser(VorlanPage page, int32_t deviceX, int32_t deviceY,
+                                   int32_t width, int32_t height, double* pageX, double* pageY);
+
+/* Page point to device pixel. 1 for every live page; 0 for a null argument
+ * or a closed page. */
+VORLAN_API VorlanBool UserToDevice(VorlanPage page, double pageX, double pageY, int32_t width,
+                                   int32_t height, int32_t* deviceX, int32_t* deviceY);
+
+/* `count` points at once, element i of the inputs into element i of the
+ * outputs; a point that cannot be converted keeps the caller's value. 0 for a
+ * null argument, count <= 0 or a closed page. */
+VORLAN_API VorlanBool DeviceToUserBatch(VorlanPage page, const int32_t* deviceXs,
+                                        const int32_t* deviceYs, int32_t count, int32_t width,
+                                        int32_t height, double* pageXs, double* pageYs);
+VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs,
+                                        const double* pageYs, int32_t count, int32_t width,
+                                        int32_t height, int32_t* deviceXs, int32_t* deviceYs);
+
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Releases a string returned by the library. Null is accepted. */

@@ -5,6 +5,7 @@
 #ifndef VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 #define VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 
+#include "fpdf_progressive.h"
 #include "fpdfview.h"
 
 #ifdef __cplusplus
@@ -69,6 +70,23 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFPage_DestroySnapshot(FPDF_PAGESNAPSHOT snapsh
 // Drops the page's decoded-image cache. Refused (false) while a progressive
 // render of the page is in progress; the page stays fully usable.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_ReleaseCachedResources(FPDF_PAGE page);
+
+// ---- Rendering -------------------------------------------------------------
+
+// Starts a progressive render of `page` into `bitmap` like
+// FPDF_RenderPageBitmapWithMatrix: the page's display transform, then
+// `matrix`, clipped to `clipping` (bitmap pixels; null: the whole bitmap).
+// Continue with FPDF_RenderPage_Continue and finish with
+// FPDF_RenderPage_Close, as for FPDF_RenderPageBitmap_Start. Returns
+// FPDF_RENDER_TOBECONTINUED (1), FPDF_RENDER_DONE (2) or FPDF_RENDER_FAILED.
+// Pixels equal those of FPDF_RenderPageBitmapWithMatrix with the same
+// arguments, however the render is sliced.
+FPDF_EXPORT int FPDF_CALLCONV FPDF_RenderPageBitmap_StartWithMatrix(FPDF_BITMAP bitmap,
+                                                                    FPDF_PAGE page,
+                                                                    const FS_MATRIX* matrix,
+                                                                    const FS_RECTF* clipping,
+                                                                    int flags,
+                                                                    IFSDK_PAUSE* pause);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,0 +1,53 @@
+// Coordinate conversion exports, in the EngineLock's priority lane.
+#include "core/engine_lock.h"
+#include "core/registry.h"
+#include "render/coordinates.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+extern "C" {
+
+VORLAN_API VorlanBool DeviceToUser(VorlanPage page, int32_t deviceX, int32_t deviceY, int32_t width,
+                                   int32_t height, double* pageX, double* pageY) {
+  if (!page || !pageX || !pageY) return 0;
+  EngineLockGuard lock(Lane::kPriority);
+  if (!IsPageLive(page)) return 0;
+  return render::DeviceToPage(page, width, height, deviceX, deviceY, pageX, pageY) ? 1 : 0;
+}
+
+VORLAN_API VorlanBool UserToDevice(VorlanPage page, double pageX, double pageY, int32_t width,
+                                   int32_t height, int32_t* deviceX, int32_t* deviceY) {
+  if (!page || !deviceX || !deviceY) return 0;
+  EngineLockGuard lock(Lane::kPriority);
+  if (!IsPageLive(page)) return 0;
+  render::PageToDevice(page, width, height, pageX, pageY, deviceX, deviceY);
+  return 1;
+}
+
+VORLAN_API VorlanBool DeviceToUserBatch(VorlanPage page, const int32_t* deviceXs,
+                                        const int32_t* deviceYs, int32_t count, int32_t width,
+                                        int32_t height, double* pageXs, double* pageYs) {
+  if (!page || !deviceXs || !deviceYs || !pageXs || !pageYs || count <= 0) return 0;
+  EngineLockGuard lock(Lane::kPriority);
+  if (!IsPageLive(page)) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    // A point the engine cannot convert keeps what the caller put there.
+    render::DeviceToPage(page, width, height, deviceXs[i], deviceYs[i], &pageXs[i], &pageYs[i]);
+  }
+  return 1;
+}
+
+VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs, const double* pageYs,
+                                        int32_t count, int32_t width, int32_t height,
+                                        int32_t* deviceXs, int32_t* deviceYs) {
+  if (!page || !pageXs || !pageYs || !deviceXs || !deviceYs || count <= 0) return 0;
+  EngineLockGuard lock(Lane::kPriority);
+  if (!IsPageLive(page)) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    render::PageToDevice(page, width, height, pageXs[i], pageYs[i], &deviceXs[i], &deviceYs[i]);
+  }
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+// The placement matrix (a, b, c, d, e, f): (x, y) maps to
+// (a·x + c·y + e, b·x + d·y + f). One definition of the product, the
+// application to a point and the inverse, for every subsystem.
+#ifndef VORLAN_CORE_MATRIX_H_
+#define VORLAN_CORE_MATRIX_H_
+
+#include <optional>
+
+namespace vorlan {
+
+struct Matrix {
+  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+  // `first` applied, then `then`.
+  static Matrix Product(const Matrix& first, const Matrix& then) {
+    return {
+        first.a * then.a + first.b * then.c,          first.a * then.b + first.b * then.d,
+        first.c * then.a + first.d * then.c,          first.c * then.b + first.d * then.d,
+        first.e * then.a + first.f * then.c + then.e, first.e * then.b + first.f * then.d + then.f};
+  }
+
+  void Apply(float x, float y, float* outX, float* outY) const {
+    *outX = a * x + c * y + e;
+    *outY = b * x + d * y + f;
+  }
+
+  // Nothing for a singular matrix.
+  std::optional<Matrix> Inverse() const {
+    const float det = a * d - b * c;
+    if (det == 0) return std::nullopt;
+    return Matrix{
+        d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+  }
+};
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CORE_MATRIX_H_

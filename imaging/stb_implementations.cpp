@@ -1,0 +1,5 @@
+// The one translation unit that compiles the stb single-header libraries
+// (Debian's libstb-dev). Third-party code: built without our warning flags.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>

@@ -1,0 +1,28 @@
+// Progressive renders in flight. The engine keeps the state of a progressive
+// render on the page itself, so between the slices of one, no other render
+// of that page may start. Any render of a page started then (plain, tile or
+// another progressive one) ends the one in flight first; that render notices
+// at its next slice and reports an incomplete tile, as for an edit. All
+// functions run under the EngineLock.
+#ifndef VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
+#define VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
+
+#include <cstdint>
+
+#include "fpdfview.h"
+
+namespace vorlan::render {
+
+// Records a progressive render of the page as in flight; returns its token.
+uint64_t BeginProgressiveRender(FPDF_PAGE page);
+// Whether the render with `token` is still the page's render in flight.
+bool IsProgressiveRenderCurrent(FPDF_PAGE page, uint64_t token);
+// Ends the page's render in flight, if any (closes its engine state).
+void EndProgressiveRender(FPDF_PAGE page);
+// Forgets the render with `token` if it is still the current one, without
+// touching the engine (its caller has closed it, or the page is gone).
+void ForgetProgressiveRender(FPDF_PAGE page, uint64_t token);
+
+}  // namespace vorlan::render
+
+#endif  // VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
