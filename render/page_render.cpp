@@ -1,6 +1,7 @@
 #include "render/page_render.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/form_handles.h"
 #include "render/night_mode.h"
@@ -11,7 +12,16 @@ namespace vorlan::render {
 ScopedFPDFBitmap WrapCallerBuffer(int width, int height, void* buffer, int stride) {
   if (width <= 0 || height <= 0 || !buffer) return nullptr;
   ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, buffer, stride));
-  if (bitmap) FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, 0xFFFFFFFF);
+  if (!bitmap) return nullptr;
+  // Opaque white is every byte 255: a row-wise memset is the cheapest fill.
+  auto* rows = static_cast<uint8_t*>(buffer);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  if (static_cast<size_t>(stride) == rowBytes) {
+    std::memset(rows, 0xFF, rowBytes * height);
+  } else {
+    for (int y = 0; y < height; ++y)
+      std::memset(rows + static_cast<ptrdiff_t>(y) * stride, 0xFF, rowBytes);
+  }
   return bitmap;
 }
 
