@@ -28,6 +28,20 @@ std::optional<std::string> ReadEngineUtf16(Getter&& getter) {
   return Utf16ToUtf8(units.data(), static_cast<int>(usable / 2 - 1));
 }
 
+// The same protocol for 8-bit strings (names, URIs): the length includes one
+// terminating NUL, and the value ends at its first NUL. Empty when absent.
+template <typename Getter>
+std::string ReadEngineBytes(Getter&& getter) {
+  const unsigned long length = getter(nullptr, 0);
+  if (length == 0) return {};
+  std::vector<char> bytes(length);
+  const unsigned long written = getter(bytes.data(), static_cast<unsigned long>(bytes.size()));
+  const size_t usable = written < length ? written : length;
+  size_t end = 0;
+  while (end < usable && bytes[end] != '\0') ++end;
+  return std::string(bytes.data(), end);
+}
+
 }  // namespace vorlan
 
 #endif  // VORLAN_CORE_ENGINE_STRING_H_

@@ -20,4 +20,47 @@ std::vector<uint8_t> BgraToRgba(const uint8_t* bgra, int width, int height, int 
   return rgba;
 }
 
+std::vector<uint8_t> EngineBitmapToRgba(const uint8_t* buffer, int width, int height, int stride,
+                                        int format) {
+  static constexpr int kBytesPerPixel[] = {0, 1, 3, 4, 4};
+  if (!buffer || width < 1 || height < 1 || format < 1 || format > 4) return {};
+  const int bpp = kBytesPerPixel[format];
+  if (stride < width * bpp) return {};
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = buffer + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* out = rgba.data() + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x, in += bpp, out += 4) {
+      if (format == 1) {
+        out[0] = out[1] = out[2] = in[0];
+      } else {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        if (format == 4) out[3] = in[3];
+      }
+    }
+  }
+  return rgba;
+}
+
+std::vector<uint8_t> ResizeNearestRgba(const std::vector<uint8_t>& rgba, int width, int height,
+                                       int newWidth, int newHeight) {
+  if (width < 1 || height < 1 || newWidth < 1 || newHeight < 1 ||
+      rgba.size() < static_cast<size_t>(width) * height * 4) {
+    return {};
+  }
+  std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * 4);
+  for (int i = 0; i < newHeight; ++i) {
+    const int64_t sy = static_cast<int64_t>(i) * height / newHeight;
+    for (int j = 0; j < newWidth; ++j) {
+      const int64_t sx = static_cast<int64_t>(j) * width / newWidth;
+      const uint8_t* src = rgba.data() + (sy * width + sx) * 4;
+      uint8_t* dst = out.data() + (static_cast<size_t>(i) * newWidth + j) * 4;
+      for (int c = 0; c < 4; ++c) dst[c] = src[c];
+    }
+  }
+  return out;
+}
+
 }  // namespace vorlan::imaging

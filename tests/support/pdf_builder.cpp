@@ -101,7 +101,7 @@ PdfPageBuilder& PdfPageBuilder::Rect(double x, double y, double w, double h, boo
 
 PdfPageBuilder& PdfPageBuilder::Image(int width, int height, const std::vector<uint8_t>& rgb,
                                       double x, double y, double w, double h) {
-  images_.push_back({width, height, rgb});
+  images_.push_back({width, height, rgb, "", ""});
   content_ += "q " + Num(w) + " 0 0 " + Num(h) + " " + Num(x) + " " + Num(y) + " cm /Im" +
               std::to_string(images_.size()) + " Do Q\n";
   return *this;
@@ -117,7 +117,27 @@ PdfPageBuilder& PdfPageBuilder::Form(const std::string& content, double bboxW, d
 
 PdfPageBuilder& PdfPageBuilder::Annotation(const std::string& subtype, double x1, double y1,
                                            double x2, double y2, const std::string& contents) {
-  annots_.push_back({subtype, {x1, y1, x2, y2}, contents});
+  annots_.push_back({subtype, {x1, y1, x2, y2}, contents, "", -1});
+  return *this;
+}
+
+PdfPageBuilder& PdfPageBuilder::UriLink(double x1, double y1, double x2, double y2,
+                                        const std::string& uri) {
+  annots_.push_back({"Link", {x1, y1, x2, y2}, "", uri, -1});
+  return *this;
+}
+
+PdfPageBuilder& PdfPageBuilder::PageLink(double x1, double y1, double x2, double y2,
+                                         int pageIndex) {
+  annots_.push_back({"Link", {x1, y1, x2, y2}, "", "", pageIndex});
+  return *this;
+}
+
+PdfPageBuilder& PdfPageBuilder::RawImage(const std::string& dictEntries, const std::string& data,
+                                         double x, double y, double w, double h) {
+  images_.push_back({0, 0, {}, dictEntries, data});
+  content_ += "q " + Num(w) + " 0 0 " + Num(h) + " " + Num(x) + " " + Num(y) + " cm /Im" +
+              std::to_string(images_.size()) + " Do Q\n";
   return *this;
 }
 
@@ -160,8 +180,11 @@ std::string PdfBuilder::Build() const {
   };
   // Fonts a form's content names (/F1 ...) resolve to Helvetica unless the
   // page itself has used fonts; forms share the page's font resources.
+  // Page objects are numbered first so links can point at any page.
   std::vector<int> pageObjects;
-  for (const PdfPageBuilder& p : pages_) {
+  for (size_t i = 0; i < pages_.size(); ++i) pageObjects.push_back(w.Reserve());
+  for (size_t pageNo = 0; pageNo < pages_.size(); ++pageNo) {
+    const PdfPageBuilder& p = pages_[pageNo];
     std::string fonts;
     for (size_t i = 0; i < p.fonts_.size(); ++i) {
       fonts +=
@@ -171,12 +194,18 @@ std::string PdfBuilder::Build() const {
     std::string xobjects;
     for (size_t i = 0; i < p.images_.size(); ++i) {
       const auto& img = p.images_[i];
-      std::string data(img.rgb.begin(), img.rgb.end());
-      data.resize(static_cast<size_t>(img.width) * img.height * 3, '\0');
-      int n = w.Add(ObjectWriter::Stream(
-          "/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
-              std::to_string(img.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-          data));
+      int n;
+      if (!img.rawDict.empty()) {
+        n = w.Add(
+            ObjectWriter::Stream("/Type /XObject /Subtype /Image " + img.rawDict, img.rawData));
+      } else {
+        std::string data(img.rgb.begin(), img.rgb.end());
+        data.resize(static_cast<size_t>(img.width) * img.height * 3, '\0');
+        n = w.Add(ObjectWriter::Stream(
+            "/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
+                std::to_string(img.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+            data));
+      }
       xobjects += "/Im" + std::to_string(i + 1) + " " + std::to_string(n) + " 0 R ";
     }
     for (size_t i = 0; i < p.forms_.size(); ++i) {
@@ -188,12 +217,18 @@ std::string PdfBuilder::Build() const {
       xobjects += "/Fm" + std::to_string(i + 1) + " " + std::to_string(n) + " 0 R ";
     }
     const int content = w.Add(ObjectWriter::Stream("", p.content_));
-    const int page = w.Reserve();
+    const int page = pageObjects[pageNo];
     std::string annots;
     for (const auto& a : p.annots_) {
-      int n = w.Add("<< /Type /Annot /Subtype /" + a.subtype + " /Rect [" + Num(a.rect[0]) + " " +
-                    Num(a.rect[1]) + " " + Num(a.rect[2]) + " " + Num(a.rect[3]) + "] /Contents (" +
-                    PdfLiteral(a.contents) + ") /P " + std::to_string(page) + " 0 R >>");
+      std::string target;
+      if (!a.uri.empty()) target = " /A << /S /URI /URI (" + PdfLiteral(a.uri) + ") >>";
+      if (a.destPage >= 0 && a.destPage < static_cast<int>(pageObjects.size())) {
+        target = " /Dest [" + std::to_string(pageObjects[a.destPage]) + " 0 R /XYZ null null null]";
+      }
+      int n =
+          w.Add("<< /Type /Annot /Subtype /" + a.subtype + " /Rect [" + Num(a.rect[0]) + " " +
+                Num(a.rect[1]) + " " + Num(a.rect[2]) + " " + Num(a.rect[3]) + "] /Contents (" +
+                PdfLiteral(a.contents) + ") /P " + std::to_string(page) + " 0 R" + target + " >>");
       annots += std::to_string(n) + " 0 R ";
     }
     std::string dict = "<< /Type /Page /Parent " + std::to_string(pagesObj) +
@@ -205,7 +240,6 @@ std::string PdfBuilder::Build() const {
     if (!annots.empty()) dict += " /Annots [" + annots + "]";
     dict += " >>";
     w.Set(page, dict);
-    pageObjects.push_back(page);
   }
   std::string kids;
   for (int n : pageObjects) kids += std::to_string(n) + " 0 R ";

@@ -36,6 +36,15 @@ class PdfPageBuilder {
   // An annotation of `subtype` ("Text", "Square", "Highlight", ...).
   PdfPageBuilder& Annotation(const std::string& subtype, double x1, double y1, double x2, double y2,
                              const std::string& contents = "");
+  // A link annotation opening `uri`.
+  PdfPageBuilder& UriLink(double x1, double y1, double x2, double y2, const std::string& uri);
+  // A link annotation to a page of the document (zero-based; an index with
+  // no page gives a link without a usable destination).
+  PdfPageBuilder& PageLink(double x1, double y1, double x2, double y2, int pageIndex);
+  // An image XObject with the given stream dictionary entries and raw data,
+  // drawn into (x, y, w, h); for images whose encoding a test controls.
+  PdfPageBuilder& RawImage(const std::string& dictEntries, const std::string& data, double x,
+                           double y, double w, double h);
   // Raw content-stream operators, appended as they are.
   PdfPageBuilder& Raw(const std::string& operators);
 
@@ -44,6 +53,7 @@ class PdfPageBuilder {
   struct ImageData {
     int width, height;
     std::vector<uint8_t> rgb;
+    std::string rawDict, rawData;  // used instead when rawDict is set
   };
   struct FormData {
     std::string content;
@@ -53,6 +63,8 @@ class PdfPageBuilder {
     std::string subtype;
     double rect[4];
     std::string contents;
+    std::string uri;
+    int destPage = -1;
   };
   double width_ = 612, height_ = 792;
   int rotate_ = 0;

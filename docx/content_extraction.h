@@ -1,0 +1,42 @@
+// The first stage of the conversion: one page's visible text, path boxes,
+// pictures (as PNG) and links into a PageContent record. Callers hold the
+// EngineLock.
+#ifndef VORLAN_DOCX_CONTENT_EXTRACTION_H_
+#define VORLAN_DOCX_CONTENT_EXTRACTION_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "docx/page_content.h"
+#include "fpdfview.h"
+
+namespace vorlan::docx {
+
+// Fills `out` (clearing what it held) from the page; false only when the
+// page handle or the record is missing.
+bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out);
+
+// The image object as drawn, as a PNG of at most 2000 pixels on its longer
+// side. False when it cannot be rendered or encoded.
+bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                     std::vector<uint8_t>* png, int* pixelWidth, int* pixelHeight,
+                     std::string* format);
+
+// Appends the page's link annotations that lead somewhere (a URI or a page).
+void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out);
+
+// Whether text is only tabs, line feeds, carriage returns and spaces (a
+// no-break space is text).
+bool IsBlankText(const std::string& text);
+
+// Whether UTF-8 text holds Hebrew or Arabic characters.
+bool ContainsRightToLeft(const std::string& text);
+
+// Sets the ruling marks of a path box from its size and stroke width: a
+// dimension under twice the stroke width counts as the stroke width.
+void ClassifyRule(PathBox* box);
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_CONTENT_EXTRACTION_H_

@@ -1,0 +1,76 @@
+// The records of the PDF-to-DOCX conversion: what extraction reads from one
+// page, in PDF user space (points, origin bottom left, y up; boxes are x0, y0,
+// x1, y1 = left, bottom, right, top). Later stages work on these alone.
+#ifndef VORLAN_DOCX_PAGE_CONTENT_H_
+#define VORLAN_DOCX_PAGE_CONTENT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlan::docx {
+
+// StyleFlags bits, shared by the whole conversion.
+enum StyleFlag : uint32_t {
+  kBold = 0x01,
+  kItalic = 0x02,
+  kSuperscript = 0x10,
+  kSubscript = 0x20,
+  kSmallCaps = 0x40,
+};
+
+struct TextRun {
+  std::string text;      // UTF-8, never empty or blank
+  std::string fontName;  // base name, else family name, else empty
+  std::string family;    // fontName after NormalizeFontName
+  uint32_t flags = 0;    // StyleFlag bits
+  double size = 0;       // effective size in points
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double baseline = 0;
+  double width = 0;  // x1 - x0
+  uint8_t r = 0, g = 0, b = 0;
+  bool rtl = false;
+};
+
+struct PathBox {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x0 < x1, y0 < y1
+  bool hasFill = false;
+  bool hasStroke = false;
+  double strokeWidth = 0;
+  uint8_t strokeR = 0, strokeG = 0, strokeB = 0;
+  uint8_t fillR = 0, fillG = 0, fillB = 0;
+  bool isHorizontalRule = false;
+  bool isVerticalRule = false;
+};
+
+struct ImageItem {
+  int32_t objectIndex = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int32_t pixelWidth = 0, pixelHeight = 0;  // 0 when extraction failed
+  std::vector<uint8_t> png;                 // empty when extraction failed
+  std::string format;                       // "png", or empty
+};
+
+struct LinkItem {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::string uri;        // empty for internal links
+  int32_t destPage = -1;  // zero-based, -1 when none
+};
+
+struct PageContent {
+  int32_t pageIndex = 0;
+  double width = 0, height = 0;
+  std::vector<TextRun> runs;
+  std::vector<PathBox> paths;
+  std::vector<ImageItem> images;
+  std::vector<LinkItem> links;
+};
+
+struct NormalizedFont {
+  std::string family;
+  uint32_t flags = 0;  // only kBold and kItalic
+};
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_PAGE_CONTENT_H_

@@ -1,0 +1,209 @@
+// Content extraction for the DOCX conversion, on PDFs made in the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/engine_lock.h"
+#include "docx/content_extraction.h"
+#include "support/pdf_builder.h"
+#include "support/render_fixtures.h"
+#include "support/test_env.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+using docx::PageContent;
+
+// Extracts page `index` of the builder's document.
+PageContent Extract(const PdfBuilder& b, int index = 0) {
+  PageContent content;
+  const std::string bytes = b.Build();
+  VorlanDocument doc =
+      LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+  EXPECT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, index);
+  {
+    EngineLockGuard lock;
+    EXPECT_TRUE(docx::ExtractPageContent(doc, page, index, &content));
+  }
+  ClosePage(page);
+  CloseDocument(doc);
+  return content;
+}
+
+TEST(DocxExtraction, TextRunsCarryFontStyleSizeColourAndBox) {
+  PdfBuilder b;
+  b.AddPage(400, 300)
+      .Text(50, 200, 12, "Plain text", "Helvetica")
+      .Text(50, 150, 10, "Bold serif", "Times-Bold", {1, 0, 0})
+      .Raw("BT /F1 10 Tf 2 0 0 2 50 80 Tm (Scaled) Tj ET");
+  const PageContent c = Extract(b);
+  EXPECT_EQ(c.width, 400);
+  EXPECT_EQ(c.height, 300);
+  ASSERT_EQ(c.runs.size(), 3u);
+  EXPECT_EQ(c.runs[0].text, "Plain text");
+  EXPECT_EQ(c.runs[0].fontName, "Helvetica");
+  EXPECT_EQ(c.runs[0].family, "Arial");
+  EXPECT_EQ(c.runs[0].flags, 0u);
+  EXPECT_DOUBLE_EQ(c.runs[0].size, 12);
+  EXPECT_DOUBLE_EQ(c.runs[0].baseline, 200);
+  EXPECT_NEAR(c.runs[0].x0, 50, 2);  // the glyphs' box, not the pen position
+  EXPECT_GT(c.runs[0].y1, 200);
+  EXPECT_DOUBLE_EQ(c.runs[0].width, c.runs[0].x1 - c.runs[0].x0);
+  EXPECT_EQ(c.runs[1].family, "Times New Roman");
+  EXPECT_TRUE(c.runs[1].flags & docx::kBold);
+  EXPECT_EQ(c.runs[1].r, 255);
+  EXPECT_EQ(c.runs[1].g, 0);
+  EXPECT_DOUBLE_EQ(c.runs[2].size, 20) << "font size times the matrix scale";
+  EXPECT_DOUBLE_EQ(c.runs[2].baseline, 80);
+}
+
+TEST(DocxExtraction, BlankTextIsSkipped) {
+  PdfBuilder b;
+  b.AddPage(300, 300).Text(10, 200, 12, "   \t ").Text(10, 100, 12, "word");
+  const PageContent c = Extract(b);
+  ASSERT_EQ(c.runs.size(), 1u);
+  EXPECT_EQ(c.runs[0].text, "word");
+}
+
+TEST(DocxExtraction, OnlyAsciiWhiteSpaceIsBlank) {
+  EXPECT_TRUE(docx::IsBlankText(" \t\r\n "));
+  EXPECT_TRUE(docx::IsBlankText(""));
+  EXPECT_FALSE(docx::IsBlankText("\xC2\xA0\xC2\xA0"));  // no-break spaces
+  EXPECT_FALSE(docx::IsBlankText("  x "));
+}
+
+TEST(DocxExtraction, InvisibleTextIsUsedOnlyWhenNothingIsVisible) {
+  PdfBuilder scan;
+  scan.AddPage(300, 300).Raw("BT 3 Tr /F1 12 Tf 20 200 Td (recognised text) Tj ET");
+  const PageContent onlyInvisible = Extract(scan);
+  ASSERT_EQ(onlyInvisible.runs.size(), 1u);
+  EXPECT_EQ(onlyInvisible.runs[0].text, "recognised text");
+
+  PdfBuilder mixed;
+  mixed.AddPage(300, 300)
+      .Raw("q BT 3 Tr /F1 12 Tf 20 200 Td (hidden) Tj ET Q")
+      .Text(20, 100, 12, "shown");
+  const PageContent both = Extract(mixed);
+  ASSERT_EQ(both.runs.size(), 1u);
+  EXPECT_EQ(both.runs[0].text, "shown");
+}
+
+struct ImageCase {
+  const char* name;
+  int pixelsW, pixelsH;  // of the image
+  double pointsW, pointsH;
+  bool collected;
+  int encodedW, encodedH;
+};
+
+class DocxImages : public ::testing::TestWithParam<ImageCase> {};
+
+TEST_P(DocxImages, AreCollectedByPlacedSizeAndCappedAt2000Pixels) {
+  const ImageCase& k = GetParam();
+  PdfBuilder b;
+  std::vector<uint8_t> rgb(static_cast<size_t>(k.pixelsW) * k.pixelsH * 3, 90);
+  b.AddPage(600, 600)
+      .Text(10, 10, 8, "x")
+      .Image(k.pixelsW, k.pixelsH, rgb, 50, 50, k.pointsW, k.pointsH);
+  const PageContent c = Extract(b);
+  ASSERT_EQ(c.images.size(), k.collected ? 1u : 0u);
+  if (!k.collected) return;
+  EXPECT_EQ(c.images[0].format, "png");
+  EXPECT_EQ(c.images[0].pixelWidth, k.encodedW);
+  EXPECT_EQ(c.images[0].pixelHeight, k.encodedH);
+  ASSERT_GT(c.images[0].png.size(), 8u);
+  EXPECT_EQ(std::string(c.images[0].png.begin() + 1, c.images[0].png.begin() + 4), "PNG");
+  EXPECT_NEAR(c.images[0].x0, 50, 0.01);
+  EXPECT_NEAR(c.images[0].x1, 50 + k.pointsW, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocxImages,
+    ::testing::Values(ImageCase{"Wide4000x1000", 4000, 1000, 400, 100, true, 2000, 500},
+                      ImageCase{"Line2001x1", 2001, 1, 200, 10, true, 2000, 1},
+                      ImageCase{"Small", 40, 30, 120, 90, true, 40, 30},
+                      ImageCase{"TooNarrow5x100pt", 10, 10, 5, 100, false, 0, 0},
+                      ImageCase{"JustBigEnough6x6pt", 10, 10, 6, 6, true, 10, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocxExtraction, ThinWidePathsAreRulings) {
+  PdfBuilder b;
+  b.AddPage(400, 400)
+      .Rect(50, 300, 200, 0.5, true)  // a filled hairline
+      .Rect(300, 50, 1, 200, true)    // a vertical one
+      .Rect(50, 50, 100, 100, true);  // a box
+  const PageContent c = Extract(b);
+  ASSERT_EQ(c.paths.size(), 3u);
+  EXPECT_TRUE(c.paths[0].isHorizontalRule);
+  EXPECT_TRUE(c.paths[0].hasFill);
+  EXPECT_FALSE(c.paths[0].isVerticalRule);
+  EXPECT_TRUE(c.paths[1].isVerticalRule);
+  EXPECT_FALSE(c.paths[2].isHorizontalRule || c.paths[2].isVerticalRule);
+}
+
+struct RuleCase {
+  const char* name;
+  double w, h, strokeWidth;
+  bool horizontal, vertical;
+};
+
+class RuleClassification : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(RuleClassification, UsesTheStrokeWidthForThinDimensions) {
+  docx::PathBox box;
+  box.x1 = GetParam().w;
+  box.y1 = GetParam().h;
+  box.strokeWidth = GetParam().strokeWidth;
+  docx::ClassifyRule(&box);
+  EXPECT_EQ(box.isHorizontalRule, GetParam().horizontal);
+  EXPECT_EQ(box.isVerticalRule, GetParam().vertical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuleClassification,
+    ::testing::Values(RuleCase{"Hairline", 200, 0.5, 0, true, false},
+                      RuleCase{"FiveHighStroke3CountsAs3", 200, 5, 3, true, false},
+                      RuleCase{"FiveHighStroke2Stays5", 200, 5, 2, false, false},
+                      RuleCase{"ThreeHighAtTheLimit", 10, 3, 0, true, false},
+                      RuleCase{"TooShort", 9.9, 1, 0, false, false},
+                      RuleCase{"Vertical", 2, 50, 0, false, true},
+                      RuleCase{"TinySquareIsNeither", 3, 3, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocxExtraction, LinksWithATargetAreCollected) {
+  PdfBuilder b;
+  b.AddPage(400, 400)
+      .Text(20, 300, 12, "links")
+      .UriLink(20, 290, 120, 310, "https://example.org/a?b=c")
+      .PageLink(20, 250, 120, 270, 1)
+      .PageLink(20, 200, 120, 220, 99);  // no such page: no destination
+  b.AddPage(400, 400).Text(20, 300, 12, "second");
+  const PageContent c = Extract(b);
+  ASSERT_EQ(c.links.size(), 2u);
+  EXPECT_EQ(c.links[0].uri, "https://example.org/a?b=c");
+  EXPECT_EQ(c.links[0].destPage, -1);
+  EXPECT_DOUBLE_EQ(c.links[0].x0, 20);
+  EXPECT_DOUBLE_EQ(c.links[0].y0, 290);
+  EXPECT_DOUBLE_EQ(c.links[0].x1, 120);
+  EXPECT_DOUBLE_EQ(c.links[0].y1, 310);
+  EXPECT_EQ(c.links[1].uri, "");
+  EXPECT_EQ(c.links[1].destPage, 1);
+}
+
+TEST(DocxExtraction, RightToLeftScriptsAreMarked) {
+  EXPECT_TRUE(docx::ContainsRightToLeft("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));      // Hebrew
+  EXPECT_TRUE(docx::ContainsRightToLeft("abc \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"));  // Arabic
+  EXPECT_TRUE(docx::ContainsRightToLeft("\xEF\xBB\xBF"));  // U+FEFF, in the range
+  EXPECT_FALSE(docx::ContainsRightToLeft("plain \xC3\xA9t\xC3\xA9"));
+}
+
+TEST(DocxExtraction, MissingPageOrRecordIsRefused) {
+  PageContent c;
+  EngineLockGuard lock;
+  EXPECT_FALSE(docx::ExtractPageContent(nullptr, nullptr, 0, &c));
+}
+
+}  // namespace
+}  // namespace vorlan::testing
