@@ -232,6 +232,15 @@ void ClassifyRule(PathBox* box) {
   box->isVerticalRule = !box->isHorizontalRule && w <= 3 && h >= 10;
 }
 
+void CappedImageSize(int width, int height, int* outWidth, int* outHeight) {
+  *outWidth = width;
+  *outHeight = height;
+  if (std::max(width, height) <= kMaxImageSide) return;
+  const double s = static_cast<double>(kMaxImageSide) / std::max(width, height);
+  *outWidth = std::max(1, static_cast<int>(width * s));
+  *outHeight = std::max(1, static_cast<int>(height * s));
+}
+
 bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
                      std::vector<uint8_t>* png, int* pixelWidth, int* pixelHeight,
                      std::string* format) {
@@ -252,15 +261,12 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
                                        FPDFBitmap_GetFormat(bitmap.get()));
     if (rgba.empty()) return false;
   }
-  if (std::max(width, height) > kMaxImageSide) {
-    const double s = static_cast<double>(kMaxImageSide) / std::max(width, height);
-    const int newWidth = std::max(1, static_cast<int>(width * s));
-    const int newHeight = std::max(1, static_cast<int>(height * s));
-    if (newWidth != width || newHeight != height) {
-      rgba = imaging::ResizeNearestRgba(rgba, width, height, newWidth, newHeight);
-      width = newWidth;
-      height = newHeight;
-    }
+  int newWidth, newHeight;
+  CappedImageSize(width, height, &newWidth, &newHeight);
+  if (newWidth != width || newHeight != height) {
+    rgba = imaging::ResizeNearestRgba(rgba, width, height, newWidth, newHeight);
+    width = newWidth;
+    height = newHeight;
   }
   *format = "png";
   *pixelWidth = width;

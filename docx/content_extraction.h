@@ -23,6 +23,10 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
                      std::vector<uint8_t>* png, int* pixelWidth, int* pixelHeight,
                      std::string* format);
 
+// The pixel size an image of width x height is encoded at: at most 2000 on
+// the longer side, each side at least 1.
+void CappedImageSize(int width, int height, int* outWidth, int* outHeight);
+
 // Appends the page's link annotations that lead somewhere (a URI or a page).
 void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out);
 

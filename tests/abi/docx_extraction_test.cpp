@@ -121,12 +121,24 @@ TEST_P(DocxImages, AreCollectedByPlacedSizeAndCappedAt2000Pixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DocxImages,
-    ::testing::Values(ImageCase{"Wide4000x1000", 4000, 1000, 400, 100, true, 2000, 500},
-                      ImageCase{"Line2001x1", 2001, 1, 200, 10, true, 2000, 1},
-                      ImageCase{"Small", 40, 30, 120, 90, true, 40, 30},
+    ::testing::Values(ImageCase{"Wide4000x1000", 400, 100, 4000, 1000, true, 2000, 500},
+                      ImageCase{"Small", 40, 30, 120, 90, true, 120, 90},
                       ImageCase{"TooNarrow5x100pt", 10, 10, 5, 100, false, 0, 0},
-                      ImageCase{"JustBigEnough6x6pt", 10, 10, 6, 6, true, 10, 10}),
+                      ImageCase{"JustBigEnough6x6pt", 10, 10, 6, 6, true, 6, 6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocxExtraction, EncodedImagesAreCappedAt2000PixelsOnTheLongerSide) {
+  const struct {
+    int w, h, ew, eh;
+  } cases[] = {{4000, 1000, 2000, 500}, {2001, 1, 2000, 1},       {2000, 2000, 2000, 2000},
+               {1, 5000, 1, 2000},      {3000, 2999, 2000, 1999}, {640, 480, 640, 480}};
+  for (const auto& k : cases) {
+    int w, h;
+    docx::CappedImageSize(k.w, k.h, &w, &h);
+    EXPECT_EQ(w, k.ew) << k.w << "x" << k.h;
+    EXPECT_EQ(h, k.eh) << k.w << "x" << k.h;
+  }
+}
 
 TEST(DocxExtraction, ThinWidePathsAreRulings) {
   PdfBuilder b;
