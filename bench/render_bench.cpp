@@ -55,51 +55,41 @@ void BM_RenderPageBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPageBitmap)->Unit(benchmark::kMillisecond);
 
+// The engine alone: wrap, render, destroy (the lock only keeps the engine
+// single-threaded). `clear` first fills the buffer white, as every viewer
+// must, since the engine does not paint the background.
+void BareEngineRender(VorlanPage page, std::vector<uint8_t>& px, bool clear) {
+  vorlan::EngineLockGuard lock;
+  if (clear) std::memset(px.data(), 0xFF, px.size());
+  FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
+  FPDF_RenderPageBitmap(bitmap, page, 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
+  FPDFBitmap_Destroy(bitmap);
+}
+
 void BM_BareEngineRender(benchmark::State& state) {
-  Fixture& f = Shared();
   std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) {
-    vorlan::EngineLockGuard lock;  // only to keep the engine single-threaded
-    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
-    FPDF_RenderPageBitmap(bitmap, f.pages[0], 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
-    FPDFBitmap_Destroy(bitmap);
-  }
+  for (auto _ : state) BareEngineRender(Shared().pages[0], px, false);
 }
 BENCHMARK(BM_BareEngineRender)->Unit(benchmark::kMillisecond);
 
-// The same with the buffer cleared to white first, as every viewer must (the
-// engine does not paint the background): what the library adds beyond that
-// is the lock and the registry check.
+// What the library adds beyond an equally cleared buffer: the lock and the
+// registry check.
 void BM_BareEngineRenderWithClear(benchmark::State& state) {
-  Fixture& f = Shared();
   std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) {
-    vorlan::EngineLockGuard lock;
-    std::memset(px.data(), 0xFF, px.size());
-    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
-    FPDF_RenderPageBitmap(bitmap, f.pages[0], 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
-    FPDFBitmap_Destroy(bitmap);
-  }
+  for (auto _ : state) BareEngineRender(Shared().pages[0], px, true);
 }
 BENCHMARK(BM_BareEngineRenderWithClear)->Unit(benchmark::kMillisecond);
 
 // A heavier page, where the fixed costs weigh less.
 void BM_RenderPageBitmapHeavy(benchmark::State& state) {
-  Fixture& f = Shared();
   std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) RenderPageBitmap(f.pages[1], kW, kH, px.data(), kW * 4, 0, nullptr);
+  for (auto _ : state) RenderPageBitmap(Shared().pages[1], kW, kH, px.data(), kW * 4, 0, nullptr);
 }
 BENCHMARK(BM_RenderPageBitmapHeavy)->Unit(benchmark::kMillisecond);
 
 void BM_BareEngineRenderHeavy(benchmark::State& state) {
-  Fixture& f = Shared();
   std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) {
-    vorlan::EngineLockGuard lock;
-    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
-    FPDF_RenderPageBitmap(bitmap, f.pages[1], 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
-    FPDFBitmap_Destroy(bitmap);
-  }
+  for (auto _ : state) BareEngineRender(Shared().pages[1], px, false);
 }
 BENCHMARK(BM_BareEngineRenderHeavy)->Unit(benchmark::kMillisecond);
 
