@@ -1,0 +1,107 @@
+// The reading structure layout analysis builds from a page's runs: columns,
+// lines of styled spans, and paragraphs with alignment and indentation. Also
+// the small geometric helpers every stage of the conversion shares.
+#ifndef VORLAN_DOCX_LAYOUT_RECORDS_H_
+#define VORLAN_DOCX_LAYOUT_RECORDS_H_
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace vorlan::docx {
+
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return !(x0 < x1) || !(y0 < y1); }
+  // Union in which an empty box counts for nothing.
+  void Add(const Box& other) {
+    if (other.Empty()) return;
+    if (Empty()) {
+      *this = other;
+      return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+  }
+};
+
+template <typename T>
+Box BoxOf(const T& t) {
+  return {t.x0, t.y0, t.x1, t.y1};
+}
+
+template <typename T>
+void SetBox(T* t, const Box& b) {
+  t->x0 = b.x0;
+  t->y0 = b.y0;
+  t->x1 = b.x1;
+  t->y1 = b.y1;
+}
+
+// A sort key that is a strict weak ordering for any double: NaN sorts first,
+// so data from a damaged file can never break the sort.
+inline double SortKey(double v) {
+  return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+}
+
+// Sorts by key(element), ascending (or descending), stably.
+template <typename T, typename Key>
+void SortBy(std::vector<T>& items, Key key, bool descending = false) {
+  std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
+    const double ka = SortKey(key(a)), kb = SortKey(key(b));
+    return descending ? kb < ka : ka < kb;
+  });
+}
+
+// Element n / 2 of the values sorted ascending (the upper median); `empty`
+// when there are none.
+inline double Median(std::vector<double> values, double empty) {
+  if (values.empty()) return empty;
+  SortBy(values, [](double v) { return v; });
+  return values[values.size() / 2];
+}
+
+enum class Alignment : uint8_t { kLeft = 0, kCenter = 1, kRight = 2, kJustified = 3 };
+
+struct Column {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<int> runs;  // indices into the page's runs, in page order
+};
+
+struct Span {
+  std::string text;
+  std::string family;
+  uint32_t flags = 0;
+  double size = 0;
+  uint8_t r = 0, g = 0, b = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct Line {
+  std::vector<Span> spans;  // in reading order
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double baseline = 0;
+  bool rtl = false;
+  int32_t columnIndex = 0;
+  bool hyphenated = false;
+};
+
+struct Paragraph {
+  std::vector<Line> lines;  // top to bottom
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  uint8_t kind = 0;  // ParagraphKind, decided for the whole document later
+  Alignment alignment = Alignment::kLeft;
+  double leftIndent = 0;
+  double firstLineIndent = 0;  // negative: hanging
+  bool ordered = false;
+  int32_t level = 0;
+};
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_LAYOUT_RECORDS_H_

@@ -1,0 +1,133 @@
+// BuildParagraphs and FinishParagraph.
+#include "docx/layout.h"
+
+namespace vorlan::docx {
+namespace {
+
+double FirstSize(const Line& line) { return line.spans.empty() ? 0 : line.spans.front().size; }
+
+const std::string* FirstFamily(const Line& line) {
+  for (const Span& s : line.spans) {
+    if (!s.family.empty()) return &s.family;
+  }
+  return nullptr;
+}
+
+bool StartsNewParagraph(const Line& g, const Line& e, double pitch, double typical,
+                        const Column& column) {
+  if (g.hyphenated) return false;  // the word continues on this line
+  const double drop = g.baseline - e.baseline;
+  if (pitch > 0 ? drop > 1.55 * pitch : drop > 1.6 * FirstSize(e)) return true;
+  const double t = FirstSize(e);
+  if (!e.spans.empty() && t > 0 && typical > 0 && (t > 1.25 * typical || t < 0.8 * typical)) {
+    return true;
+  }
+  const std::string* fg = FirstFamily(g);
+  const std::string* fe = FirstFamily(e);
+  if (fg && fe && *fg != *fe) return true;
+  if (column.x1 - column.x0 > 0 && column.x1 - g.x1 < 2 * FirstSize(g) &&
+      std::fabs(e.x0 - g.x0) > 2 * FirstSize(e)) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void FinishParagraph(Paragraph& p, const Column& column) {
+  Box box;
+  for (const Line& line : p.lines) box.Add(BoxOf(line));
+  SetBox(&p, box);
+  p.leftIndent = 0;
+  p.firstLineIndent = 0;
+  if (p.lines.empty()) return;
+  const double X0 = column.x0, X1 = column.x1, W = X1 - X0;
+  auto leftGap = [&](const Line& l) { return l.x0 - X0; };
+  auto rightGap = [&](const Line& l) { return X1 - l.x1; };
+
+  if (p.lines.size() == 1) {
+    const double lg = leftGap(p.lines[0]), rg = rightGap(p.lines[0]);
+    if (W > 0 && std::fabs(lg - rg) / W < 0.05 && lg > 0.1 * W) {
+      p.alignment = Alignment::kCenter;
+    } else if (W > 0 && lg > 0.3 * W && rg < 0.4 * lg) {
+      p.alignment = Alignment::kRight;
+    } else {
+      p.alignment = Alignment::kLeft;
+    }
+  } else {
+    int full = 0, centered = 0, left = 0, right = 0;
+    if (W > 0) {
+      for (size_t i = 0; i + 1 < p.lines.size(); ++i) {
+        const double lg = leftGap(p.lines[i]), rg = rightGap(p.lines[i]);
+        if (rg / W < 0.05) {
+          ++full;
+        } else if (std::fabs(lg - rg) / W < 0.08 && lg / W > 0.1) {
+          ++centered;
+        } else if (lg / W <= 0.2) {
+          ++left;
+        } else if (rg < 0.5 * lg) {
+          ++right;
+        } else {
+          ++left;
+        }
+      }
+    }
+    const int lines = static_cast<int>(p.lines.size());
+    if (full >= lines - 2 && full >= 2) {
+      p.alignment = Alignment::kJustified;
+    } else if (centered > std::max(left, right)) {
+      p.alignment = Alignment::kCenter;
+    } else if (right > std::max(centered, left)) {
+      p.alignment = Alignment::kRight;
+    } else {
+      p.alignment = Alignment::kLeft;
+    }
+  }
+  if (p.alignment != Alignment::kLeft && p.alignment != Alignment::kJustified) return;
+  double x = p.lines[0].x0;
+  if (p.lines.size() > 1) {
+    x = p.lines[1].x0;
+    for (size_t i = 2; i < p.lines.size(); ++i) x = std::min(x, p.lines[i].x0);
+  }
+  p.leftIndent = std::max(0.0, x - X0);
+  p.firstLineIndent = p.lines[0].x0 - (X0 + p.leftIndent);
+  if (std::fabs(p.leftIndent) < 1.5) p.leftIndent = 0;
+  if (std::fabs(p.firstLineIndent) < 1.5) p.firstLineIndent = 0;
+}
+
+std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Column>& columns,
+                                       const std::vector<Line>& lines) {
+  std::vector<Paragraph> result;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    std::vector<const Line*> mine;
+    for (const Line& line : lines) {
+      if (line.columnIndex == static_cast<int32_t>(c)) mine.push_back(&line);
+    }
+    if (mine.empty()) continue;
+    std::vector<double> drops, sizes;
+    for (size_t i = 0; i < mine.size(); ++i) {
+      if (i > 0) {
+        const double drop = mine[i - 1]->baseline - mine[i]->baseline;
+        if (drop > 0 && drop < 200) drops.push_back(drop);
+      }
+      if (!mine[i]->spans.empty()) sizes.push_back(mine[i]->spans.front().size);
+    }
+    const double pitch = Median(drops, 0);
+    const double typical = Median(sizes, 11);
+    Paragraph current;
+    current.lines.push_back(*mine[0]);
+    for (size_t i = 1; i < mine.size(); ++i) {
+      if (StartsNewParagraph(current.lines.back(), *mine[i], pitch, typical, columns[c])) {
+        FinishParagraph(current, columns[c]);
+        result.push_back(std::move(current));
+        current = Paragraph();
+      }
+      current.lines.push_back(*mine[i]);
+    }
+    FinishParagraph(current, columns[c]);
+    result.push_back(std::move(current));
+  }
+  return result;
+}
+
+}  // namespace vorlan::docx

@@ -1,0 +1,289 @@
+#include "docx/tables.h"
+
+#include <functional>
+#include <map>
+#include <numeric>
+
+namespace vorlan::docx {
+namespace {
+
+std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
+  SortBy(lines, [](const RuleLine& l) { return l.pos; });
+  std::vector<RuleLine> merged;
+  for (const RuleLine& line : lines) {
+    if (!merged.empty() && std::fabs(line.pos - merged.back().pos) <= 2) {
+      RuleLine& last = merged.back();
+      last.pos = (last.pos + line.pos) / 2;
+      last.start = std::min(last.start, line.start);
+      last.end = std::max(last.end, line.end);
+    } else {
+      merged.push_back(line);
+    }
+  }
+  return merged;
+}
+
+bool Touch(const RuleLine& h, const RuleLine& v) {
+  return h.start - 1.5 <= v.pos && v.pos <= h.end + 1.5 && v.start - 1.5 <= h.pos &&
+         h.pos <= v.end + 1.5;
+}
+
+bool IsTextful(const Paragraph& p) {
+  for (const Line& line : p.lines) {
+    for (const Span& span : line.spans) {
+      if (!span.text.empty()) return true;
+    }
+  }
+  return false;
+}
+
+// The ruled pass: grids of touching rulings.
+void FindRuledTables(const PageContent& page, DetectedTables* out) {
+  const Rulings rulings = CollectRulings(page.paths);
+  const auto& hs = rulings.horizontal;
+  const auto& vs = rulings.vertical;
+  const int n = static_cast<int>(hs.size()), m = static_cast<int>(vs.size());
+  std::vector<int> parent(static_cast<size_t>(n + m));
+  std::iota(parent.begin(), parent.end(), 0);
+  std::function<int(int)> find = [&parent](int x) {
+    while (parent[x] != x) {
+      parent[x] = parent[parent[x]];  // path halving
+      x = parent[x];
+    }
+    return x;
+  };
+  for (int h = 0; h < n; ++h) {
+    for (int v = 0; v < m; ++v) {
+      if (!Touch(hs[h], vs[v])) continue;
+      const int rh = find(h), rv = find(n + v);
+      if (rh != rv) parent[rh] = rv;
+    }
+  }
+  std::map<int, std::vector<int>> groups;  // by root, lines in index order
+  for (int i = 0; i < n + m; ++i) groups[find(i)].push_back(i);
+
+  for (const auto& [root, members] : groups) {
+    std::vector<double> h, v;
+    for (int i : members) (i < n ? h : v).push_back(i < n ? hs[i].pos : vs[i - n].pos);
+    if (h.size() < 2 || v.size() < 2) continue;
+    SortBy(
+        h, [](double x) { return x; }, /*descending=*/true);
+    SortBy(v, [](double x) { return x; });
+    TableModel table;
+    table.x0 = v.front();
+    table.x1 = v.back();
+    table.y1 = h.front();
+    table.y0 = h.back();
+    if (table.x1 - table.x0 < 30 || table.y1 - table.y0 < 12) continue;
+    table.columnX = v;
+    const size_t rows = h.size() - 1, cols = v.size() - 1;
+    std::vector<std::vector<std::vector<const TextRun*>>> cells(
+        rows, std::vector<std::vector<const TextRun*>>(cols));
+    std::vector<size_t> noted;
+    for (size_t i = 0; i < page.runs.size(); ++i) {
+      if (out->claimed[i]) continue;
+      const TextRun& run = page.runs[i];
+      const double cx = (run.x0 + run.x1) / 2, cy = (run.y0 + run.y1) / 2;
+      if (!(cx >= table.x0 && cx <= table.x1 && cy >= table.y0 && cy <= table.y1)) continue;
+      size_t row = rows, col = cols;
+      for (size_t j = 0; j < rows && row == rows; ++j) {
+        if (h[j] >= cy && cy >= h[j + 1]) row = j;
+      }
+      for (size_t k = 0; k < cols && col == cols; ++k) {
+        if (v[k] <= cx && cx <= v[k + 1]) col = k;
+      }
+      if (row == rows || col == cols) continue;
+      cells[row][col].push_back(&run);
+      noted.push_back(i);
+    }
+    bool hasText = false;
+    for (size_t j = 0; j < rows; ++j) {
+      TableRow tableRow;
+      for (size_t k = 0; k < cols; ++k) {
+        TableCell cell;
+        Paragraph p = BuildCellParagraph(cells[j][k]);
+        if (!p.lines.empty()) {
+          hasText = hasText || IsTextful(p);
+          cell.paragraphs.push_back(std::move(p));
+        }
+        tableRow.cells.push_back(std::move(cell));
+      }
+      table.rows.push_back(std::move(tableRow));
+    }
+    if (!hasText) continue;  // a frame around nothing claims nothing
+    for (size_t i : noted) out->claimed[i] = true;
+    out->tables.push_back(std::move(table));
+  }
+}
+
+struct TextRow {
+  double top = 0, bottom = 0, meanSize = 0;
+  std::vector<std::pair<double, double>> cells;  // (left, right)
+  std::vector<std::vector<size_t>> cellRuns;
+};
+
+// The text-aligned pass over the runs still free.
+void FindAlignedTables(const PageContent& page, DetectedTables* out) {
+  std::vector<size_t> free;
+  for (size_t i = 0; i < page.runs.size(); ++i) {
+    if (!out->claimed[i]) free.push_back(i);
+  }
+  SortBy(
+      free, [&](size_t i) { return page.runs[i].baseline; }, /*descending=*/true);
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i : free) {
+    const TextRun& run = page.runs[i];
+    if (!groups.empty()) {
+      const TextRun& first = page.runs[groups.back().front()];
+      if (0.4 * std::min(11.0, run.size) >= std::fabs(run.baseline - first.baseline)) {
+        groups.back().push_back(i);
+        continue;
+      }
+    }
+    groups.push_back({i});
+  }
+  std::vector<TextRow> rows;
+  for (std::vector<size_t>& g : groups) {
+    SortBy(g, [&](size_t i) { return page.runs[i].x0; });
+    TextRow row;
+    double total = 0;
+    for (size_t i : g) total += page.runs[i].size;
+    row.meanSize = total / static_cast<double>(g.size());
+    row.top = page.runs[g.front()].y1;
+    row.bottom = page.runs[g.front()].y0;
+    for (size_t i : g) {
+      const TextRun& run = page.runs[i];
+      row.top = std::max(row.top, run.y1);
+      row.bottom = std::min(row.bottom, run.y0);
+      if (!row.cells.empty() && run.x0 - row.cells.back().second <= 0.3 * row.meanSize) {
+        row.cells.back().second = std::max(row.cells.back().second, run.x1);
+        row.cellRuns.back().push_back(i);
+      } else {
+        row.cells.push_back({run.x0, run.x1});
+        row.cellRuns.push_back({i});
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  if (rows.size() < 3) return;
+
+  auto aligned = [&](const TextRow& f, const TextRow& e) {
+    if (e.cells.size() != f.cells.size() || f.cells.size() < 2) return false;
+    const double tolerance = std::max(3.0, 0.5 * std::min(f.meanSize, e.meanSize));
+    for (size_t i = 0; i < f.cells.size(); ++i) {
+      if (std::fabs(e.cells[i].first - f.cells[i].first) > tolerance) return false;
+    }
+    return true;
+  };
+  for (size_t f = 0; f + 3 <= rows.size();) {
+    size_t e = f + 1;
+    while (e < rows.size() && aligned(rows[f], rows[e])) ++e;
+    if (e - f < 3) {
+      ++f;
+      continue;
+    }
+    const size_t n = rows[f].cells.size();
+    std::vector<double> L(n, 0), R(n, 0);
+    for (size_t r = f; r < e; ++r) {
+      for (size_t i = 0; i < n; ++i) {
+        L[i] += rows[r].cells[i].first / static_cast<double>(e - f);
+        R[i] += rows[r].cells[i].second / static_cast<double>(e - f);
+      }
+    }
+    TableModel table;
+    table.columnX.push_back(L[0]);
+    for (size_t i = 0; i + 1 < n; ++i) table.columnX.push_back((L[i + 1] + R[i]) / 2);
+    table.columnX.push_back(R[n - 1]);
+    table.x0 = L[0];
+    table.x1 = R[n - 1];
+    table.y1 = rows[f].top;
+    table.y0 = rows[e - 1].bottom;
+    for (size_t r = f; r < e; ++r) {
+      TableRow tableRow;
+      for (size_t i = 0; i < n; ++i) {
+        std::vector<const TextRun*> runs;
+        for (size_t k : rows[r].cellRuns[i]) {
+          runs.push_back(&page.runs[k]);
+          out->claimed[k] = true;
+        }
+        TableCell cell;
+        Paragraph p = BuildCellParagraph(runs);
+        if (!p.lines.empty()) cell.paragraphs.push_back(std::move(p));
+        tableRow.cells.push_back(std::move(cell));
+      }
+      table.rows.push_back(std::move(tableRow));
+    }
+    out->tables.push_back(std::move(table));
+    f = e;
+  }
+}
+
+}  // namespace
+
+Rulings CollectRulings(const std::vector<PathBox>& paths) {
+  std::vector<RuleLine> horizontal, vertical;
+  for (const PathBox& p : paths) {
+    if (!(p.x0 < p.x1 && p.y0 < p.y1)) continue;
+    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1});
+    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1});
+  }
+  return {MergeRuleLines(std::move(horizontal)), MergeRuleLines(std::move(vertical))};
+}
+
+DetectedTables DetectTables(const PageContent& page) {
+  DetectedTables out;
+  out.claimed.assign(page.runs.size(), false);
+  FindRuledTables(page, &out);
+  FindAlignedTables(page, &out);
+  return out;
+}
+
+Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
+  std::vector<const TextRun*> runs;
+  for (const TextRun* r : input) {
+    if (r) runs.push_back(r);
+  }
+  SortBy(
+      runs, [](const TextRun* r) { return r->baseline; }, /*descending=*/true);
+  std::vector<std::vector<const TextRun*>> lines;
+  for (const TextRun* run : runs) {
+    if (!lines.empty()) {
+      const TextRun* first = lines.back().front();
+      if (std::min(4.0, 0.5 * std::min(run->size, first->size)) >=
+          std::fabs(run->baseline - first->baseline)) {
+        lines.back().push_back(run);
+        continue;
+      }
+    }
+    lines.push_back({run});
+  }
+  Paragraph p;
+  Box box;
+  for (std::vector<const TextRun*>& members : lines) {
+    SortBy(members, [](const TextRun* r) { return r->x0; });
+    Line line;
+    line.baseline = members.front()->baseline;
+    Box lineBox;
+    for (size_t i = 0; i < members.size(); ++i) {
+      const TextRun& run = *members[i];
+      if (i > 0) {
+        const TextRun& prev = *members[i - 1];
+        std::string& prevText = line.spans.back().text;
+        const bool spaced =
+            (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
+            (!run.text.empty() && (run.text.front() == ' ' || run.text.front() == '\t'));
+        if (run.x0 - prev.x1 > 0.2 * std::max(run.size, prev.size) && !spaced) prevText += ' ';
+      }
+      line.spans.push_back({run.text, run.family, run.flags, run.size, run.r, run.g, run.b, run.x0,
+                            run.y0, run.x1, run.y1});
+      lineBox.Add(BoxOf(run));
+    }
+    SetBox(&line, lineBox);
+    box.Add(lineBox);
+    p.lines.push_back(std::move(line));
+  }
+  SetBox(&p, box);
+  return p;
+}
+
+}  // namespace vorlan::docx

@@ -1,0 +1,52 @@
+// Hand-built conversion records for tests of the pure stages.
+#ifndef VORLAN_TESTS_SUPPORT_DOCX_RECORDS_H_
+#define VORLAN_TESTS_SUPPORT_DOCX_RECORDS_H_
+
+#include <string>
+
+#include "docx/page_content.h"
+
+namespace vorlan::testing {
+
+// A run of `text` starting at x0 on `baseline`: glyphs half the size wide,
+// descending 0.2 and rising 0.8 of the size.
+inline docx::TextRun MakeRun(const std::string& text, double x0, double baseline, double size = 10,
+                             const std::string& family = "Arial") {
+  docx::TextRun run;
+  run.text = text;
+  run.fontName = family;
+  run.family = family;
+  run.size = size;
+  run.x0 = x0;
+  run.x1 = x0 + 0.5 * size * static_cast<double>(text.size());
+  run.y0 = baseline - 0.2 * size;
+  run.y1 = baseline + 0.8 * size;
+  run.baseline = baseline;
+  run.width = run.x1 - run.x0;
+  return run;
+}
+
+// A thin filled path box, classified as a ruling when it is one.
+inline docx::PathBox Rule(double x0, double y0, double x1, double y1) {
+  docx::PathBox p;
+  p.x0 = x0;
+  p.y0 = y0;
+  p.x1 = x1;
+  p.y1 = y1;
+  p.hasFill = true;
+  const double w = x1 - x0, h = y1 - y0;
+  p.isHorizontalRule = h <= 3 && w >= 10;
+  p.isVerticalRule = !p.isHorizontalRule && w <= 3 && h >= 10;
+  return p;
+}
+
+inline docx::PageContent Page(double width = 612, double height = 792) {
+  docx::PageContent page;
+  page.width = width;
+  page.height = height;
+  return page;
+}
+
+}  // namespace vorlan::testing
+
+#endif  // VORLAN_TESTS_SUPPORT_DOCX_RECORDS_H_

@@ -1,0 +1,227 @@
+// Layout analysis on hand-built page records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "docx/layout.h"
+#include "support/docx_records.h"
+
+namespace vorlan::docx {
+namespace {
+
+using testing::MakeRun;
+using testing::Page;
+
+// Lines of text from `x0` to about `x1`, 14 points apart from `top` down.
+void AddBlock(PageContent& page, double x0, double x1, double top, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    TextRun run = MakeRun("text of a line", x0, top - 14 * i);
+    run.x1 = x1;
+    page.runs.push_back(run);
+  }
+}
+
+std::vector<Line> Analyse(const PageContent& page, std::vector<Column>* columnsOut = nullptr) {
+  std::vector<Column> columns = DetectColumns(page, {});
+  std::vector<Line> lines = BuildLines(page, columns);
+  for (Line& line : lines) {
+    MarkScripts(line);
+    MergeSpans(line);
+  }
+  if (columnsOut) *columnsOut = columns;
+  return lines;
+}
+
+TEST(Columns, AllRunsClaimedGivesOnePageColumnAndNoParagraph) {
+  PageContent page = Page(500, 700);
+  AddBlock(page, 72, 400, 600, 3);
+  const std::vector<Column> columns = DetectColumns(page, {true, true, true});
+  ASSERT_EQ(columns.size(), 1u);
+  EXPECT_DOUBLE_EQ(columns[0].x1, 500);
+  EXPECT_DOUBLE_EQ(columns[0].y1, 700);
+  EXPECT_TRUE(columns[0].runs.empty());
+  EXPECT_TRUE(BuildParagraphs(page, columns, BuildLines(page, columns)).empty());
+}
+
+TEST(Columns, AGutterSplitsTwoBlocksAndTheirLinesNeverMerge) {
+  PageContent page = Page();
+  AddBlock(page, 72, 290, 700, 20);
+  AddBlock(page, 322, 540, 700, 20);  // same baselines, 32 pt gutter
+  std::vector<Column> columns;
+  const std::vector<Line> lines = Analyse(page, &columns);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0].runs.size(), 20u);
+  EXPECT_EQ(columns[1].runs.size(), 20u);
+  ASSERT_EQ(lines.size(), 40u);
+  for (const Line& line : lines) {
+    EXPECT_EQ(line.spans.size(), 1u);
+    EXPECT_TRUE(line.x1 <= 300 || line.x0 >= 300) << "a line crossed the gutter";
+  }
+}
+
+TEST(Columns, NarrowGapsAndEdgeGapsAreNoBoundaries) {
+  PageContent page = Page();
+  AddBlock(page, 72, 290, 700, 20);
+  AddBlock(page, 298, 540, 700, 20);  // 8 pt: below max(12, 1.5 x 10)
+  EXPECT_EQ(DetectColumns(page, {}).size(), 1u);
+}
+
+TEST(Columns, AShortSliceIsFoldedIntoTheColumnOnItsLeft) {
+  PageContent page = Page();
+  AddBlock(page, 72, 400, 700, 30);
+  AddBlock(page, 450, 540, 700, 3);  // a side note, far shorter than the page text
+  const std::vector<Column> columns = DetectColumns(page, {});
+  ASSERT_EQ(columns.size(), 1u);
+  EXPECT_EQ(columns[0].runs.size(), 33u);
+}
+
+TEST(Columns, AtMostFourColumns) {
+  PageContent page = Page(1200, 792);
+  for (int c = 0; c < 6; ++c) AddBlock(page, 20 + 195 * c, 180 + 195 * c, 700, 20);
+  EXPECT_EQ(DetectColumns(page, {}).size(), 4u);
+}
+
+TEST(Lines, HyphensRejoinOnlyForALowerCaseContinuationOfAFullLine) {
+  struct Case {
+    const char* next;
+    double reach;  // of the column width
+    bool rejoined;
+  } cases[] = {{"mation", 0.95, true}, {"Mation", 0.95, false}, {"mation", 0.80, false}};
+  for (const Case& k : cases) {
+    PageContent page = Page();
+    TextRun first = MakeRun("infor-", 72, 700);
+    TextRun second = MakeRun(k.next, 72, 686);
+    TextRun wide = MakeRun("a full line that sets the column width", 72, 672);
+    wide.x1 = 500;
+    first.x1 = 72 + k.reach * (500 - 72);
+    page.runs = {first, second, wide};
+    const std::vector<Line> lines = Analyse(page);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].spans.back().text, k.rejoined ? "infor" : "infor-") << k.next << k.reach;
+    EXPECT_EQ(lines[0].hyphenated, k.rejoined);
+  }
+}
+
+TEST(Lines, RaisedSmallSpansAreSuperscriptsLoweredOnesSubscripts) {
+  PageContent page = Page();
+  // Same line (baselines within the line tolerance); the scripts' boxes sit
+  // above and below the others'.
+  TextRun raised = MakeRun("1", 120, 702.5, 6);
+  TextRun lowered = MakeRun("2", 147, 698, 6);
+  lowered.y0 = 694;
+  page.runs = {MakeRun("Footnote", 72, 700, 12), raised, MakeRun("H", 140, 700, 12), lowered,
+               MakeRun("O", 151, 700, 12)};
+  const std::vector<Line> lines = Analyse(page);
+  ASSERT_EQ(lines.size(), 1u);
+  uint32_t superscripts = 0, subscripts = 0;
+  for (const Span& s : lines[0].spans) {
+    if (s.flags & kSuperscript) ++superscripts;
+    if (s.flags & kSubscript) ++subscripts;
+  }
+  EXPECT_EQ(superscripts, 1u);
+  EXPECT_EQ(subscripts, 1u);
+  Line single;
+  single.spans = {{"x", "Arial", 0, 5, 0, 0, 0, 0, 50, 10, 60}};
+  MarkScripts(single);
+  EXPECT_EQ(single.spans[0].flags, 0u);
+}
+
+TEST(Lines, SpansMergeWithAndWithoutAWordGap) {
+  for (auto [gapFactor, text] : {std::pair{0.3, "Hello world"}, std::pair{0.1, "Helloworld"}}) {
+    PageContent page = Page();
+    TextRun hello = MakeRun("Hello", 72, 700, 10);
+    TextRun world = MakeRun("world", hello.x1 + gapFactor * 10, 700, 10);
+    page.runs = {world, hello};
+    const std::vector<Line> lines = Analyse(page);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].spans.size(), 1u);
+    EXPECT_EQ(lines[0].spans[0].text, text);
+  }
+  // Different styles stay separate spans; the word space goes to the first.
+  PageContent page = Page();
+  TextRun bold = MakeRun("Bold", 72, 700, 10);
+  bold.flags = kBold;
+  page.runs = {bold, MakeRun("plain", bold.x1 + 4, 700, 10)};
+  const std::vector<Line> lines = Analyse(page);
+  ASSERT_EQ(lines[0].spans.size(), 2u);
+  EXPECT_EQ(lines[0].spans[0].text, "Bold ");
+}
+
+Paragraph OneParagraph(const std::vector<TextRun>& runs, double columnX0 = 72,
+                       double columnX1 = 540) {
+  PageContent page = Page();
+  page.runs = runs;
+  Column column{columnX0, 0, columnX1, 792, {}};
+  for (size_t i = 0; i < runs.size(); ++i) column.runs.push_back(static_cast<int>(i));
+  std::vector<Line> lines = BuildLines(page, {column});
+  for (Line& l : lines) MergeSpans(l);
+  std::vector<Paragraph> ps = BuildParagraphs(page, {column}, lines);
+  EXPECT_EQ(ps.size(), 1u);
+  return ps.empty() ? Paragraph() : ps[0];
+}
+
+TextRun LineAt(double x0, double x1, double baseline) {
+  TextRun r = MakeRun("words words", x0, baseline, 10);
+  r.x1 = x1;
+  return r;
+}
+
+TEST(Paragraphs, AlignmentFromHowLinesMeetTheColumnEdges) {
+  EXPECT_EQ(OneParagraph({LineAt(72, 540, 700), LineAt(72, 540, 686), LineAt(72, 540, 672),
+                          LineAt(72, 300, 658)})
+                .alignment,
+            Alignment::kJustified);
+  // Two lines, the first full: one full line does not make it justified.
+  EXPECT_EQ(OneParagraph({LineAt(72, 540, 700), LineAt(72, 300, 686)}).alignment, Alignment::kLeft);
+  EXPECT_EQ(OneParagraph({LineAt(206, 406, 700)}).alignment, Alignment::kCenter);
+  EXPECT_EQ(OneParagraph({LineAt(400, 538, 700)}).alignment, Alignment::kRight);
+  EXPECT_EQ(OneParagraph({LineAt(72, 200, 700)}).alignment, Alignment::kLeft);
+}
+
+TEST(Paragraphs, FirstLineAndHangingIndents) {
+  const Paragraph indented =
+      OneParagraph({LineAt(110, 540, 700), LineAt(92, 540, 686), LineAt(92, 300, 672)});
+  EXPECT_DOUBLE_EQ(indented.leftIndent, 20);
+  EXPECT_DOUBLE_EQ(indented.firstLineIndent, 18);
+  const Paragraph hanging =
+      OneParagraph({LineAt(72, 540, 700), LineAt(90, 540, 686), LineAt(90, 300, 672)});
+  EXPECT_DOUBLE_EQ(hanging.leftIndent, 18);
+  EXPECT_DOUBLE_EQ(hanging.firstLineIndent, -18);
+}
+
+TEST(Paragraphs, ALargerFirstSpanStartsANewParagraph) {
+  PageContent page = Page();
+  page.runs = {LineAt(72, 540, 700), LineAt(72, 540, 686), MakeRun("Heading", 72, 672, 13),
+               LineAt(72, 540, 658)};
+  Column column{72, 0, 540, 792, {0, 1, 2, 3}};
+  const std::vector<Paragraph> ps = BuildParagraphs(page, {column}, BuildLines(page, {column}));
+  EXPECT_GE(ps.size(), 2u);
+  EXPECT_EQ(ps[0].lines.size(), 2u);
+}
+
+TEST(Robustness, NaNAndInfiniteGeometryNeverBreaksTheStages) {
+  PageContent page = Page();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 200; ++i) {
+    TextRun r = MakeRun("w", i % 7 == 0 ? nan : 10.0 * (i % 50), i % 5 == 0 ? nan : 700 - i,
+                        i % 11 == 0 ? inf : 10);
+    if (i % 13 == 0) r.x1 = -inf;
+    page.runs.push_back(r);
+  }
+  std::vector<Column> columns = DetectColumns(page, {});
+  std::vector<Line> lines = BuildLines(page, columns);
+  for (Line& l : lines) {
+    MarkScripts(l);
+    MergeSpans(l);
+  }
+  const std::vector<Paragraph> ps = BuildParagraphs(page, columns, lines);
+  size_t spans = 0;
+  for (const Line& l : lines) spans += l.spans.size();
+  EXPECT_LE(spans, page.runs.size());
+  EXPECT_LE(ps.size(), lines.size());
+}
+
+}  // namespace
+}  // namespace vorlan::docx

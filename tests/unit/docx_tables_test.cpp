@@ -1,0 +1,189 @@
+// Table detection on hand-built page records.
+#include <gtest/gtest.h>
+
+#include "docx/tables.h"
+#include "support/docx_records.h"
+
+namespace vorlan::docx {
+namespace {
+
+using testing::MakeRun;
+using testing::Page;
+using testing::Rule;
+
+// Four separate thin lines framing (100..300) x (500..540).
+void AddFrame(PageContent& page) {
+  page.paths.push_back(Rule(100, 539.75, 300, 540.25));
+  page.paths.push_back(Rule(100, 499.75, 300, 500.25));
+  page.paths.push_back(Rule(99.75, 500, 100.25, 540));
+  page.paths.push_back(Rule(299.75, 500, 300.25, 540));
+}
+
+TEST(RuledTables, AFrameAroundTextIsAOneCellTable) {
+  PageContent page = Page();
+  AddFrame(page);
+  page.runs.push_back(MakeRun("inside", 120, 515));
+  page.runs.push_back(MakeRun("outside", 120, 700));
+  const DetectedTables found = DetectTables(page);
+  ASSERT_EQ(found.tables.size(), 1u);
+  const TableModel& t = found.tables[0];
+  EXPECT_DOUBLE_EQ(t.x0, 100);
+  EXPECT_DOUBLE_EQ(t.x1, 300);
+  EXPECT_DOUBLE_EQ(t.y0, 500);
+  EXPECT_DOUBLE_EQ(t.y1, 540);
+  ASSERT_EQ(t.rows.size(), 1u);
+  ASSERT_EQ(t.rows[0].cells.size(), 1u);
+  ASSERT_EQ(t.rows[0].cells[0].paragraphs.size(), 1u);
+  EXPECT_EQ(t.rows[0].cells[0].paragraphs[0].lines[0].spans[0].text, "inside");
+  EXPECT_EQ(t.columnX, (std::vector<double>{100, 300}));
+  EXPECT_EQ(found.claimed, (std::vector<bool>{true, false}));
+}
+
+TEST(RuledTables, AFrameAroundNothingIsNoTableAndClaimsNothing) {
+  PageContent page = Page();
+  AddFrame(page);
+  page.runs.push_back(MakeRun("elsewhere", 120, 700));
+  const DetectedTables found = DetectTables(page);
+  EXPECT_TRUE(found.tables.empty());
+  EXPECT_EQ(found.claimed, (std::vector<bool>{false}));
+}
+
+TEST(RuledTables, AStrokedBoxIsNoRuling) {
+  PageContent page = Page();
+  PathBox box;
+  box.x0 = 100;
+  box.y0 = 500;
+  box.x1 = 300;
+  box.y1 = 540;
+  box.hasStroke = true;
+  box.strokeWidth = 1;
+  page.paths.push_back(box);
+  page.runs.push_back(MakeRun("inside", 120, 515));
+  EXPECT_TRUE(CollectRulings(page.paths).horizontal.empty());
+  EXPECT_TRUE(DetectTables(page).tables.empty());
+}
+
+struct SizeCase {
+  double width, height;
+  bool table;
+};
+
+TEST(RuledTables, GridsBelowThirtyByTwelvePointsAreIgnored) {
+  for (const SizeCase& k : {SizeCase{29, 20, false}, SizeCase{30, 20, true},
+                            SizeCase{100, 11.5, false}, SizeCase{100, 12, true}}) {
+    PageContent page = Page();
+    const double x0 = 100, y0 = 500, x1 = x0 + k.width, y1 = y0 + k.height;
+    page.paths = {Rule(x0, y1 - 0.25, x1, y1 + 0.25), Rule(x0, y0 - 0.25, x1, y0 + 0.25),
+                  Rule(x0 - 0.25, y0, x0 + 0.25, y1), Rule(x1 - 0.25, y0, x1 + 0.25, y1)};
+    page.runs.push_back(MakeRun("x", x0 + 2, y0 + 2, 4));
+    EXPECT_EQ(DetectTables(page).tables.size(), k.table ? 1u : 0u) << k.width << "x" << k.height;
+  }
+}
+
+TEST(RuledTables, RulingsWithinTwoPointsMergeAndFartherStayApart) {
+  for (auto [gap, expected] : {std::pair{1.5, 1u}, std::pair{2.0, 1u}, std::pair{2.5, 2u}}) {
+    std::vector<PathBox> paths = {Rule(100, 500, 300, 500.5),
+                                  Rule(120, 500 + gap, 280, 500.5 + gap)};
+    const Rulings r = CollectRulings(paths);
+    ASSERT_EQ(r.horizontal.size(), expected) << gap;
+    if (expected == 1u) {
+      EXPECT_DOUBLE_EQ(r.horizontal[0].start, 100);
+      EXPECT_DOUBLE_EQ(r.horizontal[0].end, 300);
+      EXPECT_DOUBLE_EQ(r.horizontal[0].pos, 500.25 + gap / 2);
+    }
+  }
+}
+
+TEST(RuledTables, ARuleEndingWithinOnePointFiveOfAnotherConnects) {
+  for (auto [shortBy, connects] :
+       {std::pair{1.0, true}, std::pair{1.5, true}, std::pair{2.0, false}}) {
+    PageContent page = Page();
+    // The horizontals stop short of the right vertical by `shortBy`.
+    page.paths = {Rule(100, 539.75, 300 - shortBy, 540.25),
+                  Rule(100, 499.75, 300 - shortBy, 500.25), Rule(99.75, 500, 100.25, 540),
+                  Rule(299.75, 500, 300.25, 540)};
+    page.runs.push_back(MakeRun("a", 120, 515));
+    // Without the right-hand vertical the group has one vertical: no grid.
+    const DetectedTables found = DetectTables(page);
+    ASSERT_EQ(found.tables.size(), connects ? 1u : 0u) << shortBy;
+    if (connects) {
+      EXPECT_DOUBLE_EQ(found.tables[0].x1, 300);
+    }
+  }
+}
+
+TEST(RuledTables, ARunCentredOnAnInnerLineGoesUpAndLeft) {
+  PageContent page = Page();
+  // A 2 x 2 grid: x 100 | 200 | 300, y 560 / 530 / 500.
+  for (double y : {560.0, 530.0, 500.0}) page.paths.push_back(Rule(100, y - 0.25, 300, y + 0.25));
+  for (double x : {100.0, 200.0, 300.0}) page.paths.push_back(Rule(x - 0.25, 500, x + 0.25, 560));
+  // Centre exactly at (200, 530).
+  TextRun run = MakeRun("xx", 190, 526, 10);
+  run.x1 = 210;
+  run.y0 = 525;
+  run.y1 = 535;
+  page.runs.push_back(run);
+  const DetectedTables found = DetectTables(page);
+  ASSERT_EQ(found.tables.size(), 1u);
+  const TableModel& t = found.tables[0];
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].cells[0].paragraphs.size(), 1u);
+  EXPECT_TRUE(t.rows[0].cells[1].paragraphs.empty());
+  EXPECT_TRUE(t.rows[1].cells[0].paragraphs.empty());
+}
+
+TEST(AlignedTables, ThreeAlignedRowsMakeATableTwoDoNot) {
+  auto rowsPage = [](int rows) {
+    PageContent page = Page();
+    const char* names[] = {"Name", "Apples", "Pears", "Plums"};
+    for (int r = 0; r < rows; ++r) {
+      const double y = 700 - 14 * r;
+      page.runs.push_back(MakeRun(names[r], 72, y));
+      page.runs.push_back(MakeRun("12", 200, y));
+      page.runs.push_back(MakeRun("3.50", 300, y));
+    }
+    return page;
+  };
+  EXPECT_TRUE(DetectTables(rowsPage(2)).tables.empty());
+  const DetectedTables found = DetectTables(rowsPage(3));
+  ASSERT_EQ(found.tables.size(), 1u);
+  const TableModel& t = found.tables[0];
+  EXPECT_EQ(t.rows.size(), 3u);
+  EXPECT_EQ(t.rows[0].cells.size(), 3u);
+  EXPECT_EQ(t.columnX.size(), 4u);
+  EXPECT_DOUBLE_EQ(t.columnX.front(), 72);
+  EXPECT_EQ(t.rows[2].cells[0].paragraphs[0].lines[0].spans[0].text, "Pears");
+  for (bool c : found.claimed) EXPECT_TRUE(c);
+}
+
+TEST(AlignedTables, ARowWithAnExtraCellEndsTheTableAndTheScanResumes) {
+  PageContent page = Page();
+  for (int r = 0; r < 7; ++r) {
+    const double y = 700 - 14 * r;
+    page.runs.push_back(MakeRun("a", 72, y));
+    page.runs.push_back(MakeRun("b", 200, y));
+    if (r == 3) page.runs.push_back(MakeRun("extra", 300, y));
+  }
+  const DetectedTables found = DetectTables(page);
+  ASSERT_EQ(found.tables.size(), 2u);
+  EXPECT_EQ(found.tables[0].rows.size(), 3u);  // rows 0-2
+  EXPECT_EQ(found.tables[1].rows.size(), 3u);  // rows 4-6
+  EXPECT_EQ(found.tables[1].rows[0].cells.size(), 2u);
+}
+
+TEST(CellParagraphs, LinesAndWordSpaces) {
+  const TextRun a = MakeRun("Hello", 100, 500), b = MakeRun("world", 130, 500),
+                c = MakeRun("next", 100, 488);
+  const Paragraph p = BuildCellParagraph({&c, &b, &a});
+  ASSERT_EQ(p.lines.size(), 2u);
+  ASSERT_EQ(p.lines[0].spans.size(), 2u);
+  EXPECT_EQ(p.lines[0].spans[0].text, "Hello ");
+  EXPECT_EQ(p.lines[0].spans[1].text, "world");
+  EXPECT_EQ(p.lines[1].spans[0].text, "next");
+  EXPECT_EQ(p.alignment, Alignment::kLeft);
+  EXPECT_DOUBLE_EQ(p.x0, 100);
+  EXPECT_TRUE(BuildCellParagraph({}).lines.empty());
+}
+
+}  // namespace
+}  // namespace vorlan::docx
