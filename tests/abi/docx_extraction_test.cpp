@@ -5,6 +5,8 @@
 
 #include "core/engine_lock.h"
 #include "docx/content_extraction.h"
+#include "docx/layout.h"
+#include "docx/tables.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "support/test_env.h"
@@ -215,6 +217,48 @@ TEST(DocxExtraction, MissingPageOrRecordIsRefused) {
   PageContent c;
   EngineLockGuard lock;
   EXPECT_FALSE(docx::ExtractPageContent(nullptr, nullptr, 0, &c));
+}
+
+}  // namespace
+}  // namespace vorlan::testing
+
+namespace vorlan::testing {
+namespace {
+
+// From a PDF made here through extraction, table detection and layout.
+TEST(DocxPipeline, TwoColumnsAndARuledTableFromAPdf) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  // The right column's baselines sit 6 points lower: with coinciding
+  // baselines the two columns would be read as a two-column aligned table.
+  for (int i = 0; i < 12; ++i) {
+    page.Text(72, 700 - 14 * i, 10, "left column text line " + std::to_string(i));
+    page.Text(330, 694 - 14 * i, 10, "right column text line " + std::to_string(i));
+  }
+  // A 2 x 2 ruled table below the columns.
+  for (double y : {200.0, 170.0, 140.0}) page.Rect(72, y, 300, 0.5, true);
+  for (double x : {72.0, 222.0, 372.0}) page.Rect(x, 140, 0.5, 60.5, true);
+  page.Text(80, 180, 10, "Name").Text(230, 180, 10, "Value");
+  page.Text(80, 150, 10, "pages").Text(230, 150, 10, "2");
+  const PageContent c = Extract(b);
+  const docx::DetectedTables tables = docx::DetectTables(c);
+  ASSERT_EQ(tables.tables.size(), 1u);
+  ASSERT_EQ(tables.tables[0].rows.size(), 2u);
+  ASSERT_EQ(tables.tables[0].rows[0].cells.size(), 2u);
+  EXPECT_EQ(tables.tables[0].rows[0].cells[1].paragraphs[0].lines[0].spans[0].text, "Value");
+  std::vector<docx::Column> columns = docx::DetectColumns(c, tables.claimed);
+  ASSERT_EQ(columns.size(), 2u);
+  std::vector<docx::Line> lines = docx::BuildLines(c, columns);
+  for (docx::Line& line : lines) {
+    docx::MarkScripts(line);
+    docx::MergeSpans(line);
+  }
+  const std::vector<docx::Paragraph> paragraphs = docx::BuildParagraphs(c, columns, lines);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  EXPECT_EQ(paragraphs[0].lines.size(), 12u);
+  // (The engine's text of an object may end in the word space it generated.)
+  EXPECT_EQ(paragraphs[0].lines[0].spans[0].text.rfind("left column text line 0", 0), 0u);
+  EXPECT_EQ(paragraphs[1].lines[11].spans[0].text.rfind("right column text line 11", 0), 0u);
 }
 
 }  // namespace
