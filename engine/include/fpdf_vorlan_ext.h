@@ -71,6 +71,12 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFPage_DestroySnapshot(FPDF_PAGESNAPSHOT snapsh
 // render of the page is in progress; the page stays fully usable.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_ReleaseCachedResources(FPDF_PAGE page);
 
+// ---- Changed stock behaviour ---------------------------------------------
+//
+// FPDFTextObj_GetText(object, NULL, buffer, length): with no text page, ours
+// returns the object's own text (each character code decoded through the
+// object's font), with the usual length protocol; stock PDFium returns 0.
+
 // ---- Rendering -------------------------------------------------------------
 
 // Starts a progressive render of `page` into `bitmap` like

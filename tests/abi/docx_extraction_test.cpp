@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/engine_lock.h"
+#include "core/utf.h"
 #include "docx/content_extraction.h"
 #include "docx/layout.h"
 #include "docx/tables.h"
+#include "fpdf_edit.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "support/test_env.h"
@@ -259,6 +261,35 @@ TEST(DocxPipeline, TwoColumnsAndARuledTableFromAPdf) {
   // (The engine's text of an object may end in the word space it generated.)
   EXPECT_EQ(paragraphs[0].lines[0].spans[0].text.rfind("left column text line 0", 0), 0u);
   EXPECT_EQ(paragraphs[1].lines[11].spans[0].text.rfind("right column text line 11", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
+
+namespace vorlan::testing {
+namespace {
+
+TEST(EngineTextObjects, TextWithoutATextPageIsTheObjectsOwnText) {
+  PdfBuilder b;
+  b.AddPage(300, 300).Text(20, 200, 12, "Own text (1)").Text(20, 100, 12, "Caf\xE9");
+  const std::string bytes = b.Build();
+  VorlanDocument doc =
+      LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  {
+    EngineLockGuard lock;
+    const char* expected[] = {"Own text (1)", "Caf\xC3\xA9"};
+    for (int i = 0; i < 2; ++i) {
+      FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
+      const unsigned long length = FPDFTextObj_GetText(object, nullptr, nullptr, 0);
+      ASSERT_GT(length, 2u);
+      std::vector<uint16_t> units(length / 2);
+      ASSERT_EQ(FPDFTextObj_GetText(object, nullptr, units.data(), length), length);
+      EXPECT_EQ(Utf16ToUtf8(units.data(), static_cast<int>(units.size()) - 1), expected[i]);
+    }
+  }
+  ClosePage(page);
+  CloseDocument(doc);
 }
 
 }  // namespace
