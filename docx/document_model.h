@@ -1,0 +1,76 @@
+// The whole document seen at once: body and heading sizes, running headers
+// and footers, margins, paragraph roles (headings, list items, captions) and
+// the blocks of each page in reading order, ready for the writer.
+#ifndef VORLAN_DOCX_DOCUMENT_MODEL_H_
+#define VORLAN_DOCX_DOCUMENT_MODEL_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docx/layout_records.h"
+#include "docx/page_content.h"
+#include "docx/tables.h"
+
+namespace vorlan::docx {
+
+// Values of Paragraph::kind.
+enum ParagraphKind : uint8_t {
+  kNormal = 0,  // 1..6: heading levels
+  kListItem = 7,
+  kCaption = 8,
+  kRunningHeader = 9,
+  kRunningFooter = 10,
+  kPageNumber = 11,
+};
+
+enum class BlockKind : uint8_t { kParagraph = 0, kTable = 1, kImage = 2 };
+
+struct Block {
+  BlockKind kind = BlockKind::kParagraph;
+  Paragraph paragraph;                // kParagraph, its role in paragraph.kind
+  std::shared_ptr<TableModel> table;  // kTable
+  ImageItem image;                    // kImage
+  int32_t pageIndex = 0;              // kImage
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct PageModel {
+  int32_t pageIndex = 0;
+  double width = 0, height = 0;
+  double marginLeft = 72, marginRight = 72, marginTop = 72, marginBottom = 72;
+  std::vector<Block> blocks;  // reading order
+  std::vector<LinkItem> links;
+};
+
+struct DocumentModel {
+  std::vector<PageModel> pages;
+  std::string defaultFont = "Calibri";
+  double bodySize = 11;
+  std::vector<double> headingSizes;  // largest first, at most 6
+};
+
+// Paragraph blocks of every page, with their roles. `paragraphs[i]` and
+// `pages[i]` belong to page i; missing entries count as empty pages.
+DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& paragraphs,
+                                 const std::vector<PageContent>& pages);
+
+// Appends the page's tables and pictures (those not inside a table) and
+// puts all blocks in reading order.
+void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
+                        const PageContent& content);
+
+// The parts, for tests.
+double QuarterPoint(double size);
+// The first line's span texts, span by span until at least `bytes` bytes.
+std::string FirstLineText(const Paragraph& paragraph, size_t bytes);
+// Length of the list marker at the start of `text` (with the blanks after
+// it), or 0; `ordered` tells numbers and letters from bullets.
+size_t ListMarkerLength(const std::string& text, bool* ordered);
+// Reading order: higher top first; tops within 1 point, left first. Not a
+// strict weak ordering; the sort is safe for it.
+void SortIntoReadingOrder(std::vector<Block>& blocks);
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_DOCUMENT_MODEL_H_

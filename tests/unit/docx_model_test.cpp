@@ -1,0 +1,197 @@
+// Document model and paragraph roles on hand-built paragraphs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "docx/document_model.h"
+
+namespace vorlan::docx {
+namespace {
+
+Paragraph Para(const std::string& text, double size, double x0, double y0, int lines = 1,
+               uint32_t flags = 0, const std::string& family = "Arial") {
+  Paragraph p;
+  for (int i = 0; i < lines; ++i) {
+    Line line;
+    Span span{text, family, flags, size, 0, 0, 0, x0, y0 - 14 * i, x0 + 200, y0 - 14 * i + size};
+    line.spans.push_back(span);
+    SetBox(&line, BoxOf(span));
+    line.baseline = y0 - 14 * i;
+    p.lines.push_back(line);
+  }
+  Box box;
+  for (const Line& l : p.lines) box.Add(BoxOf(l));
+  SetBox(&p, box);
+  return p;
+}
+
+PageContent PageOf(int index) {
+  PageContent c;
+  c.pageIndex = index;
+  c.width = 612;
+  c.height = 792;
+  return c;
+}
+
+struct MarkerCase {
+  const char* text;
+  size_t length;
+  bool ordered;
+};
+
+class ListMarkers : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(ListMarkers, AreRecognisedWithTheBlanksAfterThem) {
+  bool ordered = !GetParam().ordered;
+  EXPECT_EQ(ListMarkerLength(GetParam().text, &ordered), GetParam().length) << GetParam().text;
+  if (GetParam().length) {
+    EXPECT_EQ(ordered, GetParam().ordered) << GetParam().text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListMarkers,
+    ::testing::Values(MarkerCase{"1. Introduction", 3, true},
+                      MarkerCase{"1.Introduction", 0, false},
+                      MarkerCase{"2020. A good year", 6, true},
+                      MarkerCase{"Dr. Smith agreed", 4, true}, MarkerCase{"(iv) Results", 5, true},
+                      MarkerCase{"b) Results", 3, true}, MarkerCase{"(ABCD) Results", 0, false},
+                      MarkerCase{"(1. x", 0, false}, MarkerCase{"\xE2\x80\xA2 Point", 4, false},
+                      MarkerCase{"\xE2\x80\xA2Point", 0, false},
+                      MarkerCase{"\xE2\x80\x93\t\tdash", 5, false}, MarkerCase{"- item", 2, false},
+                      MarkerCase{"-  \titem", 3, false}, MarkerCase{"* star", 2, false},
+                      MarkerCase{"plain text", 0, false}, MarkerCase{"", 0, false}));
+
+TEST(DocumentModel, BodySizeFromQuarterPointsAndHeadingsAboveIt) {
+  std::vector<Paragraph> page = {Para("body", 10.9, 72, 700, 3), Para("body", 11.1, 72, 600, 3),
+                                 Para("Title", 24, 72, 740), Para("Section", 16, 72, 500),
+                                 Para("small", 9, 72, 400, 2)};
+  const DocumentModel m = BuildDocumentModel({page}, {PageOf(0)});
+  EXPECT_DOUBLE_EQ(m.bodySize, 11);
+  EXPECT_EQ(m.headingSizes, (std::vector<double>{24, 16}));
+  ASSERT_EQ(m.pages[0].blocks.size(), 5u);
+  EXPECT_EQ(m.pages[0].blocks[2].paragraph.kind, 1);
+  EXPECT_EQ(m.pages[0].blocks[3].paragraph.kind, 2);
+  EXPECT_EQ(m.pages[0].blocks[0].paragraph.kind, kNormal);
+  EXPECT_EQ(m.defaultFont, "Arial");
+}
+
+TEST(DocumentModel, OnlySixHeadingLevels) {
+  std::vector<Paragraph> page = {Para("body", 11, 72, 700, 20)};
+  const double sizes[] = {30, 28, 26, 24, 22, 20, 18, 16};
+  for (int i = 0; i < 8; ++i) page.push_back(Para("h", sizes[i], 72, 600 - 20 * i));
+  const DocumentModel m = BuildDocumentModel({page}, {PageOf(0)});
+  EXPECT_EQ(m.headingSizes, (std::vector<double>{30, 28, 26, 24, 22, 20}));
+  EXPECT_EQ(m.pages[0].blocks[8].paragraph.kind, kNormal);  // 16 pt: no level left
+}
+
+TEST(DocumentModel, RepeatedFootersAndTitlesAreRunningElements) {
+  auto document = [](int pages) {
+    std::vector<std::vector<Paragraph>> paragraphs;
+    std::vector<PageContent> contents;
+    for (int i = 0; i < pages; ++i) {
+      paragraphs.push_back({Para("Annual Report", 24, 72, 760), Para("body text", 11, 72, 600, 10),
+                            Para("Page " + std::to_string(i + 1) + " of 12", 9, 250, 30)});
+      contents.push_back(PageOf(i));
+    }
+    return BuildDocumentModel(paragraphs, contents);
+  };
+  const DocumentModel ten = document(10);
+  EXPECT_EQ(ten.pages[3].blocks[0].paragraph.kind, kRunningHeader);
+  EXPECT_EQ(ten.pages[3].blocks[2].paragraph.kind, kPageNumber);
+  const DocumentModel two = document(2);
+  EXPECT_EQ(two.pages[1].blocks[0].paragraph.kind, 1);  // a heading again
+  EXPECT_EQ(two.pages[1].blocks[2].paragraph.kind, kNormal);
+}
+
+TEST(DocumentModel, ListItemsLoseTheirMarkerHeadingsKeepIt) {
+  std::vector<Paragraph> page = {Para("body", 11, 72, 700, 10),
+                                 Para("1. Introduction", 11, 72, 500),
+                                 Para("1. Introduction", 20, 72, 450), Para("1. ", 11, 72, 400)};
+  const DocumentModel m = BuildDocumentModel({page}, {PageOf(0)});
+  const Paragraph& item = m.pages[0].blocks[1].paragraph;
+  EXPECT_EQ(item.kind, kListItem);
+  EXPECT_TRUE(item.ordered);
+  EXPECT_EQ(item.lines[0].spans[0].text, "Introduction");
+  EXPECT_EQ(m.pages[0].blocks[2].paragraph.kind, 1);
+  EXPECT_EQ(m.pages[0].blocks[2].paragraph.lines[0].spans[0].text, "1. Introduction");
+  EXPECT_EQ(m.pages[0].blocks[3].paragraph.kind, kNormal) << "the marker alone is no item";
+}
+
+TEST(DocumentModel, SmallItalicCentredParagraphsAreCaptions) {
+  Paragraph caption = Para("Figure 1: a chart", 9, 200, 400, 2, kItalic);
+  caption.alignment = Alignment::kCenter;
+  Paragraph left = caption;
+  left.alignment = Alignment::kLeft;
+  std::vector<Paragraph> page = {Para("body", 11, 72, 700, 10), caption, left};
+  const DocumentModel m = BuildDocumentModel({page}, {PageOf(0)});
+  EXPECT_EQ(m.pages[0].blocks[1].paragraph.kind, kCaption);
+  EXPECT_EQ(m.pages[0].blocks[2].paragraph.kind, kNormal);
+}
+
+TEST(DocumentModel, EmptyDocumentAndMargins) {
+  const DocumentModel empty = BuildDocumentModel({}, {});
+  EXPECT_TRUE(empty.pages.empty());
+  EXPECT_DOUBLE_EQ(empty.bodySize, 11);
+  EXPECT_EQ(empty.defaultFont, "Calibri");
+  const DocumentModel m =
+      BuildDocumentModel({{Para("x", 11, 90, 700)}, {}}, {PageOf(0), PageOf(1)});
+  EXPECT_DOUBLE_EQ(m.pages[0].marginLeft, 90);
+  EXPECT_DOUBLE_EQ(m.pages[0].marginRight, 612 - 290);
+  EXPECT_DOUBLE_EQ(m.pages[0].marginTop, 792 - 711);
+  EXPECT_DOUBLE_EQ(m.pages[1].marginLeft, 72);
+}
+
+TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksReadTopDownLeftRight) {
+  PageModel page;
+  Block a, b;
+  a.x0 = 300;
+  a.y1 = 500;
+  b.x0 = 72;
+  b.y1 = 500.8;  // within a point: left first
+  page.blocks = {a, b};
+  TableModel table;
+  table.x0 = 72;
+  table.x1 = 300;
+  table.y0 = 100;
+  table.y1 = 300;
+  PageContent content = PageOf(0);
+  ImageItem inside, outside;
+  inside.png = {1};
+  inside.x0 = 100;
+  inside.x1 = 150;
+  inside.y0 = 150;
+  inside.y1 = 200;
+  outside = inside;
+  outside.y0 = 600;
+  outside.y1 = 650;
+  ImageItem failed = outside;
+  failed.png.clear();
+  content.images = {inside, outside, failed};
+  AddTablesAndImages(page, {table}, content);
+  ASSERT_EQ(page.blocks.size(), 4u);
+  EXPECT_EQ(page.blocks[0].kind, BlockKind::kImage);
+  EXPECT_DOUBLE_EQ(page.blocks[1].x0, 72);
+  EXPECT_DOUBLE_EQ(page.blocks[2].x0, 300);
+  EXPECT_EQ(page.blocks[3].kind, BlockKind::kTable);
+  ASSERT_NE(page.blocks[3].table, nullptr);
+}
+
+TEST(TablesAndImages, ReadingOrderSortIsSafeForChainsOfNearlyEqualTops) {
+  std::vector<Block> blocks(300);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].y1 = 500 + 0.6 * static_cast<double>(i % 7);  // non-transitive chains
+    blocks[i].x0 = static_cast<double>((i * 37) % 101);
+  }
+  SortIntoReadingOrder(blocks);
+  ASSERT_EQ(blocks.size(), 300u);
+  for (size_t i = 1; i < blocks.size(); ++i) {
+    const Block& prev = blocks[i - 1];
+    const Block& next = blocks[i];
+    const bool nextFirst = std::fabs(next.y1 - prev.y1) > 1 ? next.y1 > prev.y1 : next.x0 < prev.x0;
+    EXPECT_FALSE(nextFirst) << "pair " << i;
+  }
+}
+
+}  // namespace
+}  // namespace vorlan::docx
