@@ -30,9 +30,16 @@ struct Fixture {
     PdfBuilder b;
     vorlan::testing::AddMixedPage(b, 0);
     for (int i = 0; i < 3; ++i) vorlan::testing::AddHeavyPage(b, 20000);
+    // A page of body text, as most documents have.
+    auto& text = b.AddPage(612, 792);
+    for (int line = 0; line < 60; ++line) {
+      text.Text(54, 760 - 12 * line, 10,
+                "Body text of a typical page, set in Times at ten points, about ninety characters.",
+                line % 5 == 0 ? "Times-Bold" : "Times-Roman");
+    }
     bytes = b.Build();
     doc = LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
-    for (int i = 0; i < 4; ++i) pages.push_back(LoadPage(doc, i));
+    for (int i = 0; i < 5; ++i) pages.push_back(LoadPage(doc, i));
   }
   std::string bytes;
   VorlanDocument doc = nullptr;
@@ -86,6 +93,19 @@ void BM_RenderPageBitmapHeavy(benchmark::State& state) {
   for (auto _ : state) RenderPageBitmap(Shared().pages[1], kW, kH, px.data(), kW * 4, 0, nullptr);
 }
 BENCHMARK(BM_RenderPageBitmapHeavy)->Unit(benchmark::kMillisecond);
+
+// The page of body text.
+void BM_RenderPageBitmapText(benchmark::State& state) {
+  std::vector<uint8_t> px(kW * kH * 4);
+  for (auto _ : state) RenderPageBitmap(Shared().pages[4], kW, kH, px.data(), kW * 4, 0, nullptr);
+}
+BENCHMARK(BM_RenderPageBitmapText)->Unit(benchmark::kMillisecond);
+
+void BM_BareEngineRenderText(benchmark::State& state) {
+  std::vector<uint8_t> px(kW * kH * 4);
+  for (auto _ : state) BareEngineRender(Shared().pages[4], px, false);
+}
+BENCHMARK(BM_BareEngineRenderText)->Unit(benchmark::kMillisecond);
 
 void BM_BareEngineRenderHeavy(benchmark::State& state) {
   std::vector<uint8_t> px(kW * kH * 4);
