@@ -15,7 +15,7 @@ PACKAGES=(
   # library
   libstb-dev libminizip-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
 )
 
 missing=()

@@ -1,0 +1,495 @@
+#include "docx/docx_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vorlan::docx {
+namespace {
+
+constexpr const char* kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kNsWp =
+    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr const char* kNsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+constexpr const char* kNsPackageRels =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kNsContentTypes =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
+const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// Rounded to the nearest integer, halves away from zero.
+long long Round(double v) { return std::llround(v); }
+std::string Int(long long v) { return std::to_string(v); }
+std::string Twips(double points) { return Int(Round(points * 20)); }
+long long Emu(double points) { return Round(points * 12700); }
+
+std::string Hex(Colour c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", c.r, c.g, c.b);
+  return buf;
+}
+
+bool IsBlack(Colour c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+std::string Fonts(const std::string& font) {
+  if (font.empty()) return {};
+  const std::string f = EscapeXml(font);
+  return "<w:rFonts w:ascii=\"" + f + "\" w:hAnsi=\"" + f + "\" w:cs=\"" + f + "\"/>";
+}
+
+std::string Size(double size) {
+  if (!(size > 0)) return {};
+  const std::string s = Int(std::max<long long>(2, Round(size * 2)));
+  return "<w:sz w:val=\"" + s + "\"/><w:szCs w:val=\"" + s + "\"/>";
+}
+
+const char* kHeadingStyles[] = {"Heading1", "Heading2", "Heading3",
+                                "Heading4", "Heading5", "Heading6"};
+
+}  // namespace
+
+std::string EscapeXml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+    switch (c) {
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+void DocxWriter::SetPage(double width, double height, double left, double right, double top,
+                         double bottom) {
+  pageWidth_ = width;
+  pageHeight_ = height;
+  marginLeft_ = left;
+  marginRight_ = right;
+  marginTop_ = top;
+  marginBottom_ = bottom;
+}
+
+void DocxWriter::BeginParagraph() {
+  EndParagraph();
+  paragraphOpen_ = true;
+  runs_.clear();
+  properties_.clear();
+  style_.clear();
+}
+
+void DocxWriter::EndParagraph() {
+  if (!paragraphOpen_) return;
+  body_ += "<w:p>";
+  if (!style_.empty() || !properties_.empty()) {
+    body_ += "<w:pPr>";
+    if (!style_.empty()) body_ += "<w:pStyle w:val=\"" + EscapeXml(style_) + "\"/>";
+    body_ += properties_;
+    body_ += "</w:pPr>";
+  }
+  body_ += runs_;
+  body_ += "</w:p>";
+  paragraphOpen_ = false;
+}
+
+void DocxWriter::SetAlignment(Alignment alignment) {
+  const char* value = alignment == Alignment::kCenter      ? "center"
+                      : alignment == Alignment::kRight     ? "right"
+                      : alignment == Alignment::kJustified ? "both"
+                                                           : nullptr;
+  if (value) properties_ += std::string("<w:jc w:val=\"") + value + "\"/>";
+}
+
+void DocxWriter::AppendRun(const std::string& run) {
+  if (!paragraphOpen_) BeginParagraph();
+  runs_ += run;
+}
+
+std::string DocxWriter::RunProperties(const std::string& font, double size, uint32_t flags,
+                                      Colour colour, bool hyperlink) const {
+  std::string p = "<w:rPr>" + Fonts(font);
+  if (flags & kBold) p += "<w:b/><w:bCs/>";
+  if (flags & kItalic) p += "<w:i/><w:iCs/>";
+  if (hyperlink) {
+    p += "<w:u w:val=\"single\"/>" + Size(size);
+    p += "<w:color w:val=\"" + (IsBlack(colour) ? std::string("0563C1") : Hex(colour)) + "\"/>";
+  } else {
+    if (flags & kSuperscript) p += "<w:vertAlign w:val=\"superscript\"/>";
+    if (flags & kSubscript) p += "<w:vertAlign w:val=\"subscript\"/>";
+    if (flags & kSmallCaps) p += "<w:smallCaps/>";
+    p += Size(size);
+    if (!IsBlack(colour)) p += "<w:color w:val=\"" + Hex(colour) + "\"/>";
+  }
+  return p + "</w:rPr>";
+}
+
+void DocxWriter::WriteRun(const std::string& text, const std::string& font, double size,
+                          uint32_t flags, Colour colour) {
+  if (text.empty()) return;
+  AppendRun("<w:r>" + RunProperties(font, size, flags, colour, false) +
+            "<w:t xml:space=\"preserve\">" + EscapeXml(text) + "</w:t></w:r>");
+}
+
+void DocxWriter::WriteHyperlinkRun(const std::string& uri, const std::string& text,
+                                   const std::string& font, double size, uint32_t flags,
+                                   Colour colour) {
+  const std::string id = "rId" + Int(NextId());
+  relationships_ += "<Relationship Id=\"" + id + "\" Type=\"" + kRelType + "hyperlink\" Target=\"" +
+                    EscapeXml(uri) + "\" TargetMode=\"External\"/>";
+  AppendRun("<w:hyperlink r:id=\"" + id + "\" w:history=\"1\"><w:r>" +
+            RunProperties(font, size, flags, colour, true) + "<w:t xml:space=\"preserve\">" +
+            EscapeXml(text) + "</w:t></w:r></w:hyperlink>");
+}
+
+void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const DocumentModel& document) {
+  const std::string& font = span.family.empty() ? document.defaultFont : span.family;
+  const double size = span.size > 0 ? span.size : document.bodySize;
+  const double cx = (span.x0 + span.x1) / 2, cy = (span.y0 + span.y1) / 2;
+  const Colour colour{span.r, span.g, span.b};
+  for (const LinkItem& link : page.links) {
+    if (!link.uri.empty() && cx >= link.x0 && cx <= link.x1 && cy >= link.y0 && cy <= link.y1) {
+      WriteHyperlinkRun(link.uri, span.text, font, size, span.flags, colour);
+      return;
+    }
+  }
+  WriteRun(span.text, font, size, span.flags, colour);
+}
+
+void DocxWriter::WriteLines(const std::vector<Line>& lines, const PageModel& page,
+                            const DocumentModel& document) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    for (const Span& span : line.spans) WriteSpan(span, page, document);
+    if (i + 1 == lines.size() || line.hyphenated) continue;
+    if (line.spans.empty()) {
+      WriteRun(" ", document.defaultFont, document.bodySize, 0, {});
+      continue;
+    }
+    const Span& last = line.spans.back();
+    const char end = last.text.empty() ? '\0' : last.text.back();
+    if (end == ' ' || end == '\t' || end == '\n') continue;
+    WriteRun(" ", last.family.empty() ? document.defaultFont : last.family,
+             last.size > 0 ? last.size : document.bodySize, last.flags, {last.r, last.g, last.b});
+  }
+}
+
+void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
+                            const DocumentModel& document, ListState& lists) {
+  if (block.kind == BlockKind::kTable) {
+    lists = ListState();
+    if (block.table) WriteTable(*block.table, page, document);
+    return;
+  }
+  if (block.kind == BlockKind::kImage) {
+    lists = ListState();
+    WriteImage(block, page);
+    return;
+  }
+  const Paragraph& p = block.paragraph;
+  if (p.kind == kRunningHeader || p.kind == kRunningFooter || p.kind == kPageNumber) return;
+  bool hasText = false;
+  for (const Line& line : p.lines) {
+    for (const Span& span : line.spans) hasText = hasText || !span.text.empty();
+  }
+  if (!hasText) return;
+  BeginParagraph();
+  if (p.kind >= 1 && p.kind <= 6) style_ = kHeadingStyles[p.kind - 1];
+  if (p.kind == kCaption) style_ = "Caption";
+  if (p.kind == kListItem) {
+    int32_t& id = p.ordered ? lists.orderedNumId : lists.bulletNumId;
+    if (id <= 0)
+      id = p.ordered ? RegisterList("decimal", "%1.") : RegisterList("bullet", "\xE2\x80\xA2");
+    properties_ += "<w:numPr><w:ilvl w:val=\"" + Int(p.level) + "\"/><w:numId w:val=\"" + Int(id) +
+                   "\"/></w:numPr>";
+  } else {
+    lists = ListState();
+  }
+  SetAlignment(p.alignment);
+  if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
+    std::string ind = "<w:ind";
+    if (p.leftIndent != 0) ind += " w:left=\"" + Twips(p.leftIndent) + "\"";
+    if (p.firstLineIndent > 0) ind += " w:firstLine=\"" + Twips(p.firstLineIndent) + "\"";
+    if (p.firstLineIndent < 0) ind += " w:hanging=\"" + Twips(-p.firstLineIndent) + "\"";
+    properties_ += ind + "/>";
+  }
+  WriteLines(p.lines, page, document);
+  EndParagraph();
+}
+
+void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
+                            const DocumentModel& document) {
+  if (table.rows.empty() || table.columnX.size() < 2) return;
+  std::vector<double> widths;
+  double sum = 0;
+  for (size_t i = 0; i + 1 < table.columnX.size(); ++i) {
+    widths.push_back(std::max(6.0, table.columnX[i + 1] - table.columnX[i]));
+    sum += widths.back();
+  }
+  const double available = page.width - page.marginLeft - page.marginRight;
+  if (available > 0 && sum > available) {
+    for (double& w : widths) w *= available / sum;
+  }
+  EndParagraph();
+  long long total = 0;
+  std::string grid = "<w:tblGrid>";
+  for (double w : widths) {
+    const long long tw = Round(w * 20);
+    total += tw;
+    grid += "<w:gridCol w:w=\"" + Int(tw) + "\"/>";
+  }
+  grid += "</w:tblGrid>";
+  body_ += "<w:tbl><w:tblPr>";
+  body_ += total > 0 ? "<w:tblW w:w=\"" + Int(total) + "\" w:type=\"dxa\"/>"
+                     : std::string("<w:tblW w:w=\"0\" w:type=\"auto\"/>");
+  body_ += "<w:tblBorders>";
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+    body_ +=
+        std::string("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+  }
+  body_ += "</w:tblBorders></w:tblPr>" + grid;
+  for (const TableRow& row : table.rows) {
+    body_ += "<w:tr>";
+    for (const TableCell& cell : row.cells) {
+      body_ += "<w:tc>";
+      for (const Paragraph& p : cell.paragraphs) {
+        BeginParagraph();
+        SetAlignment(p.alignment);
+        for (size_t i = 0; i < p.lines.size(); ++i) {
+          if (i > 0) AppendRun("<w:r><w:br/></w:r>");
+          for (const Span& span : p.lines[i].spans) WriteSpan(span, page, document);
+        }
+        EndParagraph();
+      }
+      EndParagraph();
+      if (body_.size() >= 6 && body_.compare(body_.size() - 6, 6, "<w:tc>") == 0) body_ += "<w:p/>";
+      body_ += "</w:tc>";
+    }
+    body_ += "</w:tr>";
+  }
+  EndParagraph();
+  body_ += "</w:tbl><w:p/>";
+}
+
+void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
+  const ImageItem& image = block.image;
+  double w = block.x1 - block.x0, h = block.y1 - block.y0;
+  if (image.png.empty() || !(w > 0) || !(h > 0)) return;
+  const double available = page.width - page.marginLeft - page.marginRight;
+  if (available > 0 && w > available) {
+    h *= available / w;
+    w = available;
+  }
+  const std::string rel = RegisterMedia(image.png, image.format.empty() ? "png" : image.format);
+  const std::string cx = Int(std::max<long long>(1, Emu(w)));
+  const std::string cy = Int(std::max<long long>(1, Emu(h)));
+  const std::string id = Int(NextId());
+  BeginParagraph();
+  SetAlignment(Alignment::kCenter);
+  AppendRun(
+      std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
+                  "distR=\"0\" xmlns:wp=\"") +
+      kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
+      cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
+      "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
+      "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
+      "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
+      "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
+      "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
+      "\" r:embed=\"" + rel + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
+      "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
+      "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
+      "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
+  EndParagraph();
+}
+
+std::string DocxWriter::RegisterMedia(const std::vector<uint8_t>& bytes,
+                                      const std::string& extension) {
+  const std::string name =
+      "image" + Int(static_cast<long long>(media_.size()) + 1) + "." + extension;
+  media_.emplace_back(name, bytes);
+  mediaExtensions_.push_back(extension);
+  const std::string id = "rId" + Int(NextId());
+  relationships_ += "<Relationship Id=\"" + id + "\" Type=\"" + kRelType +
+                    "image\" Target=\"media/" + name + "\"/>";
+  return id;
+}
+
+int32_t DocxWriter::RegisterList(const std::string& numFmt, const std::string& lvlText) {
+  lists_.emplace_back(numFmt, lvlText);
+  return static_cast<int32_t>(lists_.size());
+}
+
+void DocxWriter::WritePageBreak() {
+  EndParagraph();
+  body_ += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+}
+
+std::string DocxWriter::RenderDocumentXml() {
+  EndParagraph();
+  return std::string(kXmlDecl) + "<w:document xmlns:w=\"" + kNsW + "\" xmlns:r=\"" + kNsR +
+         "\" xmlns:wp=\"" + kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic +
+         "\"><w:body>" + body_ + "<w:sectPr><w:pgSz w:w=\"" + Twips(pageWidth_) + "\" w:h=\"" +
+         Twips(pageHeight_) + "\"/><w:pgMar w:top=\"" + Twips(marginTop_) + "\" w:right=\"" +
+         Twips(marginRight_) + "\" w:bottom=\"" + Twips(marginBottom_) + "\" w:left=\"" +
+         Twips(marginLeft_) +
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+}
+
+std::string DocxWriter::RenderNumberingXml() const {
+  if (lists_.empty()) return {};
+  std::string x = std::string(kXmlDecl) + "<w:numbering xmlns:w=\"" + kNsW + "\">";
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    const auto& [numFmt, lvlText] = lists_[i];
+    x += "<w:abstractNum w:abstractNumId=\"" + Int(static_cast<long long>(i)) + "\">";
+    for (int level = 0; level < 9; ++level) {
+      std::string text = EscapeXml(lvlText);
+      if (numFmt != "bullet" && level > 0) {
+        const size_t at = text.find("%1");
+        if (at != std::string::npos) text.replace(at, 2, "%" + Int(level + 1));
+      }
+      x += "<w:lvl w:ilvl=\"" + Int(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
+           numFmt + "\"/><w:lvlText w:val=\"" + text +
+           "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + Int(720 * (level + 1)) +
+           "\" w:hanging=\"360\"/></w:pPr>";
+      if (numFmt == "bullet") {
+        x += "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr>";
+      }
+      x += "</w:lvl>";
+    }
+    x += "</w:abstractNum>";
+  }
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    x += "<w:num w:numId=\"" + Int(static_cast<long long>(i) + 1) + "\"><w:abstractNumId w:val=\"" +
+         Int(static_cast<long long>(i)) + "\"/></w:num>";
+  }
+  return x + "</w:numbering>";
+}
+
+std::string DocxWriter::RenderDocumentRels() const {
+  std::string x = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kNsPackageRels + "\">" +
+                  "<Relationship Id=\"rId1\" Type=\"" + kRelType +
+                  "styles\" Target=\"styles.xml\"/>" + "<Relationship Id=\"rId2\" Type=\"" +
+                  kRelType + "settings\" Target=\"settings.xml\"/>";
+  if (!lists_.empty()) {
+    x += "<Relationship Id=\"rId3\" Type=\"" + kRelType + "numbering\" Target=\"numbering.xml\"/>";
+  }
+  return x + relationships_ + "</Relationships>";
+}
+
+std::string DocxWriter::RenderContentTypes() const {
+  auto has = [&](const char* ext) {
+    for (const std::string& e : mediaExtensions_) {
+      if (e == ext) return true;
+    }
+    return false;
+  };
+  std::string x = std::string(kXmlDecl) + "<Types xmlns=\"" + kNsContentTypes + "\">" +
+                  "<Default Extension=\"rels\" "
+                  "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+  if (has("png")) x += "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+  if (has("jpg")) x += "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>";
+  if (has("jpeg")) x += "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>";
+  const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  x += "<Override PartName=\"/word/document.xml\" ContentType=\"" + main + "document.main+xml\"/>";
+  x += "<Override PartName=\"/word/styles.xml\" ContentType=\"" + main + "styles+xml\"/>";
+  x += "<Override PartName=\"/word/settings.xml\" ContentType=\"" + main + "settings+xml\"/>";
+  if (!lists_.empty()) {
+    x += "<Override PartName=\"/word/numbering.xml\" ContentType=\"" + main + "numbering+xml\"/>";
+  }
+  return x + "</Types>";
+}
+
+std::string DocxWriter::PackageRels() {
+  return std::string(kXmlDecl) + "<Relationships xmlns=\"" + kNsPackageRels + "\">" +
+         "<Relationship Id=\"rId1\" Type=\"" + kRelType +
+         "officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+}
+
+std::string DocxWriter::SettingsXml() {
+  return std::string(kXmlDecl) + "<w:settings xmlns:w=\"" + kNsW + "\">" +
+         "<w:defaultTabStop w:val=\"720\"/><w:characterSpacingControl w:val=\"doNotCompress\"/>" +
+         "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+         "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>" +
+         "</w:settings>";
+}
+
+namespace {
+
+struct HeadingStyle {
+  const char* id;
+  const char* name;
+  int before, after, outline;
+  const char* font;  // null: none
+  bool bold, italic;
+  const char* colour;
+  int size;
+};
+
+constexpr HeadingStyle kHeadings[] = {
+    {"Heading1", "heading 1", 480, 120, 0, "Calibri Light", true, false, "2E74B5", 40},
+    {"Heading2", "heading 2", 360, 80, 1, "Calibri Light", true, false, "2E74B5", 32},
+    {"Heading3", "heading 3", 280, 60, 2, nullptr, true, false, "1F4E79", 28},
+    {"Heading4", "heading 4", 200, 40, 3, nullptr, true, false, "2E74B5", 24},
+    {"Heading5", "heading 5", 160, 40, 4, nullptr, true, false, "2E74B5", 22},
+    {"Heading6", "heading 6", 140, 40, 5, nullptr, false, true, "2E74B5", 22},
+};
+
+std::string RunStyle(const char* font, bool bold, bool italic, const char* colour, int size) {
+  std::string r = "<w:rPr>";
+  if (font) r += std::string("<w:rFonts w:ascii=\"") + font + "\" w:hAnsi=\"" + font + "\"/>";
+  if (bold) r += "<w:b/><w:bCs/>";
+  if (italic) r += "<w:i/><w:iCs/>";
+  r += std::string("<w:color w:val=\"") + colour + "\"/>";
+  r += "<w:sz w:val=\"" + std::to_string(size) + "\"/><w:szCs w:val=\"" + std::to_string(size) +
+       "\"/>";
+  return r + "</w:rPr>";
+}
+
+}  // namespace
+
+std::string DocxWriter::StylesXml() {
+  std::string x = std::string(kXmlDecl) + "<w:styles xmlns:w=\"" + kNsW + "\">" +
+                  "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" "
+                  "w:hAnsi=\"Calibri\" w:cs=\"Calibri\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
+                  "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:before=\"0\" "
+                  "w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
+                  "</w:docDefaults>" +
+                  "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+                  "w:val=\"Normal\"/><w:qFormat/></w:style>";
+  for (const HeadingStyle& h : kHeadings) {
+    x += std::string("<w:style w:type=\"paragraph\" w:styleId=\"") + h.id + "\"><w:name w:val=\"" +
+         h.name +
+         "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority "
+         "w:val=\"9\"/><w:qFormat/><w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"" +
+         std::to_string(h.before) + "\" w:after=\"" + std::to_string(h.after) +
+         "\"/><w:outlineLvl w:val=\"" + std::to_string(h.outline) + "\"/></w:pPr>" +
+         RunStyle(h.font, h.bold, h.italic, h.colour, h.size) + "</w:style>";
+  }
+  x += "<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/><w:basedOn "
+       "w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"35\"/><w:semiHidden/>"
+       "<w:unhideWhenUsed/><w:qFormat/><w:pPr><w:spacing w:after=\"200\"/></w:pPr>" +
+       RunStyle(nullptr, false, true, "44546A", 18) + "</w:style>";
+  x += "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
+       "<w:uiPriority w:val=\"99\"/><w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/>"
+       "</w:rPr></w:style>";
+  return x + "</w:styles>";
+}
+
+}  // namespace vorlan::docx
