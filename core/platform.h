@@ -5,6 +5,7 @@
 #define VORLAN_CORE_PLATFORM_H_
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 namespace vorlan::platform {
@@ -62,6 +63,13 @@ class Once {
 
 // Nanoseconds of a monotonic clock with an arbitrary origin.
 int64_t MonotonicNanos();
+
+// The current wall-clock time broken down in the local time zone.
+std::tm LocalTimeNow();
+
+// Whether the process's standard error is a terminal (for the tool's
+// progress display).
+bool StderrIsTerminal();
 
 // Sleeps until the monotonic clock reaches `deadlineNanos`.
 void SleepUntil(int64_t deadlineNanos);

@@ -42,6 +42,15 @@ int64_t MonotonicNanos() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
 void SleepUntil(int64_t deadlineNanos) {
   timespec ts;
   ts.tv_sec = static_cast<time_t>(deadlineNanos / 1000000000LL);

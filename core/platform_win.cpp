@@ -1,6 +1,8 @@
 // Windows implementation of the platform layer.
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/platform.h"
@@ -49,6 +51,15 @@ int64_t MonotonicNanos() {
   const int64_t ticks = now.QuadPart;
   // Split to keep ticks * 1e9 from overflowing.
   return (ticks / frequency) * 1000000000LL + (ticks % frequency) * 1000000000LL / frequency;
+}
+
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_s(&local, &now);
+  return local;
 }
 
 void SleepUntil(int64_t deadlineNanos) {

@@ -270,6 +270,23 @@ VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs,
                                         const double* pageYs, int32_t count, int32_t width,
                                         int32_t height, int32_t* deviceXs, int32_t* deviceYs);
 
+/* ---- Conversion to DOCX ------------------------------------------------ */
+
+/* Called after each page of a conversion: pagesDone of pageCount. Runs on the
+ * converting thread while the library is busy: do not call the library from
+ * it. */
+typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
+
+/* Converts the whole document into a DOCX file at `outputPath` (created or
+ * replaced): text in reading order with headings, lists, tables, pictures
+ * and links; running headers, footers and page numbers are left out.
+ * `progress` may be null. Returns 1 on success; 0 for a null or closed
+ * document, a null, empty or unwritable path (no file is created), or a
+ * failure while writing (then logs a line). Blocks other calls into the
+ * library while it runs. */
+VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outputPath,
+                                       ConvertProgressCallback progress);
+
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Releases a string returned by the library. Null is accepted. */

@@ -6,14 +6,15 @@
 source "$(dirname "$0")/common.sh"
 
 # -dev package whose source package (and version) to cross-build, and how.
-DEPS=(libfreetype-dev libjpeg62-turbo-dev libopenjp2-7-dev libharfbuzz-dev libabsl-dev libicu-dev)
+DEPS=(libfreetype-dev libjpeg62-turbo-dev libopenjp2-7-dev libharfbuzz-dev libabsl-dev libicu-dev
+      libminizip-dev)
 
 versions=""
 for dev in "${DEPS[@]}"; do
   versions+="$(dpkg-query -W -f='${source:Package}=${source:Version} ' "$dev")"
 done
 key="$(echo "$versions" | cat - "$REPO_ROOT/scripts/build_windows_deps.sh" \
-  "$REPO_ROOT/cmake/mingw-w64.cmake" "$REPO_ROOT/engine/windows/icu/CMakeLists.txt" |
+  "$REPO_ROOT/cmake/mingw-w64.cmake" "$REPO_ROOT"/engine/windows/*/CMakeLists.txt |
   sha256sum | cut -c1-12)"
 prefix="$VORLAN_CACHE/windows/deps-$key"
 if [ -f "$prefix/.complete" ]; then
@@ -86,6 +87,8 @@ for spec in $versions; do
         -DBUILD_TESTING=OFF -DABSL_BUILD_TESTING=OFF ;;
     icu)
       cmake_dep icu "$REPO_ROOT/engine/windows/icu" -DICU_SOURCE="$src/source" ;;
+    minizip)
+      cmake_dep minizip "$REPO_ROOT/engine/windows/minizip" -DMINIZIP_SOURCE="$src" ;;
     *) echo "no cross build for $pkg" >&2; exit 1 ;;
   esac
 done

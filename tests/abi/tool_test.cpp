@@ -87,14 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NoCommand", "", 2, "usage: vorlan"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ToolToDocx, WritesThePackageOnlyOnSuccess) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string out = ScratchPath("out.docx");
+  CommandResult r = RunCommand(Tool("to-docx '" + InfoFixture() + "' '" + out + "'"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("2/2 pages"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFileBytes(out).substr(0, 2), "PK");
+  const std::string bad = ScratchDir() + "/missing/dir/out.docx";
+  r = RunCommand(Tool("to-docx '" + InfoFixture() + "' '" + bad + "'"));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("failed"), std::string::npos) << r.output;
+  EXPECT_TRUE(ReadFileBytes(bad).empty());
+  r = RunCommand(Tool("to-docx only-one.pdf"));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+}
+
 TEST(Tool, EverySubcommandAnswersHelp) {
   VORLAN_REQUIRE_HOST_TOOLS();
   CommandResult r = RunCommand(Tool("--help"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.output.find("info"), std::string::npos);
-  r = RunCommand(Tool("info --help"));
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("usage: vorlan info"), std::string::npos);
+  for (const char* command : {"info", "render", "to-docx"}) {
+    r = RunCommand(Tool(std::string(command) + " --help"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(std::string("usage: vorlan ") + command), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -8,11 +8,13 @@ namespace vorlan::cli {
 
 int RunInfo(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunToDocx(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"info", "page count, metadata, encryption and page sizes of a PDF", RunInfo},
       {"render", "a page of a PDF as a PNG image", RunRender},
+      {"to-docx", "a PDF converted into a DOCX document", RunToDocx},
   };
   return commands;
 }

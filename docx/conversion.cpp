@@ -1,0 +1,60 @@
+#include "docx/conversion.h"
+
+#include "cpp/fpdf_scopers.h"
+#include "docx/content_extraction.h"
+#include "docx/document_model.h"
+#include "docx/docx_writer.h"
+#include "docx/layout.h"
+#include "docx/package_writer.h"
+#include "docx/tables.h"
+
+namespace vorlan::docx {
+
+bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
+                     const Progress& progress) {
+  const int count = FPDF_GetPageCount(document);
+  if (count <= 0) {
+    DocxWriter empty;
+    return WritePackage(empty, outputPath);
+  }
+  std::vector<PageContent> contents(static_cast<size_t>(count));
+  std::vector<std::vector<Paragraph>> paragraphs(static_cast<size_t>(count));
+  std::vector<std::vector<TableModel>> tables(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    // One engine page at a time, closed before the next is loaded.
+    if (ScopedFPDFPage page{FPDF_LoadPage(document, i)}) {
+      ExtractPageContent(document, page.get(), i, &contents[i]);
+      DetectedTables detected = DetectTables(contents[i]);
+      tables[i] = std::move(detected.tables);
+      const std::vector<Column> columns = DetectColumns(contents[i], detected.claimed);
+      std::vector<Line> lines = BuildLines(contents[i], columns);
+      for (Line& line : lines) {
+        MarkScripts(line);
+        MergeSpans(line);
+      }
+      paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
+    }
+    if (progress) progress(i + 1, count);
+  }
+  DocumentModel model = BuildDocumentModel(paragraphs, contents);
+  for (size_t i = 0; i < model.pages.size(); ++i) {
+    AddTablesAndImages(model.pages[i], std::move(tables[i]), contents[i]);
+  }
+  DocxWriter writer;
+  if (!model.pages.empty()) {
+    const PageModel& first = model.pages.front();
+    const bool sized = first.width > 0 && first.height > 0;
+    writer.SetPage(sized ? first.width : 612, sized ? first.height : 792, first.marginLeft,
+                   first.marginRight, first.marginTop, first.marginBottom);
+  }
+  for (size_t i = 0; i < model.pages.size(); ++i) {
+    ListState lists;
+    for (const Block& block : model.pages[i].blocks) {
+      writer.WriteBlock(block, model.pages[i], model, lists);
+    }
+    if (i + 1 < model.pages.size()) writer.WritePageBreak();
+  }
+  return WritePackage(writer, outputPath);
+}
+
+}  // namespace vorlan::docx

@@ -1,0 +1,66 @@
+#include "docx/package_writer.h"
+
+#include <minizip/zip.h>
+
+#include <ctime>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace vorlan::docx {
+namespace {
+
+zip_fileinfo Stamp() {
+  zip_fileinfo info{};
+  const std::tm local = platform::LocalTimeNow();
+  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+  return info;
+}
+
+bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t size) {
+  const zip_fileinfo info = Stamp();
+  if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                          6) != ZIP_OK) {
+    return false;
+  }
+  bool ok = true;
+  if (size > 0) ok = zipWriteInFileInZip(zip, data, static_cast<unsigned>(size)) == ZIP_OK;
+  return zipCloseFileInZip(zip) == ZIP_OK && ok;
+}
+
+}  // namespace
+
+bool WritePackage(DocxWriter& writer, const std::string& path) {
+  writer.EndParagraph();
+  if (path.empty()) return false;
+  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return false;
+  const std::string numbering = writer.RenderNumberingXml();
+  const std::vector<std::pair<std::string, std::string>> parts = {
+      {"[Content_Types].xml", writer.RenderContentTypes()},
+      {"_rels/.rels", DocxWriter::PackageRels()},
+      {"word/document.xml", writer.RenderDocumentXml()},
+      {"word/styles.xml", DocxWriter::StylesXml()},
+      {"word/settings.xml", DocxWriter::SettingsXml()},
+      {"word/_rels/document.xml.rels", writer.RenderDocumentRels()},
+  };
+  bool ok = true;
+  for (const auto& [name, text] : parts) {
+    ok = ok && WriteEntry(zip, name, text.data(), text.size());
+  }
+  if (ok && !numbering.empty()) {
+    ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size());
+  }
+  for (const auto& [name, bytes] : writer.Media()) {
+    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.data(), bytes.size());
+  }
+  const bool closed = zipClose(zip, nullptr) == ZIP_OK;
+  return ok && closed;
+}
+
+}  // namespace vorlan::docx

@@ -1,0 +1,18 @@
+// The DOCX package: the writer's parts as entries of a ZIP file (minizip,
+// deflate level 6, entries stamped with the current time).
+#ifndef VORLAN_DOCX_PACKAGE_WRITER_H_
+#define VORLAN_DOCX_PACKAGE_WRITER_H_
+
+#include <string>
+
+#include "docx/docx_writer.h"
+
+namespace vorlan::docx {
+
+// Writes the package to `path`; true when every entry was written. Nothing
+// is created for an empty path or one that cannot be opened.
+bool WritePackage(DocxWriter& writer, const std::string& path);
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_PACKAGE_WRITER_H_
