@@ -110,6 +110,31 @@ TEST(DocxConversion, NoPathOrAClosedDocumentFailsWithoutAFile) {
   EXPECT_FALSE(std::filesystem::exists(ScratchPath("closed.docx")));
 }
 
+TEST(DocxConversion, EveryXmlPartOfAPackageIsWellFormed) {
+  VORLAN_REQUIRE_HOST_TOOLS();  // xmllint (libxml2) judges
+  std::vector<uint8_t> rgb(16 * 16 * 3, 60);
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  page.Text(72, 740, 24, "A <Title> & more", "Helvetica-Bold");
+  for (int i = 0; i < 4; ++i)
+    page.Text(72, 700 - 14 * i, 11, "Body \"text\" line " + std::to_string(i));
+  page.Text(72, 600, 11, "1. An item").Text(72, 570, 11, "2. Another item");
+  page.Image(16, 16, rgb, 72, 300, 100, 100).UriLink(70, 695, 200, 715, "https://e.org/?a=1&b=2");
+  const auto parts = Convert(b, "xml", nullptr);
+  ASSERT_GE(parts.size(), 7u);
+  for (const auto& [name, data] : parts) {
+    if (name.rfind("word/media/", 0) == 0) continue;
+    std::string file = name;
+    for (char& c : file) {
+      if (c == '/' || c == '[' || c == ']') c = '_';
+    }
+    const std::string path = ScratchPath(file + ".xml");
+    ASSERT_TRUE(WriteFileBytes(path, data));
+    const CommandResult r = RunCommand("xmllint --noout '" + path + "'");
+    EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
+  }
+}
+
 TEST(DocxConversion, ImagesAndLinksReachThePackage) {
   std::vector<uint8_t> rgb(32 * 32 * 3, 120);
   PdfBuilder b;
