@@ -243,10 +243,7 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
       }
       Block block;
       block.kind = BlockKind::kParagraph;
-      block.x0 = p.x0;
-      block.y0 = p.y0;
-      block.x1 = p.x1;
-      block.y1 = p.y1;
+      SetBox(&block, BoxOf(p));
       block.paragraph = std::move(p);
       page.blocks.push_back(std::move(block));
     }
@@ -267,10 +264,7 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
   for (TableModel& table : tables) {
     Block block;
     block.kind = BlockKind::kTable;
-    block.x0 = table.x0;
-    block.y0 = table.y0;
-    block.x1 = table.x1;
-    block.y1 = table.y1;
+    SetBox(&block, BoxOf(table));
     block.table = std::make_shared<TableModel>(std::move(table));
     page.blocks.push_back(std::move(block));
   }
@@ -288,10 +282,7 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
     block.kind = BlockKind::kImage;
     block.image = image;
     block.pageIndex = content.pageIndex;
-    block.x0 = image.x0;
-    block.y0 = image.y0;
-    block.x1 = image.x1;
-    block.y1 = image.y1;
+    SetBox(&block, BoxOf(image));
     page.blocks.push_back(std::move(block));
   }
   SortIntoReadingOrder(page.blocks);
