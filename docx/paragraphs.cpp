@@ -22,6 +22,10 @@ bool StartsNewParagraph(const Line& g, const Line& e, double pitch, double typic
   if (!e.spans.empty() && t > 0 && typical > 0 && (t > 1.25 * typical || t < 0.8 * typical)) {
     return true;
   }
+  // A change of size between the two lines: a heading followed by its body
+  // text must not stay one paragraph (the test above looks at e alone).
+  const double tg = FirstSize(g);
+  if (tg > 0 && t > 0 && std::max(tg, t) > 1.25 * std::min(tg, t)) return true;
   const std::string* fg = FirstFamily(g);
   const std::string* fe = FirstFamily(e);
   if (fg && fe && *fg != *fe) return true;

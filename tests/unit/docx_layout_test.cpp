@@ -200,6 +200,19 @@ TEST(Paragraphs, ALargerFirstSpanStartsANewParagraph) {
   EXPECT_EQ(ps[0].lines.size(), 2u);
 }
 
+TEST(Paragraphs, AHeadingLineDoesNotRunIntoTheBodyTextAfterIt) {
+  PageContent page = Page();
+  // A 24-point title on the body's line pitch, then six body lines.
+  page.runs = {MakeRun("Title", 72, 700, 24)};
+  for (int i = 0; i < 6; ++i) page.runs.push_back(LineAt(72, i < 5 ? 540 : 300, 686 - 14 * i));
+  Column column{72, 0, 540, 792, {}};
+  for (int i = 0; i < static_cast<int>(page.runs.size()); ++i) column.runs.push_back(i);
+  const std::vector<Paragraph> ps = BuildParagraphs(page, {column}, BuildLines(page, {column}));
+  ASSERT_EQ(ps.size(), 2u);
+  EXPECT_EQ(ps[0].lines.size(), 1u);
+  EXPECT_EQ(ps[1].lines.size(), 6u);
+}
+
 TEST(Robustness, NaNAndInfiniteGeometryNeverBreaksTheStages) {
   PageContent page = Page();
   const double nan = std::numeric_limits<double>::quiet_NaN();
