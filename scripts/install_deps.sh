@@ -16,6 +16,7 @@ PACKAGES=(
   libstb-dev libminizip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
+  libreoffice-writer-nogui
 )
 
 missing=()

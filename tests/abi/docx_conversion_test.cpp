@@ -135,6 +135,43 @@ TEST(DocxConversion, EveryXmlPartOfAPackageIsWellFormed) {
   }
 }
 
+TEST(DocxConversion, LibreOfficeOpensAndRendersTheConvertedDocument) {
+  VORLAN_REQUIRE_HOST_TOOLS();  // LibreOffice and poppler judge
+  std::vector<uint8_t> rgb(16 * 16 * 3, 90);
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  page.Text(72, 740, 24, "Judged Title", "Helvetica-Bold");
+  for (int i = 0; i < 4; ++i)
+    page.Text(72, 700 - 14 * i, 11, "Body line number " + std::to_string(i));
+  page.Text(72, 600, 11, "1. First item").Text(72, 570, 11, "2. Second item");
+  page.Image(16, 16, rgb, 72, 300, 100, 100);
+  b.AddPage().Text(72, 700, 11, "Second page text");
+  VorlanDocument doc = LoadDocument(FixtureFile("judged.pdf", b).c_str(), nullptr);
+  const std::string docx = ScratchPath("judged.docx");
+  ASSERT_EQ(ConvertPdfToDocx(doc, docx.c_str(), nullptr), 1);
+  CloseDocument(doc);
+  // A private LibreOffice profile, so parallel tests do not share one.
+  const CommandResult lo =
+      RunCommand("timeout 180 soffice -env:UserInstallation=file://" + ScratchDir() +
+                 "/lo-profile --headless --convert-to pdf "
+                 "--outdir '" +
+                 ScratchDir() + "' '" + docx + "'");
+  ASSERT_EQ(lo.exitCode, 0) << lo.output;
+  const CommandResult text = RunCommand("pdftotext '" + ScratchPath("judged.pdf") + "' -");
+  ASSERT_EQ(text.exitCode, 0) << text.output;
+  // Words in order, whatever line wrapping LibreOffice chose.
+  std::string words;
+  for (char c : text.output) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+    if (blank && (words.empty() || words.back() == ' ')) continue;
+    words += blank ? ' ' : c;
+  }
+  for (const char* expected :
+       {"Judged Title", "Body line number 3", "First item", "Second page text"}) {
+    EXPECT_NE(words.find(expected), std::string::npos) << expected << " in: " << words;
+  }
+}
+
 TEST(DocxConversion, ImagesAndLinksReachThePackage) {
   std::vector<uint8_t> rgb(32 * 32 * 3, 120);
   PdfBuilder b;
