@@ -10,6 +10,9 @@
 
 namespace vorlan::docx {
 
+// A run's text, style and box as a span.
+Span SpanOf(const TextRun& run);
+
 // `claimed` has one entry per run of the page (true: in a table); it may be
 // shorter, missing entries counting as free.
 std::vector<Column> DetectColumns(const PageContent& page, const std::vector<bool>& claimed);

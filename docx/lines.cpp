@@ -44,6 +44,11 @@ struct Building {
 
 }  // namespace
 
+Span SpanOf(const TextRun& run) {
+  return {run.text, run.family, run.flags, run.size, run.r, run.g,
+          run.b,    run.x0,     run.y0,    run.x1,   run.y1};
+}
+
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns) {
   std::vector<Line> result;
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -82,8 +87,7 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       Box box;
       for (int i : b.runs) {
         const TextRun& run = page.runs[i];
-        line.spans.push_back({run.text, run.family, run.flags, run.size, run.r, run.g, run.b,
-                              run.x0, run.y0, run.x1, run.y1});
+        line.spans.push_back(SpanOf(run));
         box.Add(BoxOf(run));
       }
       SetBox(&line, box);

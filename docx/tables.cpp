@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "docx/layout.h"
+
 namespace vorlan::docx {
 namespace {
 
@@ -274,8 +276,7 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
             (!run.text.empty() && (run.text.front() == ' ' || run.text.front() == '\t'));
         if (run.x0 - prev.x1 > 0.2 * std::max(run.size, prev.size) && !spaced) prevText += ' ';
       }
-      line.spans.push_back({run.text, run.family, run.flags, run.size, run.r, run.g, run.b, run.x0,
-                            run.y0, run.x1, run.y1});
+      line.spans.push_back(SpanOf(run));
       lineBox.Add(BoxOf(run));
     }
     SetBox(&line, lineBox);

@@ -31,7 +31,7 @@ mkdir -p "$prefix"
 
 # Unpacks a source package (with Debian's patches) and prints its directory.
 fetch_source() {
-  local spec="$1" pkg="${1%%=*}"
+  local wanted="$1" pkg="${1%%=*}"
   local dir
   dir="$(ls -d "$srcroot/$pkg"-*/ 2>/dev/null | head -n1 || true)"
   if [ -n "$dir" ] && [ -f "$dir/.vorlan-complete" ]; then
@@ -39,7 +39,7 @@ fetch_source() {
     return
   fi
   rm -rf "$srcroot/$pkg"-* "$srcroot/$pkg"_*
-  (cd "$srcroot" && { apt-get source "$spec" >&2 || apt-get source "$pkg" >&2; })
+  (cd "$srcroot" && { apt-get source "$wanted" >&2 || apt-get source "$pkg" >&2; })
   dir="$(ls -d "$srcroot/$pkg"-*/ | head -n1)"
   touch "$dir/.vorlan-complete"
   echo "${dir%/}"
@@ -55,9 +55,9 @@ cmake_dep() {
   cmake --install "$prefix/build/$name" >&2
 }
 
-for spec in $versions; do
-  pkg="${spec%%=*}"
-  src="$(fetch_source "$spec")"
+for wanted in $versions; do
+  pkg="${wanted%%=*}"
+  src="$(fetch_source "$wanted")"
   case "$pkg" in
     freetype)
       # With mingw's zlib rather than the copy FreeType would compile in, so

@@ -124,13 +124,7 @@ TEST(DocxConversion, EveryXmlPartOfAPackageIsWellFormed) {
   ASSERT_GE(parts.size(), 7u);
   for (const auto& [name, data] : parts) {
     if (name.rfind("word/media/", 0) == 0) continue;
-    std::string file = name;
-    for (char& c : file) {
-      if (c == '/' || c == '[' || c == ']') c = '_';
-    }
-    const std::string path = ScratchPath(file + ".xml");
-    ASSERT_TRUE(WriteFileBytes(path, data));
-    const CommandResult r = RunCommand("xmllint --noout '" + path + "'");
+    const CommandResult r = CheckXmlWithXmllint(name, data);
     EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
   }
 }

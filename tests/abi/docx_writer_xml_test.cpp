@@ -51,9 +51,7 @@ TEST(DocxWriterXml, EveryPartIsWellFormed) {
       {"package.rels", docx::DocxWriter::PackageRels()}};
   for (const auto& [name, xml] : parts) {
     ASSERT_FALSE(xml.empty()) << name;
-    const std::string path = ScratchPath(name);
-    ASSERT_TRUE(WriteFileBytes(path, xml));
-    const CommandResult r = RunCommand("xmllint --noout '" + path + "'");
+    const CommandResult r = CheckXmlWithXmllint(name, xml);
     EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
   }
 }

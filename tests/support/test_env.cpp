@@ -136,6 +136,16 @@ std::string UncompressedWithQpdf(const std::string& pdf) {
   return ReadFileBytes(out);
 }
 
+CommandResult CheckXmlWithXmllint(const std::string& name, const std::string& xml) {
+  std::string file = name;
+  for (char& c : file) {
+    if (c == '/' || c == '[' || c == ']') c = '_';
+  }
+  const std::string path = ScratchPath(file + ".xml");
+  if (!WriteFileBytes(path, xml)) return {};
+  return RunCommand("xmllint --noout '" + path + "'");
+}
+
 std::string SaveWithEngine(FPDF_DOCUMENT document) {
   ByteSink sink;
   sink.version = 1;

@@ -44,6 +44,10 @@ int ObjectCount(FPDF_PAGE page);
 // otherwise), so tests can look for stream bytes.
 std::string UncompressedWithQpdf(const std::string& pdf);
 
+// xmllint's verdict on `xml` (written to a scratch file named after
+// `name`): exit code 0 when it is well-formed.
+CommandResult CheckXmlWithXmllint(const std::string& name, const std::string& xml);
+
 // The document serialised with FPDF_SaveAsCopy (non-incremental).
 std::string SaveWithEngine(FPDF_DOCUMENT document);
 
