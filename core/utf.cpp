@@ -53,6 +53,34 @@ std::vector<uint16_t> Utf8ToUtf16(const char* text) {
   return out;
 }
 
+size_t DecodeUtf8(std::string_view text, size_t at, uint32_t* value) {
+  if (at >= text.size()) return 0;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  size_t length;
+  uint32_t v, minimum;
+  if (lead < 0x80) {
+    *value = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, v = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, v = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, v = lead & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[at + i]);
+    if ((c & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (c & 0x3F);
+  }
+  if (v < minimum || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *value = v;
+  return length;
+}
+
 std::string Utf16ToUtf8(const uint16_t* units, int count) {
   std::string out;
   if (!units || count <= 0) return out;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlan {
@@ -19,6 +20,12 @@ std::vector<uint16_t> Utf8ToUtf16(const char* text);
 // `count` units in (no terminator), UTF-8 out. Paired surrogates combine;
 // any other unit stands for itself. Null or count <= 0 gives "".
 std::string Utf16ToUtf8(const uint16_t* units, int count);
+
+// The length (1 to 4) of the well-formed UTF-8 sequence starting at
+// text[at], with its code point in *value; 0 for a byte that starts none
+// (stray continuation bytes, truncated, overlong or surrogate sequences,
+// values above U+10FFFF).
+size_t DecodeUtf8(std::string_view text, size_t at, uint32_t* value);
 
 // A malloc'd NUL-terminated copy for the application (Vorlan_FreeString), or
 // null when allocation fails.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/utf.h"
+
 namespace vorlan::docx {
 namespace {
 
@@ -53,9 +55,24 @@ const char* kHeadingStyles[] = {"Heading1", "Heading2", "Heading3",
 std::string EscapeXml(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+    if (u >= 0x80) {
+      // Only well-formed UTF-8 of characters XML allows is copied; anything
+      // else (an unpaired surrogate from the engine's text, a stray byte)
+      // becomes U+FFFD, so the part always parses.
+      uint32_t value = 0;
+      const size_t length = DecodeUtf8(text, i, &value);
+      if (length == 0 || value == 0xFFFE || value == 0xFFFF) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(text, i, length);
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"':
         out += "&quot;";

@@ -89,6 +89,33 @@ TEST(Utf16ToUtf8, HighSurrogateAtCountLimitIsNotPairedBeyondIt) {
   EXPECT_EQ(Utf16ToUtf8(units, 1), "\xED\xA0\xBD");
 }
 
+TEST(DecodeUtf8, TakesOnlyWellFormedSequences) {
+  struct Case {
+    const char* bytes;
+    size_t length;
+    uint32_t value;
+  } cases[] = {{"A", 1, 0x41},
+               {"\xC3\xA9", 2, 0xE9},
+               {"\xE2\x82\xAC", 3, 0x20AC},
+               {"\xF0\x9F\x98\x80", 4, 0x1F600},
+               {"\xC0\xAF", 0, 0},
+               {"\xE0\x80\xAF", 0, 0},
+               {"\xED\xA0\x80", 0, 0},
+               {"\xF4\x90\x80\x80", 0, 0},
+               {"\x80", 0, 0},
+               {"\xE2\x82", 0, 0},
+               {"\xC3" "A", 0, 0}};
+  for (const Case& c : cases) {
+    uint32_t value = 0;
+    EXPECT_EQ(DecodeUtf8(c.bytes, 0, &value), c.length) << c.bytes;
+    if (c.length) {
+      EXPECT_EQ(value, c.value) << c.bytes;
+    }
+  }
+  uint32_t value = 0;
+  EXPECT_EQ(DecodeUtf8("ab", 2, &value), 0u) << "past the end";
+}
+
 TEST(Utf, RoundTripsText) {
   const char* text =
       "Gr\xC3\xBC\xC3\x9F"
