@@ -259,20 +259,31 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
   return model;
 }
 
+void PlaceInReadingOrder(std::vector<Block>& blocks, std::vector<Block> placed) {
+  SortIntoReadingOrder(placed);
+  size_t at = 0;
+  for (Block& block : placed) {
+    while (at < blocks.size() && !ReadsBefore(block, blocks[at])) ++at;
+    blocks.insert(blocks.begin() + static_cast<ptrdiff_t>(at), std::move(block));
+    ++at;
+  }
+}
+
 void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
                         const PageContent& content) {
+  std::vector<Block> placed;
   for (TableModel& table : tables) {
     Block block;
     block.kind = BlockKind::kTable;
     SetBox(&block, BoxOf(table));
     block.table = std::make_shared<TableModel>(std::move(table));
-    page.blocks.push_back(std::move(block));
+    placed.push_back(std::move(block));
   }
   for (const ImageItem& image : content.images) {
     if (image.png.empty()) continue;
     const double cx = (image.x0 + image.x1) / 2, cy = (image.y0 + image.y1) / 2;
     bool inTable = false;
-    for (const Block& b : page.blocks) {
+    for (const Block& b : placed) {
       if (b.kind == BlockKind::kTable && cx >= b.x0 && cx <= b.x1 && cy >= b.y0 && cy <= b.y1) {
         inTable = true;
       }
@@ -283,9 +294,9 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
     block.image = image;
     block.pageIndex = content.pageIndex;
     SetBox(&block, BoxOf(image));
-    page.blocks.push_back(std::move(block));
+    placed.push_back(std::move(block));
   }
-  SortIntoReadingOrder(page.blocks);
+  PlaceInReadingOrder(page.blocks, std::move(placed));
 }
 
 }  // namespace vorlan::docx

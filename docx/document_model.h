@@ -70,6 +70,12 @@ size_t ListMarkerLength(const std::string& text, bool* ordered);
 // Reading order: higher top first; tops within 1 point, left first. Not a
 // strict weak ordering; the sort is safe for it.
 void SortIntoReadingOrder(std::vector<Block>& blocks);
+// `blocks` (the page's paragraphs, in the layout analysis's order: column by
+// column, top to bottom within a column) keep their order; the `placed`
+// blocks (tables, images) are sorted by the reading order above and each
+// goes before the first block it reads before, after the one placed before
+// it. Sorting the paragraphs by their tops too would interleave columns.
+void PlaceInReadingOrder(std::vector<Block>& blocks, std::vector<Block> placed);
 
 }  // namespace vorlan::docx
 

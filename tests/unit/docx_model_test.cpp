@@ -142,13 +142,13 @@ TEST(DocumentModel, EmptyDocumentAndMargins) {
   EXPECT_DOUBLE_EQ(m.pages[1].marginLeft, 72);
 }
 
-TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksReadTopDownLeftRight) {
+TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksPlacedAmongTheParagraphs) {
   PageModel page;
   Block a, b;
   a.x0 = 300;
   a.y1 = 500;
   b.x0 = 72;
-  b.y1 = 500.8;  // within a point: left first
+  b.y1 = 500.8;  // paragraphs keep the layout analysis's order
   page.blocks = {a, b};
   TableModel table;
   table.x0 = 72;
@@ -171,10 +171,29 @@ TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksReadTopDownLeftRight) {
   AddTablesAndImages(page, {table}, content);
   ASSERT_EQ(page.blocks.size(), 4u);
   EXPECT_EQ(page.blocks[0].kind, BlockKind::kImage);
-  EXPECT_DOUBLE_EQ(page.blocks[1].x0, 72);
-  EXPECT_DOUBLE_EQ(page.blocks[2].x0, 300);
+  EXPECT_DOUBLE_EQ(page.blocks[1].x0, 300);
+  EXPECT_DOUBLE_EQ(page.blocks[2].x0, 72);
   EXPECT_EQ(page.blocks[3].kind, BlockKind::kTable);
   ASSERT_NE(page.blocks[3].table, nullptr);
+}
+
+TEST(TablesAndImages, ColumnsStayWholeAndPlacedBlocksFollowTheirTops) {
+  auto at = [](double x0, double y1, BlockKind kind = BlockKind::kParagraph) {
+    Block b;
+    b.kind = kind;
+    b.x0 = x0;
+    b.y1 = y1;
+    return b;
+  };
+  // Left column (tops 700, 500), then the right one (690, 480).
+  std::vector<Block> blocks = {at(72, 700), at(72, 500), at(320, 690), at(320, 480)};
+  PlaceInReadingOrder(blocks, {at(72, 100, BlockKind::kTable), at(72, 750, BlockKind::kImage),
+                               at(72, 600, BlockKind::kImage)});
+  std::vector<std::pair<double, double>> order;
+  for (const Block& b : blocks) order.emplace_back(b.x0, b.y1);
+  EXPECT_EQ(order,
+            (std::vector<std::pair<double, double>>{
+                {72, 750}, {72, 700}, {72, 600}, {72, 500}, {320, 690}, {320, 480}, {72, 100}}));
 }
 
 TEST(TablesAndImages, ReadingOrderSortIsSafeForChainsOfNearlyEqualTops) {
