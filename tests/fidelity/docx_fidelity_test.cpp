@@ -1,0 +1,243 @@
+// Converted documents judged by what they hold: the words of the body
+// against the engine's text of the PDF, running headers and footers left
+// out, the structure Word readers see (styles, numbering, tables, pictures,
+// links), pages that fail to load, and hostile text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "support/docx_fixtures.h"
+#include "support/docx_text.h"
+#include "support/test_env.h"
+#include "support/zip_reader.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+// Converts the PDF at `pdf` and returns the DOCX path ("" on failure).
+std::string ConvertFile(const std::string& pdf, const std::string& name,
+                        ConvertProgressCallback progress = nullptr) {
+  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
+  if (!doc) return "";
+  const std::string out = ScratchPath(name + ".docx");
+  const bool ok = ConvertPdfToDocx(doc, out.c_str(), progress) == 1;
+  CloseDocument(doc);
+  return ok ? out : "";
+}
+
+std::string PartOf(const std::string& docx, const std::string& entry) {
+  for (auto& [name, data] : ReadZip(docx)) {
+    if (name == entry) return data;
+  }
+  return "";
+}
+
+class WordFidelity : public ::testing::TestWithParam<NamedFixture> {};
+
+TEST_P(WordFidelity, BodyWordsMatchTheEngineTextInOrder) {
+  const std::string pdf = FixtureFile(std::string(GetParam().name) + ".pdf", GetParam().make());
+  const std::string docx = ConvertFile(pdf, GetParam().name);
+  ASSERT_FALSE(docx.empty());
+  const auto words = DocxBodyWords(DocumentXmlOf(docx));
+  ASSERT_TRUE(words.has_value()) << "document.xml is not well-formed";
+  const std::vector<std::string> expected = EngineWords(pdf);
+  ASSERT_GT(expected.size(), 100u);
+  const double f1 = WordF1(expected, *words);
+  std::printf("%s: %zu engine words, %zu body words, F1 %.4f\n", GetParam().name, expected.size(),
+              words->size(), f1);
+  EXPECT_GE(f1, GetParam().multiColumnOrTable ? 0.97 : 0.99);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WordFidelity, ::testing::ValuesIn(FidelityFixtures()),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST(DocxContent, RunningHeadersFootersAndPageNumbersAreLeftOut) {
+  const std::string pdf = FixtureFile("running.pdf", RunningHeadersDocument());
+  const std::string docx = ConvertFile(pdf, "running");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  const auto words = DocxBodyWords(xml);
+  ASSERT_TRUE(words.has_value());
+  for (const char* running : {"Northwind", "quarterly", "Confidential", "draft"}) {
+    EXPECT_EQ(std::count(words->begin(), words->end(), running), 0) << running;
+  }
+  // No paragraph is a bare page number.
+  for (const std::string& text : DocxXPath(xml, "//w:p")) {
+    EXPECT_FALSE(!text.empty() && std::all_of(text.begin(), text.end(), ::isdigit)) << text;
+  }
+  // The body text itself is all there.
+  std::vector<std::string> body;
+  for (const std::string& word : EngineWords(pdf)) {
+    const bool running = word == "Northwind" || word == "quarterly" || word == "report" ||
+                         word == "Confidential" || word == "draft" ||
+                         std::all_of(word.begin(), word.end(), ::isdigit);
+    if (!running) body.push_back(word);
+  }
+  EXPECT_GE(WordF1(body, *words), 0.99);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'])"), 9);
+}
+
+TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {
+  const std::string pdf = FixtureFile("structure.pdf", StructureDocument());
+  const std::string docx = ConvertFile(pdf, "structure");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+
+  EXPECT_EQ(DocxXPath(xml, "//w:p[w:pPr/w:pStyle/@w:val='Heading1']"),
+            std::vector<std::string>{"Structure sample"});
+  EXPECT_EQ(DocxXPath(xml, "//w:p[w:pPr/w:pStyle/@w:val='Heading2']"),
+            (std::vector<std::string>{"First section", "Second section"}));
+
+  // Two lists: numbered (decimal) and bulleted, the markers themselves gone.
+  const std::vector<std::string> items = DocxXPath(xml, "//w:p[w:pPr/w:numPr]");
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Gather the survey records", "Compare the water levels",
+                                      "orchards and meadows", "channels and banks"}));
+  const std::vector<std::string> numIds = DocxXPath(xml, "//w:numPr/w:numId/@w:val");
+  ASSERT_EQ(numIds.size(), 4u);
+  EXPECT_EQ(numIds[0], numIds[1]);
+  EXPECT_EQ(numIds[2], numIds[3]);
+  EXPECT_NE(numIds[0], numIds[2]);
+  const std::string numbering = PartOf(docx, "word/numbering.xml");
+  EXPECT_EQ(DocxXPath(numbering, "//w:abstractNum/w:lvl[@w:ilvl='0']/w:numFmt/@w:val"),
+            (std::vector<std::string>{"decimal", "bullet"}));
+
+  // The ruled table: 3 rows of 3 cells, each cell's words in it.
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl)"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tr)"), 3);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tr[count(w:tc)=3])"), 3);
+  EXPECT_EQ(DocxXPath(xml, "//w:tbl/w:tr[2]/w:tc[3]"), std::vector<std::string>{"item r2c3"});
+
+  // The picture: the first media file, under the first image relationship.
+  const std::string rels = PartOf(docx, "word/_rels/document.xml.rels");
+  EXPECT_EQ(PartOf(docx, "word/media/image1.png").substr(1, 3), "PNG");
+  EXPECT_NE(rels.find("Id=\"rId100\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                      "2006/relationships/image\" Target=\"media/image1.png\""),
+            std::string::npos)
+      << rels;
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:drawing)"), 1);
+
+  // The link: a hyperlink around its words, pointing at an external target.
+  const std::vector<std::string> linkIds = DocxXPath(xml, "//w:hyperlink/@r:id");
+  ASSERT_EQ(linkIds.size(), 1u);
+  EXPECT_NE(DocxXPath(xml, "//w:hyperlink")[0].find("survey online"), std::string::npos);
+  EXPECT_NE(rels.find("Id=\"" + linkIds[0] + "\""), std::string::npos);
+  EXPECT_NE(rels.find("Target=\"https://example.org/survey?year=2026&amp;part=1\" "
+                      "TargetMode=\"External\""),
+            std::string::npos)
+      << rels;
+}
+
+std::vector<int> g_done;
+void RecordDone(int32_t done, int32_t) { g_done.push_back(done); }
+
+TEST(DocxContent, APageThatFailsToLoadLeavesAnEmptyPageRegion) {
+  PdfBuilder b;
+  for (const char* text : {"first page words", "second page words", "third page words"})
+    b.AddPage().Text(72, 700, 12, text);
+  std::string bytes = b.Build();
+  // The second page object stops being a dictionary; the page count (3, from
+  // the page tree) stays.
+  const std::string pageDict = "<< /Type /Page /Parent";
+  const size_t second = bytes.find(pageDict, bytes.find(pageDict) + 1);
+  ASSERT_NE(second, std::string::npos);
+  bytes.replace(second, 2, "[ ");
+  const std::string pdf = ScratchPath("broken-page.pdf");
+  ASSERT_TRUE(WriteFileBytes(pdf, bytes));
+  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(GetPageCount(doc), 3);
+  EXPECT_EQ(LoadPage(doc, 1), nullptr) << "the fixture's second page must not load";
+  CloseDocument(doc);
+
+  g_done.clear();
+  const std::string docx = ConvertFile(pdf, "broken-page", RecordDone);
+  ASSERT_FALSE(docx.empty());
+  EXPECT_EQ(g_done, (std::vector<int>{1, 2, 3}));
+  const std::string xml = DocumentXmlOf(docx);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'])"), 2);
+  const auto words = DocxBodyWords(xml);
+  ASSERT_TRUE(words.has_value());
+  EXPECT_EQ(*words, (std::vector<std::string>{"first", "page", "words", "third", "page", "words"}));
+}
+
+// A PDF whose one font maps its codes to every C0 control character, to
+// unpaired surrogates and to XML's metacharacters.
+std::string HostileTextPdf() {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CMapName /Hostile def 1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "4 beginbfrange\n"
+      "<00> <1F> <0000>\n"
+      "<20> <7E> <0020>\n"
+      "<80> <80> <D800>\n"
+      "<81> <81> <DFFF>\n"
+      "endbfrange endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  // Every control code, then the two surrogates apart and reversed.
+  std::vector<int> bytes(0x20);
+  std::iota(bytes.begin(), bytes.end(), 0);
+  bytes.insert(bytes.end(), {0x80, 0x20, 0x81, 0x80});
+  std::string codes;
+  for (int c : bytes) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+    codes += escaped;
+  }
+  const std::string content = "BT /F1 12 Tf 72 700 Td (Plain words) Tj 0 -20 Td (" + codes +
+                              ") Tj 0 -20 Td (a<b & c>d \"q\" 'r' ]]> <!-- x) Tj ET";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> "
+      ">> /Contents 5 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "endstream",
+  };
+  std::string pdf = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+TEST(DocxContent, HostileTextStillGivesWellFormedXml) {
+  const std::string pdf = ScratchPath("hostile.pdf");
+  ASSERT_TRUE(WriteFileBytes(pdf, HostileTextPdf()));
+  const std::string docx = ConvertFile(pdf, "hostile");
+  ASSERT_FALSE(docx.empty());
+  for (auto& [name, data] : ReadZip(docx)) {
+    if (name.rfind("word/media/", 0) == 0) continue;
+    EXPECT_TRUE(DocxBodyWords(data).has_value()) << name << " is not well-formed";
+  }
+  const auto words = DocxBodyWords(DocumentXmlOf(docx));
+  ASSERT_TRUE(words.has_value());
+  const std::vector<std::string> expected = {"Plain", "words", "a<b", "&",    "c>d",
+                                             "\"q\"", "'r'",   "]]>", "<!--", "x"};
+  for (const std::string& word : expected) {
+    EXPECT_NE(std::find(words->begin(), words->end(), word), words->end()) << word;
+  }
+}
+
+}  // namespace
+}  // namespace vorlan::testing

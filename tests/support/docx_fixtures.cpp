@@ -1,0 +1,155 @@
+#include "support/docx_fixtures.h"
+
+#include <cstdint>
+
+namespace vorlan::testing {
+namespace {
+
+constexpr const char* kVocabulary[] = {
+    "the",      "river",   "valley",  "morning", "survey", "of",       "northern",  "fields",
+    "and",      "its",     "water",   "level",   "was",    "measured", "every",     "week",
+    "during",   "spring",  "teams",   "walked",  "along",  "banks",    "recording", "plants",
+    "birds",    "stones",  "with",    "care",    "while",  "farmers",  "described", "harvests",
+    "from",     "earlier", "years",   "records", "show",   "steady",   "growth",    "in",
+    "orchards", "but",     "drought", "reduced", "yields", "twice",    "a",         "new",
+    "channel",  "now",     "carries", "rain",    "toward", "lower",    "meadows",   "where",
+    "cattle",   "graze",   "late",    "into",    "autumn", "evenings", "remain",    "cool"};
+constexpr int kVocabularySize = sizeof kVocabulary / sizeof kVocabulary[0];
+
+// Words joined into lines of at most `maxChars` characters.
+std::vector<std::string> Lines(const std::vector<std::string>& words, size_t maxChars) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() > maxChars) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Paragraphs of `lineCount` lines from `top` down; returns the next free baseline.
+double Paragraphs(PdfPageBuilder& page, unsigned seed, double x, double top, double bottom,
+                  size_t maxChars, int wordsPerParagraph) {
+  double y = top;
+  for (unsigned p = 0; y > bottom; ++p) {
+    for (const std::string& line : Lines(ProseWords(seed * 31 + p, wordsPerParagraph), maxChars)) {
+      if (y <= bottom) break;
+      page.Text(x, y, 11, line, "Times-Roman");
+      y -= 14;
+    }
+    y -= 12;  // a paragraph gap
+  }
+  return y;
+}
+
+// A grid of rows x columns cells with a word pair in each, top-left at (x, top).
+void RuledTable(PdfPageBuilder& page, double x, double top, int rows, int columns, double cellW,
+                double cellH, const std::string& prefix) {
+  for (int r = 0; r <= rows; ++r)
+    page.Line(x, top - r * cellH, x + columns * cellW, top - r * cellH);
+  for (int c = 0; c <= columns; ++c)
+    page.Line(x + c * cellW, top, x + c * cellW, top - rows * cellH);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      page.Text(x + c * cellW + 5, top - r * cellH - cellH + 6, 10,
+                prefix + " r" + std::to_string(r + 1) + "c" + std::to_string(c + 1));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ProseWords(unsigned seed, int count) {
+  std::vector<std::string> words;
+  uint32_t state = seed * 2654435761u + 12345u;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1664525u + 1013904223u;
+    words.emplace_back(kVocabulary[(state >> 16) % kVocabularySize]);
+  }
+  return words;
+}
+
+PdfBuilder SingleColumnDocument() {
+  PdfBuilder b;
+  for (unsigned p = 0; p < 3; ++p) {
+    auto& page = b.AddPage();
+    double top = 700;
+    if (p == 0) {
+      page.Text(72, 720, 20, "Field notes of the valley", "Helvetica-Bold");
+      top = 690;
+    }
+    Paragraphs(page, p + 1, 72, top, 80, 88, 70);
+  }
+  return b;
+}
+
+PdfBuilder TwoColumnDocument() {
+  PdfBuilder b;
+  for (unsigned p = 0; p < 2; ++p) {
+    auto& page = b.AddPage();
+    Paragraphs(page, 10 + p, 72, 720, 80, 42, 45);
+    Paragraphs(page, 20 + p, 320, 713, 80, 42, 45);
+  }
+  return b;
+}
+
+PdfBuilder TableDocument() {
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  Paragraphs(page, 40, 72, 720, 640, 88, 50);
+  RuledTable(page, 72, 600, 5, 4, 117, 22, "cell");
+  Paragraphs(page, 41, 72, 460, 380, 88, 50);
+  return b;
+}
+
+PdfBuilder RunningHeadersDocument() {
+  PdfBuilder b;
+  for (int p = 0; p < 10; ++p) {
+    auto& page = b.AddPage();
+    page.Text(72, 760, 9, "Northwind quarterly report");
+    Paragraphs(page, 60 + p, 72, 720, 120, 88, 60);
+    page.Text(72, 40, 9, "Confidential draft");
+    page.Text(300, 24, 9, std::to_string(p + 1));
+  }
+  return b;
+}
+
+PdfBuilder StructureDocument() {
+  PdfBuilder b;
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 24 * 24; ++i) {
+    rgb.push_back(static_cast<uint8_t>(i * 7));
+    rgb.push_back(static_cast<uint8_t>(i * 3));
+    rgb.push_back(180);
+  }
+  auto& page = b.AddPage();
+  page.Text(72, 730, 22, "Structure sample", "Helvetica-Bold");
+  page.Text(72, 696, 16, "First section", "Helvetica-Bold");
+  double y = Paragraphs(page, 80, 72, 672, 430, 88, 90);
+  page.Text(72, y, 11, "1. Gather the survey records", "Times-Roman");
+  page.Text(72, y - 24, 11, "2. Compare the water levels", "Times-Roman");
+  page.Text(72, y - 48, 11, "\x95 orchards and meadows", "Times-Roman");
+  page.Text(72, y - 72, 11, "\x95 channels and banks", "Times-Roman");
+  page.Text(72, y - 110, 16, "Second section", "Helvetica-Bold");
+  RuledTable(page, 72, y - 130, 3, 3, 150, 22, "item");
+  page.Image(24, 24, rgb, 72, y - 300, 80, 80);
+  page.Text(72, y - 330, 11, "Read the full survey online for the details.", "Times-Roman");
+  page.UriLink(70, y - 334, 300, y - 318, "https://example.org/survey?year=2026&part=1");
+  return b;
+}
+
+const std::vector<NamedFixture>& FidelityFixtures() {
+  static const std::vector<NamedFixture> fixtures = {
+      {"single-column", SingleColumnDocument, false},
+      {"two-column", TwoColumnDocument, true},
+      {"table", TableDocument, true},
+      {"structure", StructureDocument, true},
+  };
+  return fixtures;
+}
+
+}  // namespace vorlan::testing

@@ -1,0 +1,42 @@
+// Fixture documents for judging PDF-to-DOCX conversion: running text in one
+// and two columns, a ruled table between paragraphs, a long document with
+// running headers and footers, and a page of structure (headings, lists, a
+// table, a picture, a link). Shared by the fidelity tests and the converter
+// comparison.
+#ifndef VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
+#define VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
+
+#include <string>
+#include <vector>
+
+#include "support/pdf_builder.h"
+
+namespace vorlan::testing {
+
+// `count` words of ordinary prose from a fixed vocabulary, deterministic for
+// a given seed.
+std::vector<std::string> ProseWords(unsigned seed, int count);
+
+// Three pages: a title, then paragraphs of 11-point Times lines.
+PdfBuilder SingleColumnDocument();
+// Two pages of two columns; the right column's baselines sit half a line
+// lower than the left one's, as in typeset pages with independent columns.
+PdfBuilder TwoColumnDocument();
+// A paragraph, a ruled table of 4 columns x 5 rows, another paragraph.
+PdfBuilder TableDocument();
+// Ten pages with the same header line, a footer and a page number on each.
+PdfBuilder RunningHeadersDocument();
+// One page: heading levels, a numbered and a bulleted list, a ruled table of
+// 3 columns x 3 rows, a picture and a link.
+PdfBuilder StructureDocument();
+
+struct NamedFixture {
+  const char* name;
+  PdfBuilder (*make)();
+  bool multiColumnOrTable;  // judged against the lower fidelity bar
+};
+const std::vector<NamedFixture>& FidelityFixtures();
+
+}  // namespace vorlan::testing
+
+#endif  // VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_

@@ -1,0 +1,35 @@
+// Reading converted documents back for tests: the words of a DOCX body in
+// document order (libxml2 parses the part), the words the engine extracts
+// from a PDF, and an in-order word-level F1 score between the two.
+#ifndef VORLAN_TESTS_SUPPORT_DOCX_TEXT_H_
+#define VORLAN_TESTS_SUPPORT_DOCX_TEXT_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlan::testing {
+
+// Words of word/document.xml: the text of every paragraph (body and table
+// cells, text boxes included, alternate-content fallbacks skipped), split at
+// white space. Nothing when the XML is not well-formed.
+std::optional<std::vector<std::string>> DocxBodyWords(const std::string& documentXml);
+
+// The values of an XPath expression over word/document.xml (prefix "w" bound
+// to WordprocessingML): node texts, or for a count() expression one number.
+std::vector<std::string> DocxXPath(const std::string& documentXml, const std::string& xpath);
+double DocxXPathNumber(const std::string& documentXml, const std::string& xpath);
+
+// Every page's text as the engine extracts it, split at white space.
+std::vector<std::string> EngineWords(const std::string& pdfPath);
+
+// 2PR / (P + R), with precision and recall from the longest common
+// subsequence of the two word lists (words must also be in order).
+double WordF1(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
+// The word/document.xml entry of a DOCX file, empty when it has none.
+std::string DocumentXmlOf(const std::string& docxPath);
+
+}  // namespace vorlan::testing
+
+#endif  // VORLAN_TESTS_SUPPORT_DOCX_TEXT_H_
