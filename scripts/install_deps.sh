@@ -16,7 +16,9 @@ PACKAGES=(
   libstb-dev libminizip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
-  libreoffice-writer-nogui
+  libxml2-dev libreoffice-writer-nogui
+  # the converters ours is compared with (bench/)
+  mupdf-tools
 )
 
 missing=()
