@@ -97,14 +97,17 @@ bool ReadsBefore(const Block& a, const Block& b) {
 
 double QuarterPoint(double size) { return std::round(size * 4) / 4; }
 
-std::string FirstLineText(const Paragraph& p, size_t bytes) {
+std::string LineText(const Line& line, size_t bytes) {
   std::string text;
-  if (p.lines.empty()) return text;
-  for (const Span& s : p.lines[0].spans) {
+  for (const Span& s : line.spans) {
     if (text.size() >= bytes) break;
     text += s.text;
   }
   return text;
+}
+
+std::string FirstLineText(const Paragraph& p, size_t bytes) {
+  return p.lines.empty() ? std::string() : LineText(p.lines[0], bytes);
 }
 
 size_t ListMarkerLength(const std::string& t, bool* ordered) {

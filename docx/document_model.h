@@ -62,7 +62,9 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
 
 // The parts, for tests.
 double QuarterPoint(double size);
-// The first line's span texts, span by span until at least `bytes` bytes.
+// A line's span texts, span by span until at least `bytes` bytes.
+std::string LineText(const Line& line, size_t bytes);
+// The same for a paragraph's first line.
 std::string FirstLineText(const Paragraph& paragraph, size_t bytes);
 // Length of the list marker at the start of `text` (with the blanks after
 // it), or 0; `ordered` tells numbers and letters from bullets.

@@ -1,4 +1,5 @@
 // BuildParagraphs and FinishParagraph.
+#include "docx/document_model.h"
 #include "docx/layout.h"
 
 namespace vorlan::docx {
@@ -13,9 +14,18 @@ const std::string* FirstFamily(const Line& line) {
   return nullptr;
 }
 
+// A line that starts with a list marker ("1.", "a)", a bullet) starts an item
+// of its own: items set at the body's line pitch would otherwise run
+// together into one paragraph and the list would be lost.
+bool StartsWithListMarker(const Line& line) {
+  bool ordered = false;
+  return ListMarkerLength(LineText(line, 24), &ordered) > 0;
+}
+
 bool StartsNewParagraph(const Line& g, const Line& e, double pitch, double typical,
                         const Column& column) {
   if (g.hyphenated) return false;  // the word continues on this line
+  if (StartsWithListMarker(e)) return true;
   const double drop = g.baseline - e.baseline;
   if (pitch > 0 ? drop > 1.55 * pitch : drop > 1.6 * FirstSize(e)) return true;
   const double t = FirstSize(e);

@@ -213,6 +213,25 @@ TEST(Paragraphs, AHeadingLineDoesNotRunIntoTheBodyTextAfterIt) {
   EXPECT_EQ(ps[1].lines.size(), 6u);
 }
 
+TEST(Paragraphs, ListItemsOnTheBodysLinePitchStayItemsOfTheirOwn) {
+  PageContent page = Page();
+  // Two body lines, then numbered and bulleted items on the same pitch; the
+  // last item wraps onto a line without a marker.
+  const char* texts[] = {"Body text that fills the line",
+                         "and goes on here.",
+                         "1. First item",
+                         "2. Second item",
+                         "\xE2\x80\xA2 A bullet item that wraps",
+                         "onto a second line"};
+  for (int i = 0; i < 6; ++i) page.runs.push_back(MakeRun(texts[i], 72, 700 - 14 * i, 11));
+  Column column{72, 0, 540, 792, {}};
+  for (int i = 0; i < static_cast<int>(page.runs.size()); ++i) column.runs.push_back(i);
+  const std::vector<Paragraph> ps = BuildParagraphs(page, {column}, BuildLines(page, {column}));
+  std::vector<size_t> lineCounts;
+  for (const Paragraph& p : ps) lineCounts.push_back(p.lines.size());
+  EXPECT_EQ(lineCounts, (std::vector<size_t>{2, 1, 1, 2}));
+}
+
 TEST(Robustness, NaNAndInfiniteGeometryNeverBreaksTheStages) {
   PageContent page = Page();
   const double nan = std::numeric_limits<double>::quiet_NaN();
