@@ -60,6 +60,33 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WordFidelity, ::testing::ValuesIn(FidelityFix
                            return name;
                          });
 
+// LibreOffice opens every fixture's DOCX and prints it again; the printed
+// words are the body's words.
+TEST(DocxContent, LibreOfficeReprintsEveryFixture) {
+  std::vector<NamedFixture> fixtures = FidelityFixtures();
+  fixtures.push_back({"running-headers", RunningHeadersDocument, false});
+  std::string docxFiles;
+  std::vector<std::vector<std::string>> bodyWords;
+  for (const NamedFixture& fixture : fixtures) {
+    const std::string name = std::string("lo-") + fixture.name;
+    const std::string docx = ConvertFile(FixtureFile(name + ".pdf", fixture.make()), name);
+    ASSERT_FALSE(docx.empty()) << fixture.name;
+    bodyWords.push_back(DocxBodyWords(DocumentXmlOf(docx)).value_or(std::vector<std::string>{}));
+    docxFiles += " '" + docx + "'";
+  }
+  const std::string out = ScratchPath("lo-out");
+  const CommandResult lo =
+      RunCommand("timeout 300 soffice -env:UserInstallation=file://" + ScratchDir() +
+                 "/lo-profile --headless --convert-to pdf " + "--outdir '" + out + "'" + docxFiles);
+  ASSERT_EQ(lo.exitCode, 0) << lo.output;
+  for (size_t i = 0; i < fixtures.size(); ++i) {
+    const std::string printed = out + "/lo-" + fixtures[i].name + ".pdf";
+    const std::vector<std::string> words = EngineWords(printed);
+    EXPECT_GE(WordF1(bodyWords[i], words), 0.99)
+        << fixtures[i].name << " as printed by LibreOffice";
+  }
+}
+
 TEST(DocxContent, RunningHeadersFootersAndPageNumbersAreLeftOut) {
   const std::string pdf = FixtureFile("running.pdf", RunningHeadersDocument());
   const std::string docx = ConvertFile(pdf, "running");
