@@ -113,6 +113,12 @@ void BM_BareEngineRenderHeavy(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEngineRenderHeavy)->Unit(benchmark::kMillisecond);
 
+void BM_BareEngineRenderHeavyWithClear(benchmark::State& state) {
+  std::vector<uint8_t> px(kW * kH * 4);
+  for (auto _ : state) BareEngineRender(Shared().pages[1], px, true);
+}
+BENCHMARK(BM_BareEngineRenderHeavyWithClear)->Unit(benchmark::kMillisecond);
+
 struct Percentiles {
   double p50, p99;
 };
