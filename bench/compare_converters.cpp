@@ -28,14 +28,6 @@ struct Converter {
   std::function<bool(const std::string& pdf, const std::string& docx)> convert;
 };
 
-bool ConvertWithVorlan(const std::string& pdf, const std::string& docx) {
-  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
-  if (!doc) return false;
-  const bool ok = ConvertPdfToDocx(doc, docx.c_str(), nullptr) == 1;
-  CloseDocument(doc);
-  return ok;
-}
-
 bool ConvertWithMutool(const std::string& pdf, const std::string& docx) {
   return Run("mutool convert -F docx -o " + Quoted(docx) + " " + Quoted(pdf)) == 0;
 }
@@ -87,15 +79,15 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(work);
   InitLibrary();
   const std::vector<Converter> converters = {
-      {"vorlan", ConvertWithVorlan},
+      {"vorlan", [](const std::string& pdf,
+                    const std::string& docx) { return ConvertPdfFileToDocx(pdf, docx); }},
       {"mutool", ConvertWithMutool},
       {"LibreOffice",
        [&](const std::string& pdf, const std::string& docx) {
          return ConvertWithLibreOffice(pdf, docx, work);
        }},
   };
-  std::vector<NamedFixture> fixtures = FidelityFixtures();
-  fixtures.push_back({"running-headers", RunningHeadersDocument, false});
+  const std::vector<NamedFixture> fixtures = AllConversionFixtures();
 
   std::printf(
       "| fixture | converter | words F1 | F1, list markers aside | running header/footer words "

@@ -53,71 +53,41 @@ Fixture& Shared() {
 
 constexpr int kW = 1224, kH = 1584;  // 144 dpi
 
+// Pages of the fixture: a light one, a heavy one, and a page of body text.
+constexpr int kLight = 0, kHeavy = 1, kText = 4;
+
 void BM_RenderPageBitmap(benchmark::State& state) {
-  Fixture& f = Shared();
+  VorlanPage page = Shared().pages[state.range(0)];
   std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) {
-    RenderPageBitmap(f.pages[0], kW, kH, px.data(), kW * 4, 0, nullptr);
-  }
+  for (auto _ : state) RenderPageBitmap(page, kW, kH, px.data(), kW * 4, 0, nullptr);
 }
-BENCHMARK(BM_RenderPageBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPageBitmap)
+    ->ArgName("page")
+    ->Arg(kLight)
+    ->Arg(kHeavy)
+    ->Arg(kText)
+    ->Unit(benchmark::kMillisecond);
 
 // The engine alone: wrap, render, destroy (the lock only keeps the engine
-// single-threaded). `clear` first fills the buffer white, as every viewer
-// must, since the engine does not paint the background.
-void BareEngineRender(VorlanPage page, std::vector<uint8_t>& px, bool clear) {
-  vorlan::EngineLockGuard lock;
-  if (clear) std::memset(px.data(), 0xFF, px.size());
-  FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
-  FPDF_RenderPageBitmap(bitmap, page, 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
-  FPDFBitmap_Destroy(bitmap);
-}
-
+// single-threaded). With `clear` the buffer is first filled white, as every
+// viewer must, since the engine does not paint the background: what the
+// library adds beyond that is the lock and the registry check.
 void BM_BareEngineRender(benchmark::State& state) {
+  VorlanPage page = Shared().pages[state.range(0)];
+  const bool clear = state.range(1) != 0;
   std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) BareEngineRender(Shared().pages[0], px, false);
+  for (auto _ : state) {
+    vorlan::EngineLockGuard lock;
+    if (clear) std::memset(px.data(), 0xFF, px.size());
+    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
+    FPDF_RenderPageBitmap(bitmap, page, 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
+    FPDFBitmap_Destroy(bitmap);
+  }
 }
-BENCHMARK(BM_BareEngineRender)->Unit(benchmark::kMillisecond);
-
-// What the library adds beyond an equally cleared buffer: the lock and the
-// registry check.
-void BM_BareEngineRenderWithClear(benchmark::State& state) {
-  std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) BareEngineRender(Shared().pages[0], px, true);
-}
-BENCHMARK(BM_BareEngineRenderWithClear)->Unit(benchmark::kMillisecond);
-
-// A heavier page, where the fixed costs weigh less.
-void BM_RenderPageBitmapHeavy(benchmark::State& state) {
-  std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) RenderPageBitmap(Shared().pages[1], kW, kH, px.data(), kW * 4, 0, nullptr);
-}
-BENCHMARK(BM_RenderPageBitmapHeavy)->Unit(benchmark::kMillisecond);
-
-// The page of body text.
-void BM_RenderPageBitmapText(benchmark::State& state) {
-  std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) RenderPageBitmap(Shared().pages[4], kW, kH, px.data(), kW * 4, 0, nullptr);
-}
-BENCHMARK(BM_RenderPageBitmapText)->Unit(benchmark::kMillisecond);
-
-void BM_BareEngineRenderText(benchmark::State& state) {
-  std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) BareEngineRender(Shared().pages[4], px, false);
-}
-BENCHMARK(BM_BareEngineRenderText)->Unit(benchmark::kMillisecond);
-
-void BM_BareEngineRenderHeavy(benchmark::State& state) {
-  std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) BareEngineRender(Shared().pages[1], px, false);
-}
-BENCHMARK(BM_BareEngineRenderHeavy)->Unit(benchmark::kMillisecond);
-
-void BM_BareEngineRenderHeavyWithClear(benchmark::State& state) {
-  std::vector<uint8_t> px(kW * kH * 4);
-  for (auto _ : state) BareEngineRender(Shared().pages[1], px, true);
-}
-BENCHMARK(BM_BareEngineRenderHeavyWithClear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareEngineRender)
+    ->ArgNames({"page", "clear"})
+    ->ArgsProduct({{kLight, kHeavy, kText}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 struct Percentiles {
   double p50, p99;

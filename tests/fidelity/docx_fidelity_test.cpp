@@ -22,19 +22,8 @@ namespace {
 // Converts the PDF at `pdf` and returns the DOCX path ("" on failure).
 std::string ConvertFile(const std::string& pdf, const std::string& name,
                         ConvertProgressCallback progress = nullptr) {
-  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
-  if (!doc) return "";
   const std::string out = ScratchPath(name + ".docx");
-  const bool ok = ConvertPdfToDocx(doc, out.c_str(), progress) == 1;
-  CloseDocument(doc);
-  return ok ? out : "";
-}
-
-std::string PartOf(const std::string& docx, const std::string& entry) {
-  for (auto& [name, data] : ReadZip(docx)) {
-    if (name == entry) return data;
-  }
-  return "";
+  return ConvertPdfFileToDocx(pdf, out, progress) ? out : "";
 }
 
 class WordFidelity : public ::testing::TestWithParam<NamedFixture> {};
@@ -63,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WordFidelity, ::testing::ValuesIn(FidelityFix
 // LibreOffice opens every fixture's DOCX and prints it again; the printed
 // words are the body's words.
 TEST(DocxContent, LibreOfficeReprintsEveryFixture) {
-  std::vector<NamedFixture> fixtures = FidelityFixtures();
-  fixtures.push_back({"running-headers", RunningHeadersDocument, false});
+  const std::vector<NamedFixture> fixtures = AllConversionFixtures();
   std::string docxFiles;
   std::vector<std::vector<std::string>> bodyWords;
   for (const NamedFixture& fixture : fixtures) {
@@ -134,7 +122,7 @@ TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {
   EXPECT_EQ(numIds[0], numIds[1]);
   EXPECT_EQ(numIds[2], numIds[3]);
   EXPECT_NE(numIds[0], numIds[2]);
-  const std::string numbering = PartOf(docx, "word/numbering.xml");
+  const std::string numbering = ZipEntry(docx, "word/numbering.xml");
   EXPECT_EQ(DocxXPath(numbering, "//w:abstractNum/w:lvl[@w:ilvl='0']/w:numFmt/@w:val"),
             (std::vector<std::string>{"decimal", "bullet"}));
 
@@ -145,8 +133,8 @@ TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {
   EXPECT_EQ(DocxXPath(xml, "//w:tbl/w:tr[2]/w:tc[3]"), std::vector<std::string>{"item r2c3"});
 
   // The picture: the first media file, under the first image relationship.
-  const std::string rels = PartOf(docx, "word/_rels/document.xml.rels");
-  EXPECT_EQ(PartOf(docx, "word/media/image1.png").substr(1, 3), "PNG");
+  const std::string rels = ZipEntry(docx, "word/_rels/document.xml.rels");
+  EXPECT_EQ(ZipEntry(docx, "word/media/image1.png").substr(1, 3), "PNG");
   EXPECT_NE(rels.find("Id=\"rId100\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                       "2006/relationships/image\" Target=\"media/image1.png\""),
             std::string::npos)
@@ -227,25 +215,10 @@ std::string HostileTextPdf() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> "
       ">> /Contents 5 0 R >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-      "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "endstream",
+      PdfStream("", content),
+      PdfStream("", cmap),
   };
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return PdfFromObjects(objects, 1);
 }
 
 TEST(DocxContent, HostileTextStillGivesWellFormedXml) {

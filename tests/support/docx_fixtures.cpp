@@ -152,4 +152,10 @@ const std::vector<NamedFixture>& FidelityFixtures() {
   return fixtures;
 }
 
+std::vector<NamedFixture> AllConversionFixtures() {
+  std::vector<NamedFixture> fixtures = FidelityFixtures();
+  fixtures.push_back({"running-headers", RunningHeadersDocument, false});
+  return fixtures;
+}
+
 }  // namespace vorlan::testing

@@ -36,6 +36,8 @@ struct NamedFixture {
   bool multiColumnOrTable;  // judged against the lower fidelity bar
 };
 const std::vector<NamedFixture>& FidelityFixtures();
+// The fidelity fixtures and the running-headers document.
+std::vector<NamedFixture> AllConversionFixtures();
 
 }  // namespace vorlan::testing
 

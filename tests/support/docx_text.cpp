@@ -4,7 +4,6 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
-#include <minizip/unzip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_text.h"
+#include "support/zip_reader.h"
 
 namespace vorlan::testing {
 namespace {
@@ -155,16 +155,16 @@ double WordF1(const std::vector<std::string>& expected, const std::vector<std::s
 }
 
 std::string DocumentXmlOf(const std::string& docxPath) {
-  std::string data;
-  unzFile zip = unzOpen(docxPath.c_str());
-  if (!zip) return data;
-  if (unzLocateFile(zip, "word/document.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-    char block[65536];
-    for (int n; (n = unzReadCurrentFile(zip, block, sizeof block)) > 0;) data.append(block, n);
-    unzCloseCurrentFile(zip);
-  }
-  unzClose(zip);
-  return data;
+  return ZipEntry(docxPath, "word/document.xml");
+}
+
+bool ConvertPdfFileToDocx(const std::string& pdfPath, const std::string& docxPath,
+                          ConvertProgressCallback progress) {
+  VorlanDocument doc = LoadDocument(pdfPath.c_str(), nullptr);
+  if (!doc) return false;
+  const bool ok = ConvertPdfToDocx(doc, docxPath.c_str(), progress) == 1;
+  CloseDocument(doc);
+  return ok;
 }
 
 }  // namespace vorlan::testing

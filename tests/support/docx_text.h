@@ -1,4 +1,4 @@
-// Reading converted documents back for tests: the words of a DOCX body in
+// Converting documents and reading them back for tests: the words of a DOCX body in
 // document order (libxml2 parses the part), the words the engine extracts
 // from a PDF, and an in-order word-level F1 score between the two.
 #ifndef VORLAN_TESTS_SUPPORT_DOCX_TEXT_H_
@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "vorlan.h"
 
 namespace vorlan::testing {
 
@@ -29,6 +31,11 @@ double WordF1(const std::vector<std::string>& expected, const std::vector<std::s
 
 // The word/document.xml entry of a DOCX file, empty when it has none.
 std::string DocumentXmlOf(const std::string& docxPath);
+
+// Opens the PDF file through the library and converts it; true when the
+// DOCX was written.
+bool ConvertPdfFileToDocx(const std::string& pdfPath, const std::string& docxPath,
+                          ConvertProgressCallback progress = nullptr);
 
 }  // namespace vorlan::testing
 

@@ -31,36 +31,39 @@ class ObjectWriter {
     Set(n, std::move(body));
     return n;
   }
-  static std::string Stream(const std::string& dict, const std::string& data) {
-    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-           "\nendstream";
-  }
-  std::string Finish(int root, int info) const {
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-      offsets.push_back(out.size());
-      out += std::to_string(i + 1) + " 0 obj\n" + objects_[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects_.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t off : offsets) {
-      char line[32];
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-      out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects_.size() + 1) + " /Root " +
-           std::to_string(root) + " 0 R";
-    if (info) out += " /Info " + std::to_string(info) + " 0 R";
-    out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
-  }
+  std::string Finish(int root, int info) const { return PdfFromObjects(objects_, root, info); }
 
  private:
   std::vector<std::string> objects_;
 };
 
 }  // namespace
+
+std::string PdfStream(const std::string& dict, const std::string& data) {
+  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+std::string PdfFromObjects(const std::vector<std::string>& objects, int root, int info) {
+  std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
+         std::to_string(root) + " 0 R";
+  if (info) out += " /Info " + std::to_string(info) + " 0 R";
+  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
 
 std::string PdfLiteral(const std::string& text) {
   std::string out;
@@ -196,27 +199,25 @@ std::string PdfBuilder::Build() const {
       const auto& img = p.images_[i];
       int n;
       if (!img.rawDict.empty()) {
-        n = w.Add(
-            ObjectWriter::Stream("/Type /XObject /Subtype /Image " + img.rawDict, img.rawData));
+        n = w.Add(PdfStream("/Type /XObject /Subtype /Image " + img.rawDict, img.rawData));
       } else {
         std::string data(img.rgb.begin(), img.rgb.end());
         data.resize(static_cast<size_t>(img.width) * img.height * 3, '\0');
-        n = w.Add(ObjectWriter::Stream(
-            "/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
-                std::to_string(img.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-            data));
+        n = w.Add(PdfStream("/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) +
+                                " /Height " + std::to_string(img.height) +
+                                " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                            data));
       }
       xobjects += "/Im" + std::to_string(i + 1) + " " + std::to_string(n) + " 0 R ";
     }
     for (size_t i = 0; i < p.forms_.size(); ++i) {
       const auto& f = p.forms_[i];
-      int n =
-          w.Add(ObjectWriter::Stream("/Type /XObject /Subtype /Form /BBox [0 0 " + Num(f.w) + " " +
-                                         Num(f.h) + "] /Resources << /Font << " + fonts + ">> >>",
-                                     f.content));
+      int n = w.Add(PdfStream("/Type /XObject /Subtype /Form /BBox [0 0 " + Num(f.w) + " " +
+                                  Num(f.h) + "] /Resources << /Font << " + fonts + ">> >>",
+                              f.content));
       xobjects += "/Fm" + std::to_string(i + 1) + " " + std::to_string(n) + " 0 R ";
     }
-    const int content = w.Add(ObjectWriter::Stream("", p.content_));
+    const int content = w.Add(PdfStream("", p.content_));
     const int page = pageObjects[pageNo];
     std::string annots;
     for (const auto& a : p.annots_) {

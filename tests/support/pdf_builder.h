@@ -92,6 +92,12 @@ class PdfBuilder {
   std::vector<std::pair<std::string, std::string>> info_;
 };
 
+// A stream object: `dict` entries plus /Length, then the data.
+std::string PdfStream(const std::string& dict, const std::string& data);
+// A whole file of `objects` numbered from 1, with an exact cross-reference
+// table; `info` 0 leaves out /Info.
+std::string PdfFromObjects(const std::vector<std::string>& objects, int root, int info = 0);
+
 // A PDF literal string body with ( ) and \ escaped.
 std::string PdfLiteral(const std::string& text);
 

@@ -32,6 +32,20 @@ inline std::vector<std::pair<std::string, std::string>> ReadZip(const std::strin
   return entries;
 }
 
+// The contents of entry `name`, empty when the archive has none.
+inline std::string ZipEntry(const std::string& path, const std::string& name) {
+  std::string data;
+  unzFile zip = unzOpen(path.c_str());
+  if (!zip) return data;
+  if (unzLocateFile(zip, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    char block[65536];
+    for (int n; (n = unzReadCurrentFile(zip, block, sizeof block)) > 0;) data.append(block, n);
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  return data;
+}
+
 }  // namespace vorlan::testing
 
 #endif  // VORLAN_TESTS_SUPPORT_ZIP_READER_H_
