@@ -5,6 +5,7 @@
 # tsan: our code with ThreadSanitizer. The engine is never instrumented.
 # windows: vorlan.dll, the tool and the tests cross-built with mingw-w64.
 source "$(dirname "$0")/common.sh"
+value_script
 
 variant="${1:-default}"
 case "$variant" in
@@ -12,7 +13,7 @@ case "$variant" in
   asan) sanitize="address" ;;
   tsan) sanitize="thread" ;;
   windows) sanitize="" ;;
-  *) echo "unknown build variant '$variant'" >&2; exit 2 ;;
+  *) log "unknown build variant '$variant'"; exit 2 ;;
 esac
 
 extra=()
@@ -27,4 +28,4 @@ build_dir="$REPO_ROOT/build/$variant"
 cmake -S "$REPO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORLAN_ENGINE_DIR="$engine" -DVORLAN_SANITIZE="$sanitize" "${extra[@]}" >&2
 cmake --build "$build_dir" -j "$JOBS" >&2
-echo "$build_dir"
+emit "$build_dir"

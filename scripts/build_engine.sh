@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the PDFium static library with our CMake into the cache, keyed by the
 # PDFium source and the hash of our build description. Prints the install
-# directory; a second run with the same key reuses it.
+# directory (and nothing else on standard output); a second run with the same
+# key reuses it.
 #   scripts/build_engine.sh            Linux, against Debian's libraries
 #   scripts/build_engine.sh --windows  64-bit Windows with mingw-w64, against
 #                                      libraries cross-built from Debian's sources
 source "$(dirname "$0")/common.sh"
+value_script
 
 platform=linux
 [ "${1:-}" = "--windows" ] && platform=windows
@@ -25,7 +27,7 @@ prefix="$VORLAN_CACHE/engine/$platform-$version-$recipe_hash"
 
 if [ -f "$prefix/.complete" ]; then
   log "using cached $platform engine $prefix"
-  echo "$prefix"
+  emit "$prefix"
   exit 0
 fi
 rm -rf "$prefix"
@@ -49,4 +51,4 @@ cmake --build "$prefix/build" -j "$JOBS" >&2
 cmake --install "$prefix/build" >&2
 rm -rf "$prefix/build/CMakeFiles"
 touch "$prefix/.complete"
-echo "$prefix"
+emit "$prefix"

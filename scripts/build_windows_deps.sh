@@ -2,16 +2,44 @@
 # Cross-builds the engine's libraries for 64-bit Windows from Debian's source
 # packages, at the versions the Linux build uses (those of the installed -dev
 # packages), as static archives into the cache. zlib comes from Debian's
-# libz-mingw-w64-dev and lcms from PDFium's bundled copy. Prints the prefix.
+# libz-mingw-w64-dev and lcms from PDFium's bundled copy. Prints the prefix,
+# whose name is keyed by the source versions it was built from.
 source "$(dirname "$0")/common.sh"
+value_script
 
 # -dev package whose source package (and version) to cross-build, and how.
 DEPS=(libfreetype-dev libjpeg62-turbo-dev libopenjp2-7-dev libharfbuzz-dev libabsl-dev libicu-dev
       libminizip-dev)
 
+srcroot="$VORLAN_CACHE/windows/src"
+mkdir -p "$srcroot"
+
+# An unpacked source of exactly this version, or nothing.
+cached_source() {
+  local dir="$srcroot/${1}_$2"
+  [ -f "$dir/.complete" ] && [ "$(cat "$dir/.complete")" = "$2" ] && echo "$dir"
+  return 0
+}
+
+# The source version to build for an installed -dev package: its own when
+# that source is cached or offered by apt, else (an installed package older
+# than what the archive still holds) the newest source apt offers.
+resolve_version() {
+  local pkg="$1" version="$2" newest
+  if [ -n "$(cached_source "$pkg" "$version")" ]; then echo "$version"; return; fi
+  ensure_deb_src "$pkg"
+  if apt-cache showsrc "$pkg" | grep -qx "Version: $version"; then echo "$version"; return; fi
+  newest="$(apt-cache showsrc "$pkg" | awk '/^Version:/ {print $2}' | sort -V | tail -n1)"
+  [ -n "$newest" ] || die "no source of $pkg is offered by the configured mirrors"
+  log "source of $pkg $version is no longer offered; building $newest"
+  echo "$newest"
+}
+
 versions=""
 for dev in "${DEPS[@]}"; do
-  versions+="$(dpkg-query -W -f='${source:Package}=${source:Version} ' "$dev")"
+  installed="$(dpkg-query -W -f='${source:Package}=${source:Version}' "$dev")"
+  pkg="${installed%%=*}"
+  versions+="$pkg=$(resolve_version "$pkg" "${installed#*=}") "
 done
 key="$(echo "$versions" | cat - "$REPO_ROOT/scripts/build_windows_deps.sh" \
   "$REPO_ROOT/cmake/mingw-w64.cmake" "$REPO_ROOT"/engine/windows/*/CMakeLists.txt |
@@ -19,30 +47,33 @@ key="$(echo "$versions" | cat - "$REPO_ROOT/scripts/build_windows_deps.sh" \
 prefix="$VORLAN_CACHE/windows/deps-$key"
 if [ -f "$prefix/.complete" ]; then
   log "using cached Windows libraries $prefix"
-  echo "$prefix"
+  emit "$prefix"
   exit 0
 fi
 
-srcroot="$VORLAN_CACHE/windows/src"
-mkdir -p "$srcroot"
 toolchain="$REPO_ROOT/cmake/mingw-w64.cmake"
 rm -rf "$prefix"
 mkdir -p "$prefix"
+echo "$versions" > "$prefix/versions"
 
-# Unpacks a source package (with Debian's patches) and prints its directory.
+# Unpacks a source package at exactly the version given (with Debian's
+# patches) and prints its directory.
 fetch_source() {
-  local wanted="$1" pkg="${1%%=*}"
-  local dir
-  dir="$(ls -d "$srcroot/$pkg"-*/ 2>/dev/null | head -n1 || true)"
-  if [ -n "$dir" ] && [ -f "$dir/.vorlan-complete" ]; then
-    echo "${dir%/}"
+  local pkg="${1%%=*}" version="${1#*=}" dir staging
+  dir="$(cached_source "$pkg" "$version")"
+  if [ -n "$dir" ]; then
+    echo "$dir"
     return
   fi
-  rm -rf "$srcroot/$pkg"-* "$srcroot/$pkg"_*
-  (cd "$srcroot" && { apt-get source "$wanted" >&2 || apt-get source "$pkg" >&2; })
-  dir="$(ls -d "$srcroot/$pkg"-*/ | head -n1)"
-  touch "$dir/.vorlan-complete"
-  echo "${dir%/}"
+  dir="$srcroot/${pkg}_$version"
+  staging="$srcroot/.staging.$$"
+  rm -rf "$dir" "$staging"
+  mkdir -p "$staging"
+  (cd "$staging" && apt-get source "$pkg=$version") >&2
+  mv "$(find "$staging" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$dir"
+  rm -rf "$staging"
+  echo "$version" > "$dir/.complete"
+  echo "$dir"
 }
 
 cmake_dep() {
@@ -94,4 +125,4 @@ for wanted in $versions; do
 done
 rm -rf "$prefix/build"
 touch "$prefix/.complete"
-echo "$prefix"
+emit "$prefix"

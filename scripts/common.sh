@@ -14,15 +14,113 @@ JOBS="${JOBS:-$(nproc)}"
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 
 log() { printf '[vorlan] %s\n' "$*" >&2; }
+die() { printf '[vorlan] error: %s\n' "$*" >&2; exit 1; }
 
-# The extracted chromium tree (holding third_party/pdfium) currently in the
-# cache, newest first; empty when none.
-cached_source_root() {
-  local d
-  for d in $(ls -d "$VORLAN_CACHE"/src/chromium-*/ 2>/dev/null | sort -V -r); do
-    if [ -f "$d/.complete" ]; then
-      echo "${d%/}"
-      return 0
-    fi
+# A script whose standard output is a value (a path) calls this first. From
+# then on everything it and its commands print (apt, tar, cmake, patch) goes
+# to standard error, and only `emit` writes to standard output.
+value_script() { exec {VORLAN_VALUE_FD}>&1 1>&2; }
+emit() { printf '%s\n' "$1" >&"$VORLAN_VALUE_FD"; }
+
+# --- apt's configuration ----------------------------------------------------
+# The machine's source lists, as apt itself locates them.
+apt_source_files() {
+  local APT_SOURCELIST="" APT_SOURCEPARTS=""
+  eval "$(apt-config shell APT_SOURCELIST Dir::Etc::sourcelist/f APT_SOURCEPARTS Dir::Etc::sourceparts/d)"
+  [ -n "$APT_SOURCELIST" ] && [ -f "$APT_SOURCELIST" ] && echo "$APT_SOURCELIST"
+  if [ -n "$APT_SOURCEPARTS" ] && [ -d "$APT_SOURCEPARTS" ]; then
+    find "$APT_SOURCEPARTS" -maxdepth 1 -type f \( -name '*.list' -o -name '*.sources' \) | sort
+  fi
+  return 0
+}
+
+apt_source_parts_dir() {
+  local APT_SOURCEPARTS=""
+  eval "$(apt-config shell APT_SOURCEPARTS Dir::Etc::sourceparts/d)"
+  echo "${APT_SOURCEPARTS%/}"
+}
+
+# The configured binary ("deb") entries of the suite family $PDFIUM_SUITE
+# (bookworm, bookworm-updates, bookworm-security, ...), one per line as
+# "URI SUITE COMPONENTS... [signed-by=KEYRING]", from both the one-line
+# (.list) and the deb822 (.sources) formats.
+configured_deb_entries() {
+  local f
+  for f in $(apt_source_files); do
+    case "$f" in
+      *.sources)
+        awk -v family="$PDFIUM_SUITE" '
+          function flush(   i, j, nu, ns, u, s) {
+            if (types ~ /(^| )deb( |$)/ && enabled != "no") {
+              nu = split(uris, u, " "); ns = split(suites, s, " ")
+              for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
+                if (s[j] == family || index(s[j], family "-") == 1)
+                  print u[i], s[j], comps (signed != "" ? " [signed-by=" signed "]" : "")
+            }
+            types = uris = suites = comps = signed = enabled = ""
+          }
+          /^[ \t]*#/ { next }
+          /^[ \t]*$/ { flush(); next }
+          {
+            key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
+            if (key == "types") types = $0
+            else if (key == "uris") uris = $0
+            else if (key == "suites") suites = $0
+            else if (key == "components") comps = $0
+            else if (key == "signed-by") signed = $0
+            else if (key == "enabled") enabled = tolower($0)
+          }
+          END { flush() }' "$f" ;;
+      *)
+        awk -v family="$PDFIUM_SUITE" '
+          $1 != "deb" { next }
+          {
+            i = 2; signed = ""
+            if ($i ~ /^\[/) {
+              while (i <= NF) {
+                if ($i ~ /signed-by=/) { signed = $i; sub(/.*signed-by=/, "", signed); sub(/\]$/, "", signed) }
+                if ($i ~ /\]$/) { i++; break }
+                i++
+              }
+            }
+            uri = $i; suite = $(i + 1); comps = ""
+            for (k = i + 2; k <= NF; k++) comps = comps (comps == "" ? "" : " ") $k
+            if (suite == family || index(suite, family "-") == 1)
+              print uri, suite, comps (signed != "" ? " [signed-by=" signed "]" : "")
+          }' "$f" ;;
+    esac
   done
+}
+
+# Makes sure `apt-get source` can find the source of $1: when apt knows no
+# source for it, adds "deb-src" twins of the machine's own bookworm entries
+# (same mirrors, suites and components) and updates the package lists. Stops
+# when the machine configures no bookworm mirror at all.
+ensure_deb_src() {
+  local package="$1"
+  if [ -n "$(apt-cache showsrc "$package" 2>/dev/null | head -n1)" ]; then return 0; fi
+  local entries
+  entries="$(configured_deb_entries)"
+  if [ -z "$entries" ]; then
+    die "no apt source for $PDFIUM_SUITE is configured on this machine (checked $(apt_source_files | tr '\n' ' ')); add the Debian mirror you use to apt's sources and run again"
+  fi
+  local list
+  list="$(apt_source_parts_dir)/vorlan-deb-src.list"
+  log "enabling deb-src entries (from the machine's own mirrors) in $list"
+  local uri suite rest signed line out=""
+  while read -r uri suite rest; do
+    signed=""
+    if [[ "$rest" == *"[signed-by="* ]]; then
+      signed="${rest##*\[signed-by=}"; signed="${signed%]}"
+      rest="${rest%% \[signed-by=*}"
+    fi
+    line="deb-src"
+    [ -n "$signed" ] && line+=" [signed-by=$signed]"
+    out+="$line $uri $suite $rest"$'\n'
+  done <<<"$entries"
+  printf '%s' "$out" | $SUDO tee "$list" >/dev/null
+  $SUDO apt-get update -q >&2
+  if [ -z "$(apt-cache showsrc "$package" 2>/dev/null | head -n1)" ]; then
+    die "the configured mirrors offer no source package '$package' (deb-src entries in $list)"
+  fi
 }
