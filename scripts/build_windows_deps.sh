@@ -28,7 +28,7 @@ resolve_version() {
   local pkg="$1" version="$2" newest
   if [ -n "$(cached_source "$pkg" "$version")" ]; then echo "$version"; return; fi
   ensure_deb_src "$pkg"
-  if apt-cache showsrc "$pkg" | grep -qx "Version: $version"; then echo "$version"; return; fi
+  if grep -qx "Version: $version" <<<"$(apt-cache showsrc "$pkg")"; then echo "$version"; return; fi
   newest="$(apt-cache showsrc "$pkg" | awk '/^Version:/ {print $2}' | sort -V | tail -n1)"
   [ -n "$newest" ] || die "no source of $pkg is offered by the configured mirrors"
   log "source of $pkg $version is no longer offered; building $newest"

@@ -22,7 +22,9 @@ if [ -n "$root" ]; then
 fi
 
 ensure_deb_src chromium
-if apt-cache showsrc chromium | grep -qx "Version: $PDFIUM_PIN_VERSION"; then
+# (grep reads the whole list: with -q it would stop early and, under
+# pipefail, turn the pipeline into a failure.)
+if grep -qx "Version: $PDFIUM_PIN_VERSION" <<<"$(apt-cache showsrc chromium)"; then
   version="$PDFIUM_PIN_VERSION"
 else
   # Source versions apt offers from the suite itself (not -updates/-security).
