@@ -1,6 +1,7 @@
 #include "core/page_window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/engine_lock.h"
 #include "core/pages.h"
@@ -13,8 +14,7 @@ std::function<void()>& ClosingHook() {
   return hook;
 }
 
-}  // namespace
-
+// The loaded pages outside the window that only one holder keeps.
 std::vector<FPDF_PAGE> PagesLeavingWindow(const std::vector<DocumentPageInfo>& loaded,
                                           std::span<const int32_t> window) {
   std::vector<FPDF_PAGE> leaving;
@@ -24,6 +24,8 @@ std::vector<FPDF_PAGE> PagesLeavingWindow(const std::vector<DocumentPageInfo>& l
   }
   return leaving;
 }
+
+}  // namespace
 
 void KeepPageWindow(FPDF_DOCUMENT document, std::span<const int32_t> window) {
   for (int32_t index : window) {

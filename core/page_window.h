@@ -7,17 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <vector>
 
 #include "core/registry.h"
 #include "fpdfview.h"
 
 namespace vorlan {
-
-// Which of `loaded` (a document's registered pages) fall outside `window`
-// and have exactly one holder: the pages the window closes.
-std::vector<FPDF_PAGE> PagesLeavingWindow(const std::vector<DocumentPageInfo>& loaded,
-                                          std::span<const int32_t> window);
 
 // Loads each page of the window that is not loaded, each check and load under
 // one EngineLock acquisition, then closes the pages leaving the window:

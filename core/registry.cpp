@@ -21,8 +21,13 @@ struct PageEntry {
   int changeCount = 0;
 
   PageInfo Info() const {
-    return {document, pageIndex, modified, fullRegeneration, openCount, textPage != nullptr,
-            changeCount};
+    return {.document = document,
+            .pageIndex = pageIndex,
+            .modified = modified,
+            .fullRegeneration = fullRegeneration,
+            .openCount = openCount,
+            .textPageCached = textPage != nullptr,
+            .changeCount = changeCount};
   }
 };
 

@@ -26,8 +26,8 @@ void DeviceToPageBatch(const PageView& view, const int* deviceXs, const int* dev
   }
 }
 
-void PageToDeviceBatch(const PageView& view, const double* pageXs, const double* pageYs,
-                       int count, int* deviceXs, int* deviceYs) {
+void PageToDeviceBatch(const PageView& view, const double* pageXs, const double* pageYs, int count,
+                       int* deviceXs, int* deviceYs) {
   for (int i = 0; i < count; ++i) {
     PageToDevice(view, pageXs[i], pageYs[i], &deviceXs[i], &deviceYs[i]);
   }

@@ -26,8 +26,8 @@ void PageToDevice(const PageView& view, double pageX, double pageY, int* deviceX
 // caller put in its outputs.
 void DeviceToPageBatch(const PageView& view, const int* deviceXs, const int* deviceYs, int count,
                        double* pageXs, double* pageYs);
-void PageToDeviceBatch(const PageView& view, const double* pageXs, const double* pageYs,
-                       int count, int* deviceXs, int* deviceYs);
+void PageToDeviceBatch(const PageView& view, const double* pageXs, const double* pageYs, int count,
+                       int* deviceXs, int* deviceYs);
 
 }  // namespace vorlan::render
 

@@ -107,12 +107,15 @@ TEST_F(OwnersTest, DocumentFontsAndWatermarkAreClosedWhenReplacedAndWithTheDocum
   FPDF_XOBJECT mark, newerMark;
   {
     EngineLockGuard lock;
-    helvetica = StoreDocumentFont(doc_, "body", ScopedFPDFFont(FPDFText_LoadStandardFont(doc_, "Helvetica")));
-    courier = StoreDocumentFont(doc_, "code", ScopedFPDFFont(FPDFText_LoadStandardFont(doc_, "Courier")));
+    helvetica = StoreDocumentFont(doc_, "body",
+                                  ScopedFPDFFont(FPDFText_LoadStandardFont(doc_, "Helvetica")));
+    courier =
+        StoreDocumentFont(doc_, "code", ScopedFPDFFont(FPDFText_LoadStandardFont(doc_, "Courier")));
     ASSERT_TRUE(helvetica && courier);
     EXPECT_EQ(FindDocumentFont(doc_, "body"), helvetica);
     EXPECT_EQ(FindDocumentFont(doc_, "none"), nullptr);
-    times = StoreDocumentFont(doc_, "body", ScopedFPDFFont(FPDFText_LoadStandardFont(doc_, "Times-Roman")));
+    times = StoreDocumentFont(doc_, "body",
+                              ScopedFPDFFont(FPDFText_LoadStandardFont(doc_, "Times-Roman")));
     EXPECT_EQ(Closes(), (Closed{{"font", helvetica}})) << "the replaced font is closed at once";
     mark = StoreWatermarkXObject(doc_, ScopedFPDFXObject(FPDF_NewXObjectFromPage(doc_, source, 0)));
     newerMark =
