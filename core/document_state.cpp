@@ -39,8 +39,6 @@ FPDF_FONT StoreDocumentFont(FPDF_DOCUMENT document, const std::string& key, Scop
 
 void ForgetDocumentFonts(FPDF_DOCUMENT document) { Fonts().erase(document); }
 
-size_t DocumentFontCacheSize() { return Fonts().size(); }
-
 FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document) {
   auto it = Watermarks().find(document);
   return it == Watermarks().end() ? nullptr : it->second.get();

@@ -35,8 +35,6 @@ FPDF_FONT FindDocumentFont(FPDF_DOCUMENT document, const std::string& key);
 FPDF_FONT StoreDocumentFont(FPDF_DOCUMENT document, const std::string& key, ScopedFPDFFont font);
 // Closes and forgets every font of the document.
 void ForgetDocumentFonts(FPDF_DOCUMENT document);
-// Number of documents with cached fonts.
-size_t DocumentFontCacheSize();
 
 // The document's watermark XObject, or null.
 FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document);

@@ -140,31 +140,29 @@ TEST_F(SnapshotTest, RestoresFromAnotherThreadWhileRenderingInALoop) {
   ASSERT_NE(snapshot, nullptr);
   WriteSquareIntoContent(page);
 
-  std::atomic<bool> rendering{true};
-  std::atomic<int> renders{0}, restores{0}, failedRestores{0};
+  constexpr int kRestores = 6;
+  std::atomic<bool> started{false}, restoring{true};
+  std::atomic<int> renders{0}, restores{0};
   std::thread renderer([&] {
     Pixels tile(256, 256);
-    for (int i = 0; i < 8; ++i) {
+    started = true;
+    do {
       Progressive(page, tile);
       ++renders;
-    }
-    rendering = false;
+    } while (restoring);
   });
   std::thread restorer([&] {
-    while (rendering) {
-      if (Vorlan_PageRestoreSnapshot(page, snapshot)) {
-        ++restores;
-      } else {
-        ++failedRestores;
-      }
+    while (!started) std::this_thread::yield();
+    for (int i = 0; i < kRestores; ++i) {
+      if (Vorlan_PageRestoreSnapshot(page, snapshot)) ++restores;
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
+    restoring = false;
   });
-  renderer.join();
   restorer.join();
-  EXPECT_EQ(renders.load(), 8);
-  EXPECT_GT(restores.load(), 0);
-  EXPECT_EQ(failedRestores.load(), 0);
+  renderer.join();
+  EXPECT_EQ(restores.load(), kRestores);
+  EXPECT_GT(renders.load(), 0);
 
   Pixels tile(256, 256);
   ASSERT_EQ(Progressive(page, tile), 1);
