@@ -8,7 +8,6 @@
 #include "fpdf_vorlan_ext.h"
 #include "render/progressive_renders.h"
 
-// The record behind a VorlanPageSnapshot.
 struct vorlan_page_snapshot_t__ {
   FPDF_DOCUMENT document = nullptr;
   vorlan::ScopedFPDFPageSnapshot copies;  // null once the document closed
@@ -17,37 +16,35 @@ struct vorlan_page_snapshot_t__ {
 namespace vorlan {
 namespace {
 
-using Record = vorlan_page_snapshot_t__;
-
 // Live records, guarded by the EngineLock. Never destroyed: the engine
 // copies must not be freed after the engine stopped.
-std::unordered_map<Record*, std::unique_ptr<Record>>& Records() {
-  static NeverDestroyed<std::unordered_map<Record*, std::unique_ptr<Record>>> records;
+std::unordered_map<PageSnapshot*, std::unique_ptr<PageSnapshot>>& Records() {
+  static NeverDestroyed<std::unordered_map<PageSnapshot*, std::unique_ptr<PageSnapshot>>> records;
   return records.get();
 }
 
-Record* Find(VorlanPageSnapshot snapshot) {
+PageSnapshot* Find(PageSnapshot* snapshot) {
   auto it = Records().find(snapshot);
   return it == Records().end() ? nullptr : it->second.get();
 }
 
 }  // namespace
 
-VorlanPageSnapshot TakePageSnapshot(FPDF_PAGE page) {
+PageSnapshot* TakePageSnapshot(FPDF_PAGE page) {
   std::optional<PageInfo> info = LookupPage(page);
   if (!info) return nullptr;
   ScopedFPDFPageSnapshot copies(FPDFPage_Snapshot(page));
   if (!copies) return nullptr;
-  auto record = std::make_unique<Record>();
+  auto record = std::make_unique<PageSnapshot>();
   record->document = info->document;
   record->copies = std::move(copies);
-  Record* handle = record.get();
+  PageSnapshot* handle = record.get();
   Records().emplace(handle, std::move(record));
   return handle;
 }
 
-bool RestorePageSnapshot(FPDF_PAGE page, VorlanPageSnapshot snapshot) {
-  Record* record = Find(snapshot);
+bool RestorePageSnapshot(FPDF_PAGE page, PageSnapshot* snapshot) {
+  PageSnapshot* record = Find(snapshot);
   std::optional<PageInfo> info = LookupPage(page);
   if (!record || !record->copies || !info || info->document != record->document) return false;
   // The engine checks that the snapshot is of this very page and ends the
@@ -61,7 +58,7 @@ bool RestorePageSnapshot(FPDF_PAGE page, VorlanPageSnapshot snapshot) {
   return true;
 }
 
-void DestroyPageSnapshot(VorlanPageSnapshot snapshot) { Records().erase(snapshot); }
+void DestroyPageSnapshot(PageSnapshot* snapshot) { Records().erase(snapshot); }
 
 void ReleaseDocumentSnapshots(FPDF_DOCUMENT document) {
   for (auto& [handle, record] : Records()) {
@@ -69,8 +66,8 @@ void ReleaseDocumentSnapshots(FPDF_DOCUMENT document) {
   }
 }
 
-bool SnapshotHoldsCopies(VorlanPageSnapshot snapshot) {
-  Record* record = Find(snapshot);
+bool SnapshotHoldsCopies(PageSnapshot* snapshot) {
+  PageSnapshot* record = Find(snapshot);
   return record && record->copies;
 }
 
