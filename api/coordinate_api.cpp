@@ -13,7 +13,7 @@ VORLAN_API VorlanBool DeviceToUser(VorlanPage page, int32_t deviceX, int32_t dev
   if (!page || !pageX || !pageY) return 0;
   EngineLockGuard lock(Lane::kPriority);
   if (!IsPageLive(page)) return 0;
-  return render::DeviceToPage(page, width, height, deviceX, deviceY, pageX, pageY) ? 1 : 0;
+  return render::DeviceToPage({page, width, height}, deviceX, deviceY, pageX, pageY) ? 1 : 0;
 }
 
 VORLAN_API VorlanBool UserToDevice(VorlanPage page, double pageX, double pageY, int32_t width,
@@ -21,7 +21,7 @@ VORLAN_API VorlanBool UserToDevice(VorlanPage page, double pageX, double pageY, 
   if (!page || !deviceX || !deviceY) return 0;
   EngineLockGuard lock(Lane::kPriority);
   if (!IsPageLive(page)) return 0;
-  render::PageToDevice(page, width, height, pageX, pageY, deviceX, deviceY);
+  render::PageToDevice({page, width, height}, pageX, pageY, deviceX, deviceY);
   return 1;
 }
 
@@ -31,10 +31,7 @@ VORLAN_API VorlanBool DeviceToUserBatch(VorlanPage page, const int32_t* deviceXs
   if (!page || !deviceXs || !deviceYs || !pageXs || !pageYs || count <= 0) return 0;
   EngineLockGuard lock(Lane::kPriority);
   if (!IsPageLive(page)) return 0;
-  for (int32_t i = 0; i < count; ++i) {
-    // A point the engine cannot convert keeps what the caller put there.
-    render::DeviceToPage(page, width, height, deviceXs[i], deviceYs[i], &pageXs[i], &pageYs[i]);
-  }
+  render::DeviceToPageBatch({page, width, height}, deviceXs, deviceYs, count, pageXs, pageYs);
   return 1;
 }
 
@@ -44,9 +41,7 @@ VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs, c
   if (!page || !pageXs || !pageYs || !deviceXs || !deviceYs || count <= 0) return 0;
   EngineLockGuard lock(Lane::kPriority);
   if (!IsPageLive(page)) return 0;
-  for (int32_t i = 0; i < count; ++i) {
-    render::PageToDevice(page, width, height, pageXs[i], pageYs[i], &deviceXs[i], &deviceYs[i]);
-  }
+  render::PageToDeviceBatch({page, width, height}, pageXs, pageYs, count, deviceXs, deviceYs);
   return 1;
 }
 

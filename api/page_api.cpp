@@ -1,9 +1,9 @@
 // Page life-cycle exports: load, close, forced reload, import notice, preload.
-#include <algorithm>
-#include <vector>
+#include <span>
 
 #include "core/engine_lock.h"
 #include "core/log.h"
+#include "core/page_window.h"
 #include "core/pages.h"
 #include "core/registry.h"
 #include "vorlan.h"
@@ -46,15 +46,7 @@ VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t c
 VORLAN_API void Vorlan_PreloadPagesBatch(VorlanDocument document, const int32_t* indices,
                                          int32_t count) {
   if (!document || !indices || count <= 0 || !IsDocumentLive(document)) return;
-  // Each load and close takes the EngineLock by itself.
-  const std::vector<int32_t> window(indices, indices + count);
-  for (int32_t index : window) {
-    if (!FindLoadedPage(document, index)) LoadPage(document, index);
-  }
-  for (const DocumentPageInfo& loaded : ListDocumentPages(document)) {
-    const bool inWindow = std::find(window.begin(), window.end(), loaded.pageIndex) != window.end();
-    if (!inWindow && loaded.openCount == 1) ClosePage(loaded.page);
-  }
+  KeepPageWindow(document, std::span<const int32_t>(indices, static_cast<size_t>(count)));
 }
 
 }  // extern "C"

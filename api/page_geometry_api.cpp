@@ -2,7 +2,6 @@
 #include "core/engine_lock.h"
 #include "core/pages.h"
 #include "core/registry.h"
-#include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
 #include "vorlan.h"
 
@@ -31,8 +30,7 @@ VORLAN_API int32_t GetPageRotation(VorlanPage page) {
   if (!page) return 0;
   EngineLockGuard lock;
   if (!IsPageLive(page)) return 0;
-  const int quarters = FPDFPage_GetRotation(page);
-  return quarters < 0 ? 0 : quarters * 90;
+  return PageRotationDegrees(page);
 }
 
 VORLAN_API VorlanBool RotatePage(VorlanPage page) {

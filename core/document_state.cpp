@@ -5,15 +5,53 @@
 
 namespace vorlan {
 
-std::unordered_map<FPDF_DOCUMENT, std::map<std::string, FPDF_FONT>>& DocumentFontCache() {
-  static std::unordered_map<FPDF_DOCUMENT, std::map<std::string, FPDF_FONT>> table;
-  return table;
+namespace {
+
+using FontTable = std::unordered_map<FPDF_DOCUMENT, std::map<std::string, ScopedFPDFFont>>;
+using XObjectTable = std::unordered_map<FPDF_DOCUMENT, ScopedFPDFXObject>;
+
+// Never destroyed: the handles must not be closed after the engine stopped.
+FontTable& Fonts() {
+  static NeverDestroyed<FontTable> table;
+  return table.get();
 }
 
-std::unordered_map<FPDF_DOCUMENT, FPDF_XOBJECT>& WatermarkXObjects() {
-  static std::unordered_map<FPDF_DOCUMENT, FPDF_XOBJECT> table;
-  return table;
+XObjectTable& Watermarks() {
+  static NeverDestroyed<XObjectTable> table;
+  return table.get();
 }
+
+}  // namespace
+
+FPDF_FONT FindDocumentFont(FPDF_DOCUMENT document, const std::string& key) {
+  auto fonts = Fonts().find(document);
+  if (fonts == Fonts().end()) return nullptr;
+  auto it = fonts->second.find(key);
+  return it == fonts->second.end() ? nullptr : it->second.get();
+}
+
+FPDF_FONT StoreDocumentFont(FPDF_DOCUMENT document, const std::string& key, ScopedFPDFFont font) {
+  if (!document || !font) return nullptr;
+  ScopedFPDFFont& slot = Fonts()[document][key];
+  slot = std::move(font);
+  return slot.get();
+}
+
+void ForgetDocumentFonts(FPDF_DOCUMENT document) { Fonts().erase(document); }
+
+FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document) {
+  auto it = Watermarks().find(document);
+  return it == Watermarks().end() ? nullptr : it->second.get();
+}
+
+FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject) {
+  if (!document || !xobject) return nullptr;
+  ScopedFPDFXObject& slot = Watermarks()[document];
+  slot = std::move(xobject);
+  return slot.get();
+}
+
+void ForgetWatermarkXObject(FPDF_DOCUMENT document) { Watermarks().erase(document); }
 
 std::map<std::string, std::vector<uint8_t>>& EmbeddedFontDataCache() {
   static std::map<std::string, std::vector<uint8_t>> table;

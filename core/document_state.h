@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/engine_handles.h"
 #include "core/platform.h"
 #include "fpdfview.h"
 
@@ -22,9 +23,28 @@ struct PendingImageStream {
   std::vector<uint8_t> data;
 };
 
-// Guarded by the EngineLock alone.
-std::unordered_map<FPDF_DOCUMENT, std::map<std::string, FPDF_FONT>>& DocumentFontCache();
-std::unordered_map<FPDF_DOCUMENT, FPDF_XOBJECT>& WatermarkXObjects();
+// The document font cache and the watermark XObjects own their engine
+// handles: a handle is closed when its entry is replaced or erased. Use them
+// under the EngineLock alone; lookups hand out the handle, which stays the
+// table's.
+
+// The document's font under `key`, or null.
+FPDF_FONT FindDocumentFont(FPDF_DOCUMENT document, const std::string& key);
+// Keeps `font` under `key` (closing a font stored there before) and returns
+// it; null stores nothing.
+FPDF_FONT StoreDocumentFont(FPDF_DOCUMENT document, const std::string& key, ScopedFPDFFont font);
+// Closes and forgets every font of the document.
+void ForgetDocumentFonts(FPDF_DOCUMENT document);
+
+// The document's watermark XObject, or null.
+FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document);
+// Keeps the document's watermark XObject (closing one stored before) and
+// returns it; null stores nothing.
+FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject);
+// Closes and forgets the document's watermark XObject.
+void ForgetWatermarkXObject(FPDF_DOCUMENT document);
+
+// Font programs by key; EngineLock only.
 std::map<std::string, std::vector<uint8_t>>& EmbeddedFontDataCache();
 
 // Save-state tables: use them inside a SaveStateLock.

@@ -7,6 +7,7 @@
 #include "core/form_handles.h"
 #include "core/last_error.h"
 #include "core/log.h"
+#include "core/page_snapshots.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "fpdf_doc.h"
@@ -49,17 +50,15 @@ void CloseDocumentState(FPDF_DOCUMENT document) {
     ReleaseFormHandle(handle);
   }
   UnregisterDocument(document);
-  DocumentFontCache().erase(document);
+  ForgetDocumentFonts(document);
+  // Snapshot copies refer to the document's fonts and images.
+  ReleaseDocumentSnapshots(document);
   FPDF_CloseDocument(document);
 }
 
 void CloseDocumentFully(FPDF_DOCUMENT document) {
-  DocumentFontCache().erase(document);
-  auto watermark = WatermarkXObjects().find(document);
-  if (watermark != WatermarkXObjects().end()) {
-    if (watermark->second) FPDF_CloseXObject(watermark->second);
-    WatermarkXObjects().erase(watermark);
-  }
+  ForgetDocumentFonts(document);
+  ForgetWatermarkXObject(document);
   CloseDocumentState(document);
   ForgetSaveState(document);
   if (LiveDocumentCount() == 0) EmbeddedFontDataCache().clear();

@@ -2,6 +2,7 @@
 
 #include "core/form_handles.h"
 #include "core/log.h"
+#include "core/platform.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
 #include "fpdf_formfill.h"
@@ -31,7 +32,7 @@ FPDF_PAGE AcquirePage(FPDF_DOCUMENT document, int index) {
 }
 
 void ReleasePage(FPDF_PAGE page) {
-  std::optional<PageEntry> entry = LookupPage(page);
+  std::optional<PageInfo> entry = LookupPage(page);
   if (!entry) return;  // unregistered, e.g. a second close: silently ignored
   if (!entry->document) {
     LogLine("ClosePage: Attempted to close unregistered/double-closed page %p",
@@ -65,19 +66,40 @@ FPDF_PAGE ReloadPage(FPDF_DOCUMENT document, int index) {
 }
 
 void RegenerateModifiedContent(FPDF_PAGE page) {
-  std::optional<PageEntry> entry = LookupPage(page);
+  std::optional<PageInfo> entry = LookupPage(page);
   if (!entry || !entry->modified) return;
-  if (entry->fullRegeneration) {
-    FPDFPage_GenerateContent(page);
-  } else {
+  if (UseDeltaGeneration(*entry)) {
     FPDFPage_GenerateContentDelta(page);
+  } else {
+    FPDFPage_GenerateContent(page);
   }
   MarkPageClean(page);
 }
 
+bool EndPageTransaction(FPDF_PAGE page, bool allowDelta) {
+  std::optional<PageInfo> entry = LookupPage(page);
+  if (!entry) return false;
+  if (!FPDFPage_EndTransaction(page, UseDeltaGeneration(*entry, allowDelta))) return false;
+  MarkPageClean(page);
+  return true;
+}
+
+bool GenerateContentNow(FPDF_PAGE page, int64_t requestedNanos) {
+  const int64_t acquired = platform::MonotonicNanos();
+  const bool ok = FPDFPage_GenerateContent(page);
+  const int64_t generated = platform::MonotonicNanos();
+  LogLine(">>> Generating page content... lock_wait=%.1fms generate=%.1fms page=%p\n",
+          (acquired - requestedNanos) / 1e6, (generated - acquired) / 1e6,
+          static_cast<void*>(page));
+  return ok;
+}
+
+int PageRotationDegrees(FPDF_PAGE page) {
+  return QuarterTurnsToDegrees(FPDFPage_GetRotation(page));
+}
+
 bool RotateQuarterTurn(FPDF_PAGE page) {
-  const int current = FPDFPage_GetRotation(page);
-  FPDFPage_SetRotation(page, ((current < 0 ? 0 : current) + 1) % 4);
+  FPDFPage_SetRotation(page, NextQuarterTurn(FPDFPage_GetRotation(page)));
   MarkPageModified(page);
   return true;
 }

@@ -2,11 +2,34 @@
 
 #include <unordered_map>
 
+#include "core/engine_handles.h"
 #include "core/platform.h"
 #include "fpdf_text.h"
 
 namespace vorlan {
 namespace {
+
+// The registry's record of a page. It owns the cached text page, so it is
+// moved, never copied; lookups hand out a PageInfo.
+struct PageEntry {
+  FPDF_DOCUMENT document = nullptr;
+  int pageIndex = 0;
+  bool modified = false;
+  bool fullRegeneration = false;
+  int openCount = 1;
+  ScopedFPDFTextPage textPage;
+  int changeCount = 0;
+
+  PageInfo Info() const {
+    return {.document = document,
+            .pageIndex = pageIndex,
+            .modified = modified,
+            .fullRegeneration = fullRegeneration,
+            .openCount = openCount,
+            .textPageCached = textPage != nullptr,
+            .changeCount = changeCount};
+  }
+};
 
 struct Tables {
   platform::CriticalSection guard;  // the RegistryGuard
@@ -15,19 +38,16 @@ struct Tables {
   std::unordered_map<FPDF_DOCUMENT, std::unordered_set<FPDF_PAGE>> documentPages;
 };
 
+// Never destroyed: entries own text pages, which must not be closed after
+// the engine has stopped.
 Tables& T() {
-  static Tables tables;
-  return tables;
+  static NeverDestroyed<Tables> tables;
+  return tables.get();
 }
 
 using Guard = platform::CriticalSectionLock;
 
-void CloseTextPage(PageEntry& entry) {
-  if (entry.textPage) {
-    FPDFText_ClosePage(entry.textPage);
-    entry.textPage = nullptr;
-  }
-}
+void CloseTextPage(PageEntry& entry) { entry.textPage.reset(); }
 
 // Removes one page from both tables; the guard is held by the caller.
 void ErasePageLocked(Tables& t, FPDF_PAGE page) {
@@ -98,13 +118,13 @@ bool IsPageLive(FPDF_PAGE page) {
   return t.pages.count(page) != 0;
 }
 
-std::optional<PageEntry> LookupPage(FPDF_PAGE page) {
+std::optional<PageInfo> LookupPage(FPDF_PAGE page) {
   if (!page) return std::nullopt;
   Tables& t = T();
   Guard g(&t.guard);
   auto it = t.pages.find(page);
   if (it == t.pages.end()) return std::nullopt;
-  return it->second;
+  return it->second.Info();
 }
 
 void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page) {
@@ -121,7 +141,7 @@ void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page) {
   PageEntry entry;
   entry.document = document;
   entry.pageIndex = pageIndex;
-  t.pages[page] = entry;
+  t.pages[page] = std::move(entry);
   t.documentPages[document].insert(page);
 }
 
@@ -158,23 +178,16 @@ FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page) {
     Guard g(&t.guard);
     auto it = t.pages.find(page);
     if (it == t.pages.end()) return nullptr;
-    if (it->second.textPage) return it->second.textPage;
+    if (it->second.textPage) return it->second.textPage.get();
   }
-  FPDF_TEXTPAGE loaded = FPDFText_LoadPage(page);
+  ScopedFPDFTextPage loaded(FPDFText_LoadPage(page));
   if (!loaded) return nullptr;
   Guard g(&t.guard);
   auto it = t.pages.find(page);
-  if (it == t.pages.end()) {
-    FPDFText_ClosePage(loaded);
-    return nullptr;
-  }
-  if (it->second.textPage) {
-    // Cached meanwhile by a recursive caller; keep the first.
-    FPDFText_ClosePage(loaded);
-    return it->second.textPage;
-  }
-  it->second.textPage = loaded;
-  return loaded;
+  if (it == t.pages.end()) return nullptr;  // closed meanwhile: `loaded` closes
+  // Cached meanwhile by a recursive caller: keep the first.
+  if (!it->second.textPage) it->second.textPage = std::move(loaded);
+  return it->second.textPage.get();
 }
 
 void MarkPageModified(FPDF_PAGE page) {
@@ -267,7 +280,7 @@ void UnregisterDocument(FPDF_DOCUMENT document) {
     for (FPDF_PAGE page : set->second) {
       auto it = t.pages.find(page);
       if (it == t.pages.end()) continue;
-      CloseTextPage(it->second);
+      CloseTextPage(it->second);  // before its page
       FPDF_ClosePage(page);
       t.pages.erase(it);
     }

@@ -14,13 +14,15 @@
 
 namespace vorlan {
 
-struct PageEntry {
+// What a lookup tells about a registered page: plain values, copied out of
+// the registry's own record (which also owns the page's cached text page).
+struct PageInfo {
   FPDF_DOCUMENT document = nullptr;
   int pageIndex = 0;
   bool modified = false;
   bool fullRegeneration = false;
   int openCount = 1;
-  FPDF_TEXTPAGE textPage = nullptr;  // owned by the library
+  bool textPageCached = false;
   int changeCount = 0;
 };
 
@@ -35,8 +37,8 @@ bool IsDocumentLive(FPDF_DOCUMENT document);
 int LiveDocumentCount();
 
 bool IsPageLive(FPDF_PAGE page);
-// A copy of the page's entry, or nothing when it is not registered.
-std::optional<PageEntry> LookupPage(FPDF_PAGE page);
+// The page's registry values, or nothing when it is not registered.
+std::optional<PageInfo> LookupPage(FPDF_PAGE page);
 void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page);
 
 // Raises the open count of a registered page; false when it is not registered.
@@ -48,9 +50,10 @@ int ReleasePageHold(FPDF_PAGE page);
 // closing the engine page. False when it was not registered.
 bool UnregisterPage(FPDF_PAGE page);
 
-// The page's cached text page (owned by the library), loaded with the engine
-// when none is cached; null for an unregistered page or an engine failure.
-// Caller holds the EngineLock.
+// The page's cached text page, loaded with the engine when none is cached;
+// null for an unregistered page or an engine failure. The registry keeps
+// ownership: the handle is valid until the page's next mark or close, so the
+// caller uses it under the EngineLock it holds and never closes it.
 FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page);
 
 // Content-change marks; each also bumps changeCount and drops the cached

@@ -42,11 +42,12 @@ extern "C" {
 
 typedef uint8_t VorlanBool;
 
-/* Opaque handles (the engine's own pointers). */
+/* Opaque handles (the engine's own pointers; a snapshot is the library's own
+ * record). */
 typedef struct fpdf_document_t__* VorlanDocument;
 typedef struct fpdf_page_t__* VorlanPage;
 typedef struct fpdf_form_handle_t__* VorlanFormHandle;
-typedef struct fpdf_page_snapshot_t__* VorlanPageSnapshot;
+typedef struct vorlan_page_snapshot_t__* VorlanPageSnapshot;
 
 /* ---- Library ------------------------------------------------------------ */
 
@@ -181,15 +182,22 @@ VORLAN_API VorlanBool Vorlan_BeginTransaction(VorlanPage page);
  * Returns whether content was generated. */
 VORLAN_API VorlanBool Vorlan_EndTransaction(VorlanPage page, VorlanBool allowDelta);
 
-/* A copy of the page's objects to restore later, or null. Destroy it with
- * Vorlan_PageDestroySnapshot. */
+/* A copy of the page's objects to restore later, or null (null or closed
+ * page). Destroy it with Vorlan_PageDestroySnapshot. A snapshot may outlive
+ * its page and its document: once the document is closed it restores
+ * nothing, and destroying it is still safe (and still needed). */
 VORLAN_API VorlanPageSnapshot Vorlan_PageSnapshot(VorlanPage page);
 
-/* Puts the snapshot's objects back on the page it was taken of. The snapshot
- * stays valid. */
+/* Puts the snapshot's objects back on the page it was taken of (that page of
+ * that document; a handle from a later LoadPage or ForceReloadPage of it
+ * qualifies) and marks the page modified, so its next close writes the
+ * restored objects into its content. A progressive render of the page in
+ * progress ends (RenderPageTileProgressive returns 0). 0, and the page
+ * unchanged, for a null or closed page or snapshot, a snapshot of another
+ * page, or one whose document was closed. The snapshot stays valid. */
 VORLAN_API VorlanBool Vorlan_PageRestoreSnapshot(VorlanPage page, VorlanPageSnapshot snapshot);
 
-/* Frees a snapshot. Null is accepted. */
+/* Frees a snapshot. Null, or a snapshot already destroyed, is ignored. */
 VORLAN_API void Vorlan_PageDestroySnapshot(VorlanPageSnapshot snapshot);
 
 /* Drops the page's cached decoded images; the page stays usable. 0 for a

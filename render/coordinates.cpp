@@ -2,21 +2,35 @@
 
 namespace vorlan::render {
 
-bool DeviceToPage(FPDF_PAGE page, int width, int height, int deviceX, int deviceY, double* pageX,
-                  double* pageY) {
+bool DeviceToPage(const PageView& view, int deviceX, int deviceY, double* pageX, double* pageY) {
   double x = 0, y = 0;
-  if (!FPDF_DeviceToPage(page, 0, 0, width, height, 0, deviceX, deviceY, &x, &y)) return false;
+  if (!FPDF_DeviceToPage(view.page, 0, 0, view.width, view.height, 0, deviceX, deviceY, &x, &y)) {
+    return false;
+  }
   *pageX = x;
   *pageY = y;
   return true;
 }
 
-void PageToDevice(FPDF_PAGE page, int width, int height, double pageX, double pageY, int* deviceX,
-                  int* deviceY) {
+void PageToDevice(const PageView& view, double pageX, double pageY, int* deviceX, int* deviceY) {
   int x = 0, y = 0;
-  FPDF_PageToDevice(page, 0, 0, width, height, 0, pageX, pageY, &x, &y);
+  FPDF_PageToDevice(view.page, 0, 0, view.width, view.height, 0, pageX, pageY, &x, &y);
   *deviceX = x;
   *deviceY = y;
+}
+
+void DeviceToPageBatch(const PageView& view, const int* deviceXs, const int* deviceYs, int count,
+                       double* pageXs, double* pageYs) {
+  for (int i = 0; i < count; ++i) {
+    DeviceToPage(view, deviceXs[i], deviceYs[i], &pageXs[i], &pageYs[i]);
+  }
+}
+
+void PageToDeviceBatch(const PageView& view, const double* pageXs, const double* pageYs, int count,
+                       int* deviceXs, int* deviceYs) {
+  for (int i = 0; i < count; ++i) {
+    PageToDevice(view, pageXs[i], pageYs[i], &deviceXs[i], &deviceYs[i]);
+  }
 }
 
 }  // namespace vorlan::render

@@ -35,7 +35,7 @@ std::function<void()>& BetweenSlicesHook() {
 thread_local int t_lastSlices = 0;
 
 int ChangeCountOf(FPDF_PAGE page) {
-  std::optional<PageEntry> entry = LookupPage(page);
+  std::optional<PageInfo> entry = LookupPage(page);
   return entry ? entry->changeCount : -1;
 }
 

@@ -102,10 +102,18 @@ unsigned int ComplexityOf(const CPDF_PageObjectHolder& holder, int depth) {
 
 }  // namespace
 
+// A snapshot knows its page by document and page dictionary, not by the
+// CPDF_Page: another page loaded later may get that address. Holding the
+// dictionary keeps its address from being reused within the document; a
+// reloaded CPDF_Page of the same page dictionary is the same page.
 struct fpdf_page_snapshot_t__ {
-  const CPDF_Page* page;  // compared, never dereferenced
-  CPDF_Document* document;
+  const CPDF_Document* document;  // compared, never dereferenced
+  RetainPtr<const CPDF_Dictionary> pageDict;
   std::vector<std::unique_ptr<CPDF_PageObject>> objects;
+
+  bool IsOf(const CPDF_Page* page) const {
+    return page->GetDocument() == document && page->GetDict().Get() == pageDict.Get();
+  }
 };
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageSizeBatch(FPDF_DOCUMENT document,
@@ -162,9 +170,11 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_EndTransaction(FPDF_PAGE page, FPDF
 FPDF_EXPORT FPDF_PAGESNAPSHOT FPDF_CALLCONV FPDFPage_Snapshot(FPDF_PAGE page) {
   CPDF_Page* p = ValidPage(page);
   if (!p) return nullptr;
+  RetainPtr<const CPDF_Dictionary> dict = p->GetDict();
+  if (!dict) return nullptr;
   auto snapshot = std::make_unique<fpdf_page_snapshot_t__>();
-  snapshot->page = p;
   snapshot->document = p->GetDocument();
+  snapshot->pageDict = std::move(dict);
   for (const auto& object : *p) {
     auto copy = vorlan::engine::ClonePageObject(*object, p->GetDocument());
     if (!copy) return nullptr;
@@ -176,9 +186,7 @@ FPDF_EXPORT FPDF_PAGESNAPSHOT FPDF_CALLCONV FPDFPage_Snapshot(FPDF_PAGE page) {
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_RestoreSnapshot(FPDF_PAGE page,
                                                              FPDF_PAGESNAPSHOT snapshot) {
   CPDF_Page* p = ValidPage(page);
-  if (!p || !snapshot || snapshot->page != p || snapshot->document != p->GetDocument()) {
-    return false;
-  }
+  if (!p || !snapshot || !snapshot->IsOf(p)) return false;
   std::vector<std::unique_ptr<CPDF_PageObject>> copies;
   for (const auto& object : snapshot->objects) {
     auto copy = vorlan::engine::ClonePageObject(*object, p->GetDocument());
@@ -186,10 +194,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_RestoreSnapshot(FPDF_PAGE page,
     copy->SetDirty(true);
     copies.push_back(std::move(copy));
   }
-  // Removing marks each object's stream for regeneration.
-  while (p->GetPageObjectCount() > 0) {
-    p->RemovePageObject(p->GetPageObjectByIndex(p->GetPageObjectCount() - 1));
-  }
+  // A progressive render in progress walks the objects about to be
+  // destroyed: it ends here (FPDF_RenderPage_Continue then fails).
+  p->ClearRenderContext();
+  // Removing marks each object's stream for regeneration. From the front:
+  // the holder looks the object up from there, so this stays linear.
+  while (p->GetPageObjectCount() > 0) p->RemovePageObject(p->GetPageObjectByIndex(0));
   for (auto& copy : copies) p->AppendPageObject(std::move(copy));
   return true;
 }

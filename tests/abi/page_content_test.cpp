@@ -44,10 +44,28 @@ class PageContentTest : public ::testing::Test {
   // Whether this build can look into saved streams (qpdf on the host).
   static bool CanInspectStreams() { return VORLAN_HOST_TOOLS; }
 
-  // Saves the document with the engine and reopens the bytes (kept in saved_).
-  VorlanDocument SaveAndReload() {
+  struct SavedPage {
+    int objects = -1;
+    std::string pixels;
+  };
+  // Page 0 as the document saved now holds it: the document is saved with the
+  // engine (the bytes are kept in saved_), reopened, and the page counted and
+  // rendered.
+  SavedPage SaveAndReadFirstPage() {
     saved_ = SaveWithEngine(doc_);
-    return LoadDocumentFromMemory(saved_.data(), static_cast<int32_t>(saved_.size()), nullptr);
+    VorlanDocument reloaded =
+        LoadDocumentFromMemory(saved_.data(), static_cast<int32_t>(saved_.size()), nullptr);
+    EXPECT_NE(reloaded, nullptr);
+    VorlanPage page = LoadPage(reloaded, 0);
+    EXPECT_NE(page, nullptr);
+    SavedPage result;
+    if (page) {
+      EngineLockGuard lock;
+      result = {ObjectCount(page), RenderWithEngine(page)};
+    }
+    ClosePage(page);
+    CloseDocument(reloaded);
+    return result;
   }
 
   std::string path_;
@@ -69,21 +87,13 @@ TEST_F(PageContentTest, AdditionIsWrittenOnLastCloseAsAnAppendedStream) {
   EXPECT_TRUE(LookupPage(page)->modified) << "another holder keeps it: not written yet";
   ClosePage(page);
 
-  VorlanDocument reloaded = SaveAndReload();
-  ASSERT_NE(reloaded, nullptr);
-  VorlanPage again = LoadPage(reloaded, 0);
-  ASSERT_NE(again, nullptr);
-  {
-    EngineLockGuard lock;
-    EXPECT_EQ(ObjectCount(again), 3);
-    EXPECT_EQ(RenderWithEngine(again), expectedPixels) << "content lost or duplicated";
-  }
+  const SavedPage saved = SaveAndReadFirstPage();
+  EXPECT_EQ(saved.objects, 3);
+  EXPECT_EQ(saved.pixels, expectedPixels) << "content lost or duplicated";
   // The delta kept the original stream byte for byte.
   if (CanInspectStreams()) {
     EXPECT_NE(SavedStreams().find(kOriginalContent), std::string::npos);
   }
-  ClosePage(again);
-  CloseDocument(reloaded);
 }
 
 TEST_F(PageContentTest, ChangedExistingObjectIsRegeneratedInFull) {
@@ -98,18 +108,12 @@ TEST_F(PageContentTest, ChangedExistingObjectIsRegeneratedInFull) {
     expectedPixels = RenderWithEngine(page);
   }
   ClosePage(page);
-  VorlanDocument reloaded = SaveAndReload();
-  VorlanPage again = LoadPage(reloaded, 0);
-  {
-    EngineLockGuard lock;
-    EXPECT_EQ(ObjectCount(again), 2);
-    EXPECT_EQ(RenderWithEngine(again), expectedPixels);
-  }
+  const SavedPage saved = SaveAndReadFirstPage();
+  EXPECT_EQ(saved.objects, 2);
+  EXPECT_EQ(saved.pixels, expectedPixels);
   if (CanInspectStreams()) {
     EXPECT_EQ(SavedStreams().find(kOriginalContent), std::string::npos) << "stream not rewritten";
   }
-  ClosePage(again);
-  CloseDocument(reloaded);
 }
 
 TEST_F(PageContentTest, EndTransactionGeneratesAndCleansThePage) {
@@ -126,17 +130,10 @@ TEST_F(PageContentTest, EndTransactionGeneratesAndCleansThePage) {
   EXPECT_FALSE(entry->modified);
   EXPECT_FALSE(entry->fullRegeneration);
   // Written by the transaction although the page is still open.
-  VorlanDocument reloaded = SaveAndReload();
-  VorlanPage again = LoadPage(reloaded, 0);
-  {
-    EngineLockGuard lock;
-    EXPECT_EQ(ObjectCount(again), 4);
-  }
+  EXPECT_EQ(SaveAndReadFirstPage().objects, 4);
   if (CanInspectStreams()) {
     EXPECT_NE(SavedStreams().find(kOriginalContent), std::string::npos);
   }
-  ClosePage(again);
-  CloseDocument(reloaded);
   ClosePage(page);
 }
 
@@ -207,15 +204,9 @@ TEST_F(PageContentTest, SnapshotRestoresObjectsAfterEditsRemovalsAndAdditions) {
   ASSERT_EQ(Vorlan_PageRestoreSnapshot(page, snapshot), 1);
   Vorlan_PageDestroySnapshot(snapshot);
   ClosePage(page);
-  VorlanDocument reloaded = SaveAndReload();
-  VorlanPage again = LoadPage(reloaded, 0);
-  {
-    EngineLockGuard lock;
-    EXPECT_EQ(ObjectCount(again), 2);
-    EXPECT_EQ(RenderWithEngine(again), atSnapshot);
-  }
-  ClosePage(again);
-  CloseDocument(reloaded);
+  const SavedPage saved = SaveAndReadFirstPage();
+  EXPECT_EQ(saved.objects, 2);
+  EXPECT_EQ(saved.pixels, atSnapshot);
 }
 
 TEST_F(PageContentTest, SnapshotBelongsToItsPage) {

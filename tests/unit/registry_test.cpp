@@ -62,7 +62,7 @@ TEST_F(RegistryTest, RegisterPageStartsAFreshEntry) {
   EXPECT_EQ(entry->openCount, 1);
   EXPECT_FALSE(entry->modified);
   EXPECT_FALSE(entry->fullRegeneration);
-  EXPECT_EQ(entry->textPage, nullptr);
+  EXPECT_FALSE(entry->textPageCached);
   EXPECT_EQ(entry->changeCount, 0);
   EXPECT_EQ(FindLoadedPage(doc_, 3), page);
   EXPECT_EQ(FindLoadedPage(doc_, 2), nullptr);
@@ -110,19 +110,20 @@ TEST_F(RegistryTest, MarksBumpChangeCountAndDropTheCachedTextPage) {
   FPDF_TEXTPAGE text = GetCachedTextPage(page);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(GetCachedTextPage(page), text);
+  EXPECT_TRUE(LookupPage(page)->textPageCached);
 
   MarkPageModified(page);
   auto e = LookupPage(page);
   EXPECT_TRUE(e->modified);
   EXPECT_FALSE(e->fullRegeneration);
-  EXPECT_EQ(e->textPage, nullptr);
+  EXPECT_FALSE(e->textPageCached);
   EXPECT_EQ(e->changeCount, 1);
 
   ASSERT_NE(GetCachedTextPage(page), nullptr);
   MarkPageModifiedFull(page);
   e = LookupPage(page);
   EXPECT_TRUE(e->modified && e->fullRegeneration);
-  EXPECT_EQ(e->textPage, nullptr);
+  EXPECT_FALSE(e->textPageCached);
   EXPECT_EQ(e->changeCount, 2);
 
   MarkPageModified(page);  // an addition keeps the full mark
@@ -178,8 +179,6 @@ TEST(DocumentClose, DropsTheDocumentsSideTableEntries) {
       SaveState().pendingImageStreams[d].push_back({});
     }
   }
-  DocumentFontCache()[a];
-  WatermarkXObjects()[a] = nullptr;
   CloseDocument(a);
   {
     SaveStateLock lock;
@@ -189,8 +188,6 @@ TEST(DocumentClose, DropsTheDocumentsSideTableEntries) {
     EXPECT_EQ(SaveState().pendingImageStreams.count(a), 0u);
     EXPECT_EQ(SaveState().textCompressionLevels.count(keep), 1u);
   }
-  EXPECT_EQ(DocumentFontCache().count(a), 0u);
-  EXPECT_EQ(WatermarkXObjects().count(a), 0u);
   CloseDocument(keep);
   SaveStateLock lock;
   EXPECT_TRUE(SaveState().compressedDocuments.empty());

@@ -1,0 +1,29 @@
+// The preload window: a set of page indices the application is about to
+// show. Its pages are loaded (one holder each, kept by the window), and the
+// document's other pages that only one holder keeps are closed.
+#ifndef VORLAN_CORE_PAGE_WINDOW_H_
+#define VORLAN_CORE_PAGE_WINDOW_H_
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "core/registry.h"
+#include "fpdfview.h"
+
+namespace vorlan {
+
+// Loads each page of the window that is not loaded, each check and load under
+// one EngineLock acquisition, then closes the pages leaving the window:
+// listing and closing them under a single acquisition, so that no page can
+// be closed, and no other page loaded at its address, in between. Takes the
+// EngineLock itself; does nothing for a document that is not live.
+void KeepPageWindow(FPDF_DOCUMENT document, std::span<const int32_t> window);
+
+// Test hook: run with the EngineLock held, after the pages leaving the window
+// were listed and before they are closed.
+void SetWindowClosingHookForTesting(std::function<void()> hook);
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CORE_PAGE_WINDOW_H_
