@@ -6,7 +6,8 @@ set -euo pipefail
 status=0
 for exe in "$@"; do
   name="$(basename "$exe")"
-  if ! x86_64-w64-mingw32-objdump -p "$exe" | grep -qi 'DLL Name: vorlan\.dll'; then
+  imports="$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/{print tolower($3)}')"
+  if ! grep -qx 'vorlan\.dll' <<<"$imports"; then
     echo "$name does not import vorlan.dll"
     status=1
   fi
