@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,15 +32,21 @@ std::vector<std::string> DefinedSymbols(const std::string& binary) {
 // library's own C++ code. The tests' vorlan::testing code and the PDF builder
 // belong to the client.
 std::vector<std::string> EngineOrInternal(const std::vector<std::string>& names) {
-  static const std::regex engine("^(FPDF|FORM_|CPDF|CFX|fxcrt::|pdfium::|FT_)");
-  static const std::regex internal("vorlan::");
-  static const std::regex client("vorlan::(testing|pdf_builder)::");
+  static const char* const kEnginePrefixes[] = {"FPDF", "FORM_",   "CPDF",    "CFX",
+                                                "FT_",  "fxcrt::", "pdfium::"};
+  auto isClientCode = [](const std::string& name, size_t at) {
+    return name.compare(at, 17, "vorlan::testing::") == 0 ||
+           name.compare(at, 21, "vorlan::pdf_builder::") == 0;
+  };
   std::vector<std::string> found;
   for (const std::string& name : names) {
-    if (std::regex_search(name, engine) ||
-        (std::regex_search(name, internal) && !std::regex_search(name, client))) {
-      found.push_back(name);
+    bool inside = false;
+    for (const char* prefix : kEnginePrefixes) inside = inside || name.rfind(prefix, 0) == 0;
+    for (size_t at = name.find("vorlan::"); !inside && at != std::string::npos;
+         at = name.find("vorlan::", at + 1)) {
+      inside = !isClientCode(name, at);
     }
+    if (inside) found.push_back(name);
   }
   return found;
 }
