@@ -212,7 +212,8 @@ VORLAN_API VorlanBool RotatePage(VorlanPage page);
 /* Writes the page's objects into its content now (full generation) and
  * returns whether the engine succeeded. Every call on a live page logs
  * ">>> Generating page content... lock_wait=%.1fms generate=%.1fms page=%p"
- * (the time spent waiting for the engine and generating). The page's
+ * and an empty line (the time spent waiting for the engine and generating,
+ * in milliseconds). The page's
  * pending-edit marks are left as they are. 0 for a null or closed page (no
  * line). */
 VORLAN_API VorlanBool GeneratePageContent(VorlanPage page);
