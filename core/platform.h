@@ -67,10 +67,6 @@ int64_t MonotonicNanos();
 // The current wall-clock time broken down in the local time zone.
 std::tm LocalTimeNow();
 
-// Whether the process's standard error is a terminal (for the tool's
-// progress display).
-bool StderrIsTerminal();
-
 // Sleeps until the monotonic clock reaches `deadlineNanos`.
 void SleepUntil(int64_t deadlineNanos);
 

@@ -1,8 +1,6 @@
 // Windows implementation of the platform layer.
-#include <io.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/platform.h"
@@ -52,8 +50,6 @@ int64_t MonotonicNanos() {
   // Split to keep ticks * 1e9 from overflowing.
   return (ticks / frequency) * 1000000000LL + (ticks % frequency) * 1000000000LL / frequency;
 }
-
-bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);

@@ -4,6 +4,11 @@
 #include <cstring>
 
 namespace vorlan {
+namespace {
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+}  // namespace
 
 std::vector<uint16_t> Utf8ToUtf16(const char* text) {
   std::vector<uint16_t> out;
@@ -86,10 +91,13 @@ std::string Utf16ToUtf8(const uint16_t* units, int count) {
   if (!units || count <= 0) return out;
   for (int i = 0; i < count; ++i) {
     uint32_t value = units[i];
-    if (value >= 0xD800 && value <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      value = 0x10000 + ((value - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
+    if (value >= 0xD800 && value <= 0xDFFF) {
+      if (value <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        value = 0x10000 + ((value - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+        ++i;
+      } else {
+        value = kReplacementCharacter;  // UTF-8 has no form for a lone surrogate
+      }
     }
     if (value < 0x80) {
       out.push_back(static_cast<char>(value));

@@ -17,8 +17,10 @@ namespace vorlan {
 // decoding resumes at the byte that cut it.
 std::vector<uint16_t> Utf8ToUtf16(const char* text);
 
-// `count` units in (no terminator), UTF-8 out. Paired surrogates combine;
-// any other unit stands for itself. Null or count <= 0 gives "".
+// `count` units in (no terminator), well-formed UTF-8 out: paired
+// surrogates combine, an unpaired one becomes U+FFFD, a 0 unit a 0 byte.
+// Every string the library hands out that comes from the engine's UTF-16
+// passes through here. Null or count <= 0 gives "".
 std::string Utf16ToUtf8(const uint16_t* units, int count);
 
 // The length (1 to 4) of the well-formed UTF-8 sequence starting at

@@ -61,8 +61,8 @@ std::string EscapeXml(const std::string& text) {
     if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
     if (u >= 0x80) {
       // Only well-formed UTF-8 of characters XML allows is copied; anything
-      // else (an unpaired surrogate from the engine's text, a stray byte)
-      // becomes U+FFFD, so the part always parses.
+      // else (an encoded surrogate, a stray byte, U+FFFE) becomes U+FFFD, so
+      // the part always parses.
       uint32_t value = 0;
       const size_t length = DecodeUtf8(text, i, &value);
       if (length == 0 || value == 0xFFFE || value == 0xFFFF) {

@@ -1,25 +1,46 @@
 /*
  * Vorlan: the native PDF engine layer.
  *
- * Plain C functions for an application's foreign-function interface. Every
- * function may be called from any thread: engine work is serialised inside the
- * library. Handles are the engine's own opaque pointers; a handle that was
- * already closed is recognised and refused (the function returns its failure
- * result) instead of being dereferenced.
+ * Plain C functions (C99, the platform's C calling convention) for an
+ * application's foreign-function interface. Call InitLibrary once before any
+ * other function. Every function may be called from any thread: engine work
+ * is serialised inside the library, and hit tests and coordinate conversions
+ * are served ahead of queued rendering and background work. The library
+ * starts no threads; callbacks run on the calling thread.
  *
  * Conventions
- *   - VorlanBool is one byte: 1 true, 0 false.
- *   - Text is NUL-terminated UTF-8 unless a function says otherwise.
- *   - Failure results are null, 0 (false) or -1, as each function states.
- *   - Memory handed out by the library belongs to the caller until it is
- *     passed to the matching release function:
- *       strings        -> Vorlan_FreeString
- *       byte buffers   -> FreeBuffer
- *       records        -> their own Free* function (named with the record).
- *     Release functions accept null and never block on other threads' work.
- *   - Some failures write one diagnostic line to stderr.
- *
- * Call InitLibrary once before any other function.
+ *   - VorlanBool is one byte: 1 true, 0 false. Counts and indices are signed
+ *     32-bit; page indices are zero-based.
+ *   - Text passed in and handed out is NUL-terminated UTF-8. Strings the
+ *     library hands out are always well-formed UTF-8: where a document holds
+ *     text that has no UTF-8 form (an unpaired UTF-16 surrogate), U+FFFD
+ *     stands in its place.
+ *   - File paths are UTF-8. On Linux their bytes go to the system unchanged.
+ *     On Windows LoadDocument converts the path from UTF-8 to UTF-16 and
+ *     opens the file with the wide-character API, so any path works;
+ *     ConvertPdfToDocx still opens its output through the C runtime's fopen,
+ *     which reads the path in the process's ANSI code page: there, only a
+ *     path within that code page (ASCII always is) is safe.
+ *   - Handles are the engine's own opaque pointers. A null handle makes a
+ *     function return its failure result at once. A closed document or page
+ *     handle (closed by CloseDocument or ClosePage, or a page whose document
+ *     was closed) is recognised and refused with the same failure result,
+ *     never dereferenced, as long as the engine has not handed out the same
+ *     address again for a new document or page; a function writes a line for
+ *     it only where it says so below. Drop handles once closed.
+ *   - Failure results are null, 0 (false), 0 as a count, or -1, as each
+ *     function states; functions returning void do nothing on failure.
+ *   - Diagnostics: where a function says so (mostly on a failure), it writes
+ *     one line to the standard error stream, exactly as quoted below with
+ *     %p, %d, %s and %.1f standing for the handle, number, text or time.
+ *     There is no other logging.
+ *   - Memory: the caller's buffers are only read or written during the call
+ *     and never kept or freed (except the data of LoadDocumentFromMemory,
+ *     read while that document is open). What the library hands out belongs
+ *     to the caller until it is passed to the release function the
+ *     producing function names (records: their own Free* function;
+ *     FreeBuffer and Vorlan_FreeString say what they release). Release
+ *     functions accept null and never wait for other threads' work.
  */
 #ifndef VORLAN_H_
 #define VORLAN_H_
@@ -59,39 +80,46 @@ VORLAN_API void InitLibrary(void);
  * InitLibrary does not restart the engine in the same process. */
 VORLAN_API void DestroyLibrary(void);
 
-/* The engine's code for the calling thread's last failed document load
- * (unchanged by later successful loads): 0 none,
- * 1 unspecified, 2 file not found or unreadable, 3 not a PDF or damaged,
- * 4 password required or wrong, 5 unsupported security handler, 6 page. */
+/* The engine's code for the calling thread's last failed document load by
+ * LoadDocument or LoadDocumentFromMemory (unchanged by later successful
+ * loads): 0 none, 1 unspecified, 2 file not found or unreadable, 3 not a PDF
+ * or damaged, 4 password required or wrong, 5 unsupported security handler,
+ * 6 page. */
 VORLAN_API uint32_t VorlanGetLastError(void);
 
 /* ---- Documents ---------------------------------------------------------- */
 
-/* Opens the PDF file at `path` (8-bit path as the platform takes it).
- * `password` may be null. Returns the document, or null on failure (then
+/* Opens the PDF file at `path` (UTF-8; see the conventions on Windows).
+ * `password` may be null (no password). Returns the document, or null for a
+ * null path or when the file cannot be opened (no line is written; then
  * VorlanGetLastError tells why). Close it with CloseDocument. */
 VORLAN_API VorlanDocument LoadDocument(const char* path, const char* password);
 
 /* Opens a PDF held in memory: `size` bytes at `data`. The library reads from
  * `data` while the document is open: keep it alive and unchanged until
- * CloseDocument. Null for null data, size <= 0 or an engine failure. */
+ * CloseDocument. Null for null data or size <= 0 (no line), or when the
+ * engine cannot open it (logs "LoadDocumentFromMemory: FPDF_LoadMemDocument
+ * failed"; VorlanGetLastError tells why). */
 VORLAN_API VorlanDocument LoadDocumentFromMemory(const void* data, int32_t size,
                                                  const char* password);
 
-/* A new empty document, or null. */
+/* A new empty document (no pages), or null. Close it with CloseDocument. */
 VORLAN_API VorlanDocument CreateNewDocument(void);
 
 /* Closes the document and everything belonging to it: its pages (their
- * handles become invalid; unsaved page edits are lost), its form environments
- * and its cached state. Null or an already closed handle: nothing happens. */
+ * handles become closed handles; unsaved page edits are lost), its form-fill
+ * handles and its cached state. Null or an already closed handle: nothing
+ * happens, no line. */
 VORLAN_API void CloseDocument(VorlanDocument document);
 
-/* Number of pages; 0 for a null or closed document. */
+/* Number of pages; 0 for a null or closed document (no line). */
 VORLAN_API int32_t GetPageCount(VorlanDocument document);
 
 /* Document information entries, each a UTF-8 string or null when the entry is
  * absent or empty. Dates are returned as the file holds them
- * ("D:YYYYMMDDHHmmSS..."). */
+ * ("D:YYYYMMDDHHmmSS..."). The record and its strings belong to the library's
+ * allocator: release them together with FreeDocumentMetadata, never one by
+ * one. */
 typedef struct DocumentMetadata {
   char* title;
   char* author;
@@ -103,18 +131,19 @@ typedef struct DocumentMetadata {
   char* modDate;
 } DocumentMetadata;
 
-/* A new record, or null for a null or closed document or when memory runs
- * out. Free it with FreeDocumentMetadata. */
+/* A new record, or null for a null or closed document (no line) or when
+ * memory runs out. Free it with FreeDocumentMetadata. */
 VORLAN_API DocumentMetadata* GetDocumentMetadata(VorlanDocument document);
 
 /* Frees a record from GetDocumentMetadata and all its strings. Null is
  * accepted. */
 VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata);
 
-/* Sets an information entry. `key` must be exactly one of "Title", "Author",
- * "Subject", "Keywords", "Creator" (case-sensitive); others are refused. A
- * null or empty `value` removes the entry. Returns 1 on success, 0 for a
- * refused key, a null or closed document, or an engine failure. */
+/* Sets an information entry to `value` (UTF-8). `key` must be exactly one of
+ * "Title", "Author", "Subject", "Keywords", "Creator" (case-sensitive);
+ * others are refused. A null or empty `value` removes the entry. Returns 1 on
+ * success; 0 for a null key, a refused key, a null or closed document (no
+ * line), or an engine failure. */
 VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const char* key,
                                                const char* value);
 
@@ -124,95 +153,126 @@ VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const ch
  * document and index while it is open and counts its holders; each holder
  * calls ClosePage once, and the last close writes pending edits into the
  * page's content and closes it. Closing the document closes its pages (their
- * handles become invalid and unsaved edits are lost). Page indices are
- * zero-based. */
+ * handles become closed handles and unsaved edits are lost). */
 
-/* The page at `index`, or null for a null or closed document (logs
- * "LoadPage: STALE DOC HANDLE detected ...") or a page the engine cannot load
- * (logs "LoadPage: FPDF_LoadPage failed for page=N"). */
+/* The page at `index` with one more holder, or null: for a null document
+ * (no line), a closed document (logs "LoadPage: STALE DOC HANDLE detected
+ * (doc %p already closed)"), or an index the engine cannot load, out of
+ * range included (logs "LoadPage: FPDF_LoadPage failed for page=%d").
+ * Give the hold back with ClosePage. */
 VORLAN_API VorlanPage LoadPage(VorlanDocument document, int32_t index);
 
-/* Gives back one hold of a page. Null or already closed: nothing. */
+/* Gives back one hold of a page; the last one writes pending edits into the
+ * page's content and closes the page. Null, closed, or a page whose document
+ * was closed: nothing happens, no line. */
 VORLAN_API void ClosePage(VorlanPage page);
 
-/* Closes the page at `index` for every holder (their handles become invalid;
- * pending edits are dropped) and returns a freshly loaded handle with one
- * holder, or null. */
+/* Closes the page at `index` for every holder (their handles become closed
+ * handles; pending edits are dropped) and returns a freshly loaded handle
+ * with one holder. Null for a null document (no line), a closed document
+ * (logs "ForceReloadPage: STALE DOC HANDLE (doc %p)"), or an index the engine
+ * cannot load (logs "ForceReloadPage: FPDF_LoadPage failed for page=%d"). */
 VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index);
 
 /* Tells the library that `count` pages were inserted at `index` into a
- * document whose pages the application holds, so their indices move up. */
+ * document whose pages the application holds, so the indices of its loaded
+ * pages at or after `index` move up by `count`. Null or closed document, or
+ * count <= 0: nothing, no line. */
 VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t count);
 
 /* Keeps a window of loaded pages: loads each page of `indices` (count
  * entries) that is not loaded, then closes every loaded page of the document
- * outside the window that has exactly one holder. */
+ * outside the window that has exactly one holder. A page the window loads
+ * has the window as its one holder: LoadPage it to use it (the window then
+ * leaves it open while that hold lasts). A page outside the window that the
+ * application holds exactly once is closed too, and that handle becomes a
+ * closed handle. Null arguments, count <= 0 or a closed document: nothing,
+ * no line; an index that cannot be loaded logs as LoadPage does. */
 VORLAN_API void Vorlan_PreloadPagesBatch(VorlanDocument document, const int32_t* indices,
                                          int32_t count);
 
-/* Page size in points (rotation applied). 0 for a null argument or a closed
- * page. */
+/* Page size in points (rotation applied) into *width and *height. 0 for a
+ * null argument or a closed page (no line; the outputs are untouched). */
 VORLAN_API VorlanBool GetPageSize(VorlanPage page, double* width, double* height);
 
 /* Sizes of the pages at `indices` (count entries) into `widths` and
- * `heights`, without loading them. 0 for a null argument, count <= 0, a
- * closed document or an invalid index (valid entries are still filled). */
+ * `heights` (count entries each), without loading them. 0 for a null
+ * argument, count <= 0, a closed document (no line) or an invalid index
+ * (valid entries are still filled). */
 VORLAN_API VorlanBool Vorlan_GetPageSizeBatch(VorlanDocument document, const int32_t* indices,
                                               int32_t count, double* widths, double* heights);
 
-/* Rotation in degrees: 0, 90, 180 or 270; 0 also for a null or closed page. */
+/* Rotation in degrees: 0, 90, 180 or 270; 0 also for a null or closed page
+ * (no line). */
 VORLAN_API int32_t GetPageRotation(VorlanPage page);
 
-/* Turns the page 90 degrees further clockwise. 0 for a null or closed page. */
+/* Turns the page 90 degrees further clockwise (an edit, written on the last
+ * close). 0 for a null or closed page (no line). */
 VORLAN_API VorlanBool RotatePage(VorlanPage page);
 
-/* Writes the page's objects into its content now (full generation) and logs
- * the time taken. The page's pending-edit marks are left as they are. */
+/* Writes the page's objects into its content now (full generation) and
+ * returns whether the engine succeeded. Every call on a live page logs
+ * ">>> Generating page content... lock_wait=%.1fms generate=%.1fms page=%p"
+ * and an empty line (the time spent waiting for the engine and generating,
+ * in milliseconds). The page's
+ * pending-edit marks are left as they are. 0 for a null or closed page (no
+ * line). */
 VORLAN_API VorlanBool GeneratePageContent(VorlanPage page);
 
 /* Forgets the page's pending-edit marks (its content is then not regenerated
- * on close). */
+ * on close). Null or closed page: nothing, no line. */
 VORLAN_API void ResetPageDirty(VorlanPage page);
 
-/* Begins a transaction on the page; 0 for a null or closed page. */
+/* Begins a transaction on the page; 0 for a null or closed page (no line)
+ * or when the engine refuses. */
 VORLAN_API VorlanBool Vorlan_BeginTransaction(VorlanPage page);
 
 /* Ends the transaction: generates the page's content (as a delta when
  * `allowDelta` is 1 and only additions are pending) and clears its marks.
- * Returns whether content was generated. */
+ * Returns whether content was generated; 0 for a null or closed page (no
+ * line). */
 VORLAN_API VorlanBool Vorlan_EndTransaction(VorlanPage page, VorlanBool allowDelta);
 
-/* A copy of the page's objects to restore later, or null (null or closed
- * page). Destroy it with Vorlan_PageDestroySnapshot. A snapshot may outlive
+/* A copy of the page's objects to restore later, or null for a null or
+ * closed page (no line) or an engine failure. The snapshot belongs to the
+ * caller: destroy it with Vorlan_PageDestroySnapshot. A snapshot may outlive
  * its page and its document: once the document is closed it restores
  * nothing, and destroying it is still safe (and still needed). */
 VORLAN_API VorlanPageSnapshot Vorlan_PageSnapshot(VorlanPage page);
 
 /* Puts the snapshot's objects back on the page it was taken of (that page of
  * that document; a handle from a later LoadPage or ForceReloadPage of it
- * qualifies) and marks the page modified, so its next close writes the
- * restored objects into its content. A progressive render of the page in
- * progress ends (RenderPageTileProgressive returns 0). 0, and the page
- * unchanged, for a null or closed page or snapshot, a snapshot of another
- * page, or one whose document was closed. The snapshot stays valid. */
+ * qualifies), replacing the page's objects; the page counts as edited in
+ * full and its content is written on the last close. A progressive render of
+ * the page in progress ends (it returns 0). Returns 1 on success; 0, and the
+ * page unchanged, for a null argument, a closed page (no line), a snapshot
+ * already destroyed, a snapshot of another page, or one whose document was
+ * closed. The snapshot stays valid and may be restored again. */
 VORLAN_API VorlanBool Vorlan_PageRestoreSnapshot(VorlanPage page, VorlanPageSnapshot snapshot);
 
-/* Frees a snapshot. Null, or a snapshot already destroyed, is ignored. */
+/* Frees a snapshot from Vorlan_PageSnapshot. Null, or a snapshot already
+ * destroyed, is ignored. Unlike the release functions it waits for the
+ * engine like other calls (behind a render in progress, for example). */
 VORLAN_API void Vorlan_PageDestroySnapshot(VorlanPageSnapshot snapshot);
 
 /* Drops the page's cached decoded images; the page stays usable. 0 for a
- * null or closed page, or while the page is being rendered progressively. */
+ * null or closed page (no line), or while the page is being rendered
+ * progressively. */
 VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
 
 /* ---- Rendering ---------------------------------------------------------
  *
- * Pixels are 32-bit BGRA (bytes blue, green, red, alpha), rows `stride` bytes
- * apart, top row first, in the caller's buffer, which the library never keeps
- * or frees. Every render first fills the buffer opaque white and draws
- * annotations; with a live form handle (InitFormFillEnvironment) the form
- * fields are drawn on top, any other form handle is ignored. Rendering gives
- * way to queued interactive calls (hit tests, coordinate conversion) before it
- * takes the engine.
+ * Pixels are 32-bit BGRA (bytes blue, green, red, alpha), top row first, in
+ * the caller's buffer, which the library never keeps or frees. Rows are
+ * `stride` bytes apart: a stride of 0 means width x 4 (tileSize x 4 for
+ * tiles), rows packed; a non-zero stride below that is refused, the buffer
+ * left untouched, with the line [STRIDE-LINE: the exact text]. The buffer
+ * holds at least stride x height bytes (tileSize rows for tiles). Every
+ * render first fills the buffer opaque white and draws annotations.
+ * `formHandle` is a form-fill handle or null (pass null): the form fields of
+ * a form-fill handle registered with the library are drawn on top; any other
+ * value is ignored. Rendering gives way to queued interactive calls (hit
+ * tests, coordinate conversion) before it takes the engine.
  *
  * One page, one render at a time: the engine keeps a progressive render's
  * state on the page, so any render of a page (whole, tile or progressive)
@@ -223,8 +283,9 @@ VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
 /* The whole page scaled to width x height pixels. With `invertExceptImages`,
  * night mode: every pixel except those of pictures has blue, green and red
  * inverted (a picture covering more than 90 % of the page, a scan, is
- * inverted too). Closed page: logs "RenderPageBitmap: STALE HANDLE detected
- * (page ... already closed)" and draws nothing. */
+ * inverted too). Null page or buffer, width or height <= 0: nothing (no
+ * line). Closed page: logs "RenderPageBitmap: STALE HANDLE detected (page %p
+ * already closed)" and draws nothing. */
 VORLAN_API void RenderPageBitmap(VorlanPage page, int32_t width, int32_t height, void* buffer,
                                  int32_t stride, VorlanBool invertExceptImages,
                                  VorlanFormHandle formHandle);
@@ -233,8 +294,9 @@ VORLAN_API void RenderPageBitmap(VorlanPage page, int32_t width, int32_t height,
  * tileSize x tileSize pixel square whose top-left corner is at pixel
  * (tileX * tileSize, tileY * tileSize) of the whole rotated page at that
  * scale. The buffer holds tileSize x tileSize pixels. Nothing for a null
- * argument, tileSize <= 0 or scale <= 0; a closed page logs
- * "RenderPageTile: STALE HANDLE detected ...". */
+ * page or buffer, tileSize <= 0 or scale <= 0 (no line); a closed page logs
+ * "RenderPageTile: STALE HANDLE detected (page %p already closed)" and draws
+ * nothing. */
 VORLAN_API void RenderPageTile(VorlanPage page, int32_t tileSize, int32_t tileX, int32_t tileY,
                                double scale, void* buffer, int32_t stride,
                                VorlanFormHandle formHandle);
@@ -245,7 +307,8 @@ VORLAN_API void RenderPageTile(VorlanPage page, int32_t tileSize, int32_t tileX,
  * the render. Returns 1 when the tile was completely rendered, 0 when it was
  * cancelled (a flag set before the call leaves the buffer untouched), when
  * the page was edited, closed or rendered by another call between slices, or
- * on failure; the buffer then holds a partial image to discard. */
+ * on failure; the buffer then holds a partial image to discard. 0 for a null
+ * page or buffer, tileSize <= 0 or scale <= 0, or a closed page (no line). */
 VORLAN_API VorlanBool RenderPageTileProgressive(VorlanPage page, int32_t tileSize, int32_t tileX,
                                                 int32_t tileY, double scale, void* buffer,
                                                 int32_t stride, VorlanFormHandle formHandle,
@@ -258,19 +321,21 @@ VORLAN_API VorlanBool RenderPageTileProgressive(VorlanPage page, int32_t tileSiz
  * applied). Page space: points, origin bottom left, y up. These calls are
  * served ahead of queued rendering and background work. */
 
-/* Device pixel to page point. 0 for a null argument, a closed page or when
- * the engine cannot convert; the outputs are written only on success. */
+/* Device pixel to page point. 0 for a null argument, a closed page (no line)
+ * or when the engine cannot convert; the outputs are written only on
+ * success. */
 VORLAN_API VorlanBool DeviceToUser(VorlanPage page, int32_t deviceX, int32_t deviceY,
                                    int32_t width, int32_t height, double* pageX, double* pageY);
 
 /* Page point to device pixel. 1 for every live page; 0 for a null argument
- * or a closed page. */
+ * or a closed page (no line; the outputs are untouched). */
 VORLAN_API VorlanBool UserToDevice(VorlanPage page, double pageX, double pageY, int32_t width,
                                    int32_t height, int32_t* deviceX, int32_t* deviceY);
 
 /* `count` points at once, element i of the inputs into element i of the
- * outputs; a point that cannot be converted keeps the caller's value. 0 for a
- * null argument, count <= 0 or a closed page. */
+ * outputs (arrays of `count` entries); a point that cannot be converted keeps
+ * the caller's value. 0 for a null argument, count <= 0 or a closed page (no
+ * line). */
 VORLAN_API VorlanBool DeviceToUserBatch(VorlanPage page, const int32_t* deviceXs,
                                         const int32_t* deviceYs, int32_t count, int32_t width,
                                         int32_t height, double* pageXs, double* pageYs);
@@ -285,23 +350,30 @@ VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs,
  * it. */
 typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
 
-/* Converts the whole document into a DOCX file at `outputPath` (created or
- * replaced): text in reading order with headings, lists, tables, pictures
- * and links; running headers, footers and page numbers are left out.
- * `progress` may be null. Returns 1 on success; 0 for a null or closed
- * document, a null, empty or unwritable path (no file is created), or a
- * failure while writing (then logs a line). Blocks other calls into the
- * library while it runs. */
+/* Converts the whole document into a DOCX file at `outputPath` (UTF-8; see
+ * the conventions on Windows), created or replaced: text in reading order
+ * with headings, lists, tables, pictures and links; running headers, footers
+ * and page numbers are left out. `progress` may be null. Returns 1 on
+ * success; 0 for a null or closed document, a null, empty or unwritable path
+ * (no file is created), or a failure while writing the file (no line for any
+ * of these), and for an unexpected error inside the conversion, which logs
+ * "PDF->DOCX conversion error: %s" with its reason (or "PDF->DOCX conversion
+ * failed with unknown exception"). Blocks other calls into the library while
+ * it runs. */
 VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outputPath,
                                        ConvertProgressCallback progress);
 
 /* ---- Memory ------------------------------------------------------------- */
 
-/* Releases a string returned by the library. Null is accepted. */
+/* Releases a string that a function of this header returned on its own
+ * (with free). No function of this version returns such a string: the
+ * strings inside records are released with their record (for example by
+ * FreeDocumentMetadata), never here. Null is accepted. */
 VORLAN_API void Vorlan_FreeString(char* text);
 
-/* Releases a byte buffer returned by the library (font programs, documents
- * saved to memory). Null is accepted. */
+/* Releases a byte buffer that a function of this header returned (with the
+ * array delete of the library's C++ runtime). No function of this version
+ * returns such a buffer yet. Null is accepted. */
 VORLAN_API void FreeBuffer(uint8_t* buffer);
 
 #ifdef __cplusplus

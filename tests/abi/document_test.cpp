@@ -1,6 +1,8 @@
 // Opening, creating and closing documents through the exported functions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -44,6 +46,23 @@ TEST(Documents, LoadFromFileAndFromMemory) {
 
   CloseDocument(fromFile);
   CloseDocument(fromMemory);
+}
+
+TEST(Documents, LoadTakesAUtf8PathOutsideAscii) {
+  // "Zoë 文書.pdf", created through the wide-character API on Windows.
+  const std::string name = "Zo\xC3\xAB \xE6\x96\x87\xE6\x9B\xB8.pdf";
+  const std::string utf8Path = ScratchDir() + "/" + name;
+  const std::string bytes = ThreePages().Build();
+  {
+    std::ofstream out(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
+                      std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+  VorlanDocument doc = LoadDocument(utf8Path.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr) << "error " << VorlanGetLastError();
+  EXPECT_EQ(GetPageCount(doc), 3);
+  CloseDocument(doc);
 }
 
 TEST(Documents, CreateNewIsEmptyAndRegistered) {

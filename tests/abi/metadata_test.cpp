@@ -1,53 +1,16 @@
-// Document information entries: reading, writing, removal, and that written
-// values survive a save (checked by the engine and by poppler's pdfinfo).
+// Document information entries: reading, refused keys, and the strings as
+// they leave the library (always valid UTF-8).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/metadata_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
 namespace {
-
-// "Zoë" with a diaeresis and U+1F600 outside the basic plane.
-const char kNonAscii[] = "Zo\xC3\xAB \xF0\x9F\x98\x80 caf\xC3\xA9";
-
-PdfBuilder WithInfo() {
-  PdfBuilder b;
-  b.AddPage().Text(72, 700, 12, "text");
-  b.Info("Title", "Report")
-      .Info("Author", "Ann")
-      .Info("Subject", "Tests")
-      .Info("Keywords", "a, b")
-      .Info("Creator", "builder")
-      .Info("Producer", "fixture-writer")
-      .Info("CreationDate", "D:20240102030405+00'00'")
-      .Info("ModDate", "D:20250102030405Z");
-  return b;
-}
-
-PdfBuilder WithoutInfo() {
-  PdfBuilder b;
-  b.AddPage().Text(72, 700, 12, "text");
-  return b;
-}
-
-struct Meta {
-  explicit Meta(VorlanDocument doc) : record(GetDocumentMetadata(doc)) {}
-  ~Meta() { FreeDocumentMetadata(record); }
-  DocumentMetadata* record;
-};
-
-std::string Str(const char* s) { return s ? s : "<null>"; }
-
-// Saves through the engine and opens the bytes again.
-VorlanDocument SavedAndReloaded(VorlanDocument doc, std::string* keep) {
-  *keep = SaveWithEngine(doc);
-  EXPECT_FALSE(keep->empty());
-  return LoadDocumentFromMemory(keep->data(), static_cast<int32_t>(keep->size()), nullptr);
-}
 
 TEST(Metadata, ReadsAllEightEntriesAsStored) {
   VorlanDocument doc = LoadDocument(FixtureFile("info.pdf", WithInfo()).c_str(), nullptr);
@@ -101,98 +64,39 @@ TEST(Metadata, NullKeyIsRefused) {
   CloseDocument(doc);
 }
 
-struct RemoveCase {
+struct Utf16Case {
   const char* name;
-  const char* value;
+  const char* unitsHex;  // UTF-16BE units of the Title, after the mark
+  std::string utf8;
 };
 
-class RemovingValue : public ::testing::TestWithParam<RemoveCase> {};
+class Utf16Title : public ::testing::TestWithParam<Utf16Case> {};
 
-TEST_P(RemovingValue, DeletesTheEntryAlsoInTheSavedFile) {
-  VorlanDocument doc = LoadDocument(FixtureFile("info.pdf", WithInfo()).c_str(), nullptr);
+// The engine hands over unpaired surrogates as they stand in the file; the
+// record holds U+FFFD for each, so that a strict UTF-8 decoder accepts it.
+TEST_P(Utf16Title, ComesOutAsValidUtf8) {
+  const std::string path = ScratchPath("title.pdf");
+  ASSERT_TRUE(WriteFileBytes(path, TitleInUtf16Pdf(GetParam().unitsHex)));
+  VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
   ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(SetDocumentMetadataField(doc, "Title", GetParam().value), 1);
-  {
-    Meta m(doc);
-    EXPECT_EQ(m.record->title, nullptr);
-    EXPECT_EQ(Str(m.record->author), "Ann");
-  }
-  std::string bytes;
-  VorlanDocument reloaded = SavedAndReloaded(doc, &bytes);
-  ASSERT_NE(reloaded, nullptr);
-  {
-    Meta m(reloaded);
-    EXPECT_EQ(m.record->title, nullptr);
-    EXPECT_EQ(Str(m.record->author), "Ann");
-  }
-  EXPECT_EQ(bytes.find("/Title"), std::string::npos);
-  CloseDocument(reloaded);
+  Meta m(doc);
+  ASSERT_NE(m.record, nullptr);
+  EXPECT_EQ(Str(m.record->title), GetParam().utf8);
   CloseDocument(doc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RemovingValue,
-                         ::testing::Values(RemoveCase{"Empty", ""}, RemoveCase{"Null", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::string kReplacement = "\xEF\xBF\xBD";
 
-struct SourceCase {
-  const char* name;
-  bool hasInfo;
-};
-
-class WrittenValue : public ::testing::TestWithParam<SourceCase> {};
-
-TEST_P(WrittenValue, ReadsBackUnchangedBeforeAndAfterSave) {
-  const PdfBuilder source = GetParam().hasInfo ? WithInfo() : WithoutInfo();
-  VorlanDocument doc = LoadDocument(FixtureFile("in.pdf", source).c_str(), nullptr);
-  ASSERT_NE(doc, nullptr);
-  const char* keys[] = {"Title", "Author", "Subject", "Keywords", "Creator"};
-  for (const char* key : keys) {
-    EXPECT_EQ(SetDocumentMetadataField(doc, key, (std::string(key) + " " + kNonAscii).c_str()), 1)
-        << key;
-  }
-  auto check = [&](VorlanDocument d) {
-    Meta m(d);
-    ASSERT_NE(m.record, nullptr);
-    const char* got[] = {m.record->title, m.record->author, m.record->subject, m.record->keywords,
-                         m.record->creator};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Str(got[i]), std::string(keys[i]) + " " + kNonAscii);
-  };
-  check(doc);
-
-  std::string bytes;
-  VorlanDocument reloaded = SavedAndReloaded(doc, &bytes);
-  ASSERT_NE(reloaded, nullptr);
-  check(reloaded);
-  CloseDocument(reloaded);
-  CloseDocument(doc);
-
-  // An independent reader sees the title too.
-  if (!VORLAN_HOST_TOOLS) return;
-  const std::string saved = ScratchPath("saved.pdf");
-  ASSERT_TRUE(WriteFileBytes(saved, bytes));
-  const CommandResult info = RunCommand("pdfinfo -enc UTF-8 '" + saved + "'");
-  ASSERT_EQ(info.exitCode, 0) << info.output;
-  EXPECT_NE(info.output.find(std::string("Title:           Title ") + kNonAscii), std::string::npos)
-      << info.output;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, WrittenValue,
-                         ::testing::Values(SourceCase{"FileWithInfo", true},
-                                           SourceCase{"FileWithoutInfo", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Metadata, NewDocumentKeepsTitleThroughSave) {
-  VorlanDocument doc = CreateNewDocument();
-  ASSERT_NE(doc, nullptr);
-  ASSERT_EQ(SetDocumentMetadataField(doc, "Title", kNonAscii), 1);
-  std::string bytes;
-  VorlanDocument reloaded = SavedAndReloaded(doc, &bytes);
-  ASSERT_NE(reloaded, nullptr);
-  Meta m(reloaded);
-  EXPECT_EQ(Str(m.record->title), kNonAscii);
-  CloseDocument(reloaded);
-  CloseDocument(doc);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf16Title,
+    ::testing::Values(Utf16Case{"LoneHigh", "0061D8000062", "a" + kReplacement + "b"},
+                      Utf16Case{"LoneLow", "0061DC000062", "a" + kReplacement + "b"},
+                      Utf16Case{"ReversedPair", "DE00D83D", kReplacement + kReplacement},
+                      Utf16Case{"ValidPair", "D83DDE00", "\xF0\x9F\x98\x80"},
+                      Utf16Case{"HighAtTheEnd", "0061D83D", "a" + kReplacement},
+                      Utf16Case{"HighBeforeAPair", "D800D83DDE00",
+                                kReplacement + "\xF0\x9F\x98\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorlan::testing

@@ -25,7 +25,6 @@ TEST(RecordLayout, DocumentMetadata) {
 TEST(RecordLayout, ScalarTypes) {
   EXPECT_EQ(sizeof(VorlanBool), 1u);
   EXPECT_EQ(sizeof(VorlanDocument), 8u);
-  EXPECT_EQ(sizeof(int32_t), 4u);
   EXPECT_EQ(sizeof(double), 8u);
 }
 

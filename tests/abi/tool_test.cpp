@@ -1,8 +1,9 @@
-// The vorlan tool's info command and the conventions every subcommand keeps.
+// The vorlan tool's commands and the conventions every subcommand keeps.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/metadata_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
 
@@ -19,14 +20,13 @@ std::string InfoFixture() {
   return FixtureFile("info.pdf", b);
 }
 
-TEST(ToolInfo, PrintsPagesMetadataAndEncryption) {
+TEST(ToolInfo, PrintsPagesMetadataAndPageSizes) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const CommandResult r = RunCommand(Tool("info '" + InfoFixture() + "'"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Pages: 2\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Title: Tool test\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Author: Bea\n"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Encrypted: no\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Page 1: 612.00 x 792.00 pt, rotation 0\n"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("Page 2: 842.00 x 595.00 pt, rotation 90\n"), std::string::npos)
@@ -51,7 +51,17 @@ TEST(ToolInfo, EncryptedFileNeedsItsPassword) {
   r = RunCommand(Tool("info --password secret '" + locked + "'"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Pages: 2\n"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Encrypted: yes"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Title: Tool test\n"), std::string::npos) << r.output;
+}
+
+TEST(ToolInfo, PrintsAnUnpairedSurrogateAsTheReplacementCharacter) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string path = ScratchPath("surrogate.pdf");
+  ASSERT_TRUE(WriteFileBytes(path, TitleInUtf16Pdf("0061D8000062")));
+  const CommandResult r = RunCommand(Tool("info '" + path + "'"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(std::string("Title: a\xEF\xBF\xBD") + "b\n"), std::string::npos)
+      << r.output;
 }
 
 struct FailureCase {

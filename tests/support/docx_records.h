@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "docx/content_extraction.h"
 #include "docx/page_content.h"
 
 namespace vorlan::testing {
@@ -26,7 +27,8 @@ inline docx::TextRun MakeRun(const std::string& text, double x0, double baseline
   return run;
 }
 
-// A thin filled path box, classified as a ruling when it is one.
+// A thin filled path box, classified as a ruling when it is one (by the
+// extraction's own rule).
 inline docx::PathBox Rule(double x0, double y0, double x1, double y1) {
   docx::PathBox p;
   p.x0 = x0;
@@ -34,9 +36,7 @@ inline docx::PathBox Rule(double x0, double y0, double x1, double y1) {
   p.x1 = x1;
   p.y1 = y1;
   p.hasFill = true;
-  const double w = x1 - x0, h = y1 - y0;
-  p.isHorizontalRule = h <= 3 && w >= 10;
-  p.isVerticalRule = !p.isHorizontalRule && w <= 3 && h >= 10;
+  docx::ClassifyRule(&p);
   return p;
 }
 

@@ -12,10 +12,6 @@
 #include <random>
 #include <sstream>
 
-#include "fpdf_edit.h"
-#include "fpdf_save.h"
-#include "vorlan.h"
-
 namespace vorlan::testing {
 namespace {
 
@@ -45,15 +41,6 @@ struct ScratchRoot {
 const std::string& ProcessScratchRoot() {
   static ScratchRoot root;
   return root.path;
-}
-
-struct ByteSink : FPDF_FILEWRITE {
-  std::string bytes;
-};
-
-int AppendBlock(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
-  static_cast<ByteSink*>(self)->bytes.append(static_cast<const char*>(data), size);
-  return 1;
 }
 
 }  // namespace
@@ -107,21 +94,6 @@ CommandResult RunCommand(const std::string& command) {
 #endif
 }
 
-std::string RenderWithEngine(FPDF_PAGE page) {
-  const int w = static_cast<int>(FPDF_GetPageWidth(page));
-  const int h = static_cast<int>(FPDF_GetPageHeight(page));
-  FPDF_BITMAP bitmap = FPDFBitmap_Create(w, h, 1);
-  if (!bitmap) return {};
-  FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xFFFFFFFF);
-  FPDF_RenderPageBitmap(bitmap, page, 0, 0, w, h, 0, 0);
-  const auto* pixels = static_cast<const char*>(FPDFBitmap_GetBuffer(bitmap));
-  std::string out(pixels, static_cast<size_t>(FPDFBitmap_GetStride(bitmap)) * h);
-  FPDFBitmap_Destroy(bitmap);
-  return out;
-}
-
-int ObjectCount(FPDF_PAGE page) { return FPDFPage_CountObjects(page); }
-
 std::string UncompressedWithQpdf(const std::string& pdf) {
   static int counter = 0;
   const std::string in = ScratchPath("qpdf-in-" + std::to_string(counter) + ".pdf");
@@ -144,14 +116,6 @@ CommandResult CheckXmlWithXmllint(const std::string& name, const std::string& xm
   const std::string path = ScratchPath(file + ".xml");
   if (!WriteFileBytes(path, xml)) return {};
   return RunCommand("xmllint --noout '" + path + "'");
-}
-
-std::string SaveWithEngine(FPDF_DOCUMENT document) {
-  ByteSink sink;
-  sink.version = 1;
-  sink.WriteBlock = AppendBlock;
-  if (!FPDF_SaveAsCopy(document, &sink, FPDF_NO_INCREMENTAL)) return {};
-  return sink.bytes;
 }
 
 }  // namespace vorlan::testing

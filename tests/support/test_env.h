@@ -1,11 +1,11 @@
-// Helpers shared by the tests: scratch files, running external programs,
-// saving a document through the engine, and capturing the library's log.
+// Helpers shared by the tests: scratch files, fixture files and running
+// external programs. Nothing here calls the engine or the library, so every
+// suite can use it (support/engine_helpers.h has what needs the engine).
 #ifndef VORLAN_TESTS_SUPPORT_TEST_ENV_H_
 #define VORLAN_TESTS_SUPPORT_TEST_ENV_H_
 
 #include <string>
 
-#include "fpdfview.h"
 #include "support/pdf_builder.h"
 
 namespace vorlan::testing {
@@ -34,12 +34,6 @@ CommandResult RunCommand(const std::string& command);
 // Writes the builder's PDF into the scratch directory and returns its path.
 std::string FixtureFile(const std::string& name, const PdfBuilder& builder);
 
-// The page drawn by the engine at 72 dpi into BGRA pixels (white background).
-std::string RenderWithEngine(FPDF_PAGE page);
-
-// Number of top-level objects on the page.
-int ObjectCount(FPDF_PAGE page);
-
 // `pdf` rewritten by qpdf with every stream decompressed (content unchanged
 // otherwise), so tests can look for stream bytes.
 std::string UncompressedWithQpdf(const std::string& pdf);
@@ -47,9 +41,6 @@ std::string UncompressedWithQpdf(const std::string& pdf);
 // xmllint's verdict on `xml` (written to a scratch file named after
 // `name`): exit code 0 when it is well-formed.
 CommandResult CheckXmlWithXmllint(const std::string& name, const std::string& xml);
-
-// The document serialised with FPDF_SaveAsCopy (non-incremental).
-std::string SaveWithEngine(FPDF_DOCUMENT document);
 
 }  // namespace vorlan::testing
 

@@ -1,7 +1,10 @@
 // Document model and paragraph roles on hand-built paragraphs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "docx/document_model.h"
 
@@ -196,20 +199,36 @@ TEST(TablesAndImages, ColumnsStayWholeAndPlacedBlocksFollowTheirTops) {
                 {72, 750}, {72, 700}, {72, 600}, {72, 500}, {320, 690}, {320, 480}, {72, 100}}));
 }
 
-TEST(TablesAndImages, ReadingOrderSortIsSafeForChainsOfNearlyEqualTops) {
+TEST(TablesAndImages, ReadingOrderPutsHigherTopsFirstAndNearlyEqualTopsLeftFirst) {
+  auto at = [](double x0, double y1) {
+    Block b;
+    b.x0 = x0;
+    b.y1 = y1;
+    return b;
+  };
+  std::vector<Block> blocks = {at(300, 500), at(72, 500.6), at(400, 702), at(72, 650)};
+  SortIntoReadingOrder(blocks);
+  std::vector<std::pair<double, double>> order;
+  for (const Block& b : blocks) order.emplace_back(b.x0, b.y1);
+  EXPECT_EQ(order, (std::vector<std::pair<double, double>>{
+                       {400, 702}, {72, 650}, {72, 500.6}, {300, 500}}));
+}
+
+TEST(TablesAndImages, ReadingOrderSortKeepsEveryBlockOfChainsOfNearlyEqualTops) {
+  // Tops 0.6 points apart chain into "equal" runs the comparison cannot
+  // order consistently; a sort that relies on a strict weak ordering may
+  // then lose, duplicate or overrun elements.
   std::vector<Block> blocks(300);
+  std::multiset<std::pair<double, double>> before;
   for (size_t i = 0; i < blocks.size(); ++i) {
-    blocks[i].y1 = 500 + 0.6 * static_cast<double>(i % 7);  // non-transitive chains
+    blocks[i].y1 = 500 + 0.6 * static_cast<double>(i % 7);
     blocks[i].x0 = static_cast<double>((i * 37) % 101);
+    before.emplace(blocks[i].x0, blocks[i].y1);
   }
   SortIntoReadingOrder(blocks);
-  ASSERT_EQ(blocks.size(), 300u);
-  for (size_t i = 1; i < blocks.size(); ++i) {
-    const Block& prev = blocks[i - 1];
-    const Block& next = blocks[i];
-    const bool nextFirst = std::fabs(next.y1 - prev.y1) > 1 ? next.y1 > prev.y1 : next.x0 < prev.x0;
-    EXPECT_FALSE(nextFirst) << "pair " << i;
-  }
+  std::multiset<std::pair<double, double>> after;
+  for (const Block& b : blocks) after.emplace(b.x0, b.y1);
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST(DocxWriter, EscapesTextAndDropsControlBytes) {
   EXPECT_EQ(EscapeXml("a < b & c"), "a &lt; b &amp; c");
   EXPECT_EQ(EscapeXml("say \"hi\" it's"), "say &quot;hi&quot; it's");
   EXPECT_EQ(EscapeXml("x\x01y\tz\xC3\xA9"), "xy\tz\xC3\xA9");
-  // What XML cannot carry becomes U+FFFD: an unpaired surrogate as the
-  // engine's text hands it over, a stray byte, a cut sequence, U+FFFF.
+  // What XML cannot carry becomes U+FFFD: an encoded surrogate, a stray
+  // byte, a cut sequence, U+FFFF.
   const std::string bad = "\xEF\xBF\xBD";
   EXPECT_EQ(EscapeXml("a\xED\xA0\x80" "b"), "a" + bad + bad + bad + "b");
   EXPECT_EQ(EscapeXml("\x80\xF0\x9F\x98\x80"), bad + "\xF0\x9F\x98\x80");

@@ -1,5 +1,5 @@
 // Registry operations on real engine pages, and the clean-up a document
-// close performs on the registries and side tables.
+// close performs on the registries and the font data cache.
 #include "core/registry.h"
 
 #include <gtest/gtest.h>
@@ -165,32 +165,6 @@ TEST(DocumentClose, EmptiesTheFontDataCacheOnlyWithTheLastDocument) {
   EXPECT_EQ(EmbeddedFontDataCache().count("SomeFont"), 1u);
   CloseDocument(b);
   EXPECT_TRUE(EmbeddedFontDataCache().empty());
-}
-
-TEST(DocumentClose, DropsTheDocumentsSideTableEntries) {
-  VorlanDocument a = CreateNewDocument();
-  VorlanDocument keep = CreateNewDocument();
-  {
-    SaveStateLock lock;
-    for (VorlanDocument d : {a, keep}) {
-      SaveState().compressedDocuments[d] = true;
-      SaveState().redactedDocuments[d] = true;
-      SaveState().textCompressionLevels[d] = 6;
-      SaveState().pendingImageStreams[d].push_back({});
-    }
-  }
-  CloseDocument(a);
-  {
-    SaveStateLock lock;
-    EXPECT_EQ(SaveState().compressedDocuments.count(a), 0u);
-    EXPECT_EQ(SaveState().redactedDocuments.count(a), 0u);
-    EXPECT_EQ(SaveState().textCompressionLevels.count(a), 0u);
-    EXPECT_EQ(SaveState().pendingImageStreams.count(a), 0u);
-    EXPECT_EQ(SaveState().textCompressionLevels.count(keep), 1u);
-  }
-  CloseDocument(keep);
-  SaveStateLock lock;
-  EXPECT_TRUE(SaveState().compressedDocuments.empty());
 }
 
 }  // namespace

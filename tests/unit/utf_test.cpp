@@ -66,15 +66,17 @@ TEST_P(Utf16ToUtf8Test, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf16ToUtf8Test,
-    ::testing::Values(Utf16Case{"Ascii", {'h', 'i'}, "hi"},
-                      Utf16Case{"TwoByte", {0x00EB}, "\xC3\xAB"},
-                      Utf16Case{"ThreeByte", {0xFFFD}, "\xEF\xBF\xBD"},
-                      Utf16Case{"PairCombines", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
-                      Utf16Case{"LoneHighSurrogate", {0xD800}, "\xED\xA0\x80"},
-                      Utf16Case{
-                          "LoneLowSurrogate", {0xDC00, 'a'}, std::string("\xED\xB0\x80") + "a"},
-                      Utf16Case{"HighThenNonLow", {0xD800, 'z'}, "\xED\xA0\x80z"},
-                      Utf16Case{"ZeroUnitInside", {'a', 0, 'b'}, std::string("a\0b", 3)}),
+    ::testing::Values(
+        Utf16Case{"Ascii", {'h', 'i'}, "hi"}, Utf16Case{"TwoByte", {0x00EB}, "\xC3\xAB"},
+        Utf16Case{"ThreeByte", {0xFFFD}, "\xEF\xBF\xBD"},
+        Utf16Case{"PairCombines", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        // UTF-8 has no form for an unpaired surrogate: U+FFFD.
+        Utf16Case{"LoneHighSurrogate", {0xD800}, "\xEF\xBF\xBD"},
+        Utf16Case{"LoneLowSurrogate", {0xDC00, 'a'}, std::string("\xEF\xBF\xBD") + "a"},
+        Utf16Case{"HighThenNonLow", {0xD800, 'z'}, "\xEF\xBF\xBDz"},
+        Utf16Case{"ReversedPair", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        Utf16Case{"HighBeforeAPair", {0xDBFF, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        Utf16Case{"ZeroUnitInside", {'a', 0, 'b'}, std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf16ToUtf8, NullOrNonPositiveCountIsEmpty) {
@@ -86,7 +88,7 @@ TEST(Utf16ToUtf8, NullOrNonPositiveCountIsEmpty) {
 
 TEST(Utf16ToUtf8, HighSurrogateAtCountLimitIsNotPairedBeyondIt) {
   const uint16_t units[] = {0xD83D, 0xDE00};
-  EXPECT_EQ(Utf16ToUtf8(units, 1), "\xED\xA0\xBD");
+  EXPECT_EQ(Utf16ToUtf8(units, 1), "\xEF\xBF\xBD");
 }
 
 TEST(DecodeUtf8, TakesOnlyWellFormedSequences) {

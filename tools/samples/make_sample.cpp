@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/pdf_builder.h"
+#include "pdf_builder/pdf_builder.h"
 
 namespace {
 
-using vorlan::testing::PdfBuilder;
-using vorlan::testing::PdfPageBuilder;
+using vorlan::pdf_builder::PdfBuilder;
+using vorlan::pdf_builder::PdfPageBuilder;
 
 // Lines of 11-point Times from `top` down at a 14-point pitch; returns the
 // baseline after the last one.

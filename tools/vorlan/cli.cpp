@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace vorlan::cli {
+namespace cli {
 
 bool ParseArgs(int argc, char** argv, const std::vector<std::string>& flags,
                const std::vector<std::string>& valued, Args* out) {
@@ -73,4 +73,4 @@ VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCod
   return nullptr;
 }
 
-}  // namespace vorlan::cli
+}  // namespace cli

@@ -10,7 +10,7 @@
 
 #include "vorlan.h"
 
-namespace vorlan::cli {
+namespace cli {
 
 enum ExitCode {
   kExitOk = 0,
@@ -45,6 +45,6 @@ struct Command {
 };
 const std::vector<Command>& Commands();
 
-}  // namespace vorlan::cli
+}  // namespace cli
 
 #endif  // VORLAN_TOOLS_CLI_H_

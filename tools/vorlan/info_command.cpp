@@ -1,10 +1,9 @@
-// vorlan info FILE.pdf: page count, metadata and encryption state.
+// vorlan info FILE.pdf: page count, metadata and page sizes.
 #include <cstdio>
 
 #include "cli.h"
-#include "fpdfview.h"
 
-namespace vorlan::cli {
+namespace cli {
 
 int RunInfo(int argc, char** argv) {
   Args args;
@@ -12,8 +11,8 @@ int RunInfo(int argc, char** argv) {
   if (args.help) {
     std::puts(
         "usage: vorlan info FILE.pdf [--password PASSWORD]\n"
-        "Prints the page count, the document information entries, whether the\n"
-        "file is encrypted, and each page's size (points) and rotation.");
+        "Prints the page count, the document information entries and each\n"
+        "page's size (points) and rotation.");
     return kExitOk;
   }
   if (args.positional.size() != 1) return Fail(kExitUsage, "info: expected one FILE.pdf");
@@ -40,14 +39,6 @@ int RunInfo(int argc, char** argv) {
     }
     FreeDocumentMetadata(meta);
   }
-  // The tool is single-threaded and links the engine, so it may ask it
-  // directly for what no export reports.
-  const int revision = FPDF_GetSecurityHandlerRevision(doc);
-  if (revision < 0) {
-    std::puts("Encrypted: no");
-  } else {
-    std::printf("Encrypted: yes (standard security handler, revision %d)\n", revision);
-  }
   const int pages = GetPageCount(doc);
   for (int i = 0; i < pages; ++i) {
     VorlanPage page = LoadPage(doc, i);
@@ -64,4 +55,4 @@ int RunInfo(int argc, char** argv) {
   return kExitOk;
 }
 
-}  // namespace vorlan::cli
+}  // namespace cli

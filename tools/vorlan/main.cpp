@@ -4,7 +4,7 @@
 
 #include "cli.h"
 
-namespace vorlan::cli {
+namespace cli {
 
 int RunInfo(int argc, char** argv);
 int RunRender(int argc, char** argv);
@@ -12,14 +12,14 @@ int RunToDocx(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"info", "page count, metadata, encryption and page sizes of a PDF", RunInfo},
+      {"info", "page count, metadata and page sizes of a PDF", RunInfo},
       {"render", "a page of a PDF as a PNG image", RunRender},
       {"to-docx", "a PDF converted into a DOCX document", RunToDocx},
   };
   return commands;
 }
 
-}  // namespace vorlan::cli
+}  // namespace cli
 
 namespace {
 
@@ -28,7 +28,7 @@ void Usage(FILE* out) {
       "usage: vorlan COMMAND [ARGS...]   (vorlan COMMAND --help for details)\n\n"
       "commands:\n",
       out);
-  for (const auto& c : vorlan::cli::Commands()) {
+  for (const auto& c : cli::Commands()) {
     std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
   }
 }
@@ -38,14 +38,14 @@ void Usage(FILE* out) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     Usage(stderr);
-    return vorlan::cli::kExitUsage;
+    return cli::kExitUsage;
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
       std::strcmp(argv[1], "help") == 0) {
     Usage(stdout);
-    return vorlan::cli::kExitOk;
+    return cli::kExitOk;
   }
-  for (const auto& c : vorlan::cli::Commands()) {
+  for (const auto& c : cli::Commands()) {
     if (std::strcmp(argv[1], c.name) == 0) {
       InitLibrary();
       const int code = c.run(argc - 2, argv + 2);
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       return code;
     }
   }
-  vorlan::cli::Fail(vorlan::cli::kExitUsage, "unknown command '%s'", argv[1]);
+  cli::Fail(cli::kExitUsage, "unknown command '%s'", argv[1]);
   Usage(stderr);
-  return vorlan::cli::kExitUsage;
+  return cli::kExitUsage;
 }

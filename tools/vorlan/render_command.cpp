@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "cli.h"
-#include "imaging/pixel_formats.h"
-#include "imaging/png_encoder.h"
+#include "png_image.h"
 
-namespace vorlan::cli {
+namespace cli {
 
 int RunRender(int argc, char** argv) {
   Args args;
@@ -56,10 +55,8 @@ int RunRender(int argc, char** argv) {
   ClosePage(page);
   CloseDocument(doc);
 
-  const std::vector<uint8_t> png =
-      imaging::EncodePng(imaging::BgraToRgba(bgra.data(), static_cast<int>(width),
-                                             static_cast<int>(height), static_cast<int>(width * 4)),
-                         static_cast<int>(width), static_cast<int>(height));
+  const std::vector<uint8_t> png = EncodeBgraAsPng(
+      bgra.data(), static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4));
   if (png.empty()) return Fail(kExitFailure, "render: PNG encoding failed");
   // Written completely or not at all.
   const std::string partial = out + ".partial";
@@ -74,4 +71,4 @@ int RunRender(int argc, char** argv) {
   return kExitOk;
 }
 
-}  // namespace vorlan::cli
+}  // namespace cli

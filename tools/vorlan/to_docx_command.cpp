@@ -2,14 +2,26 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "cli.h"
-#include "core/platform.h"
 
-namespace vorlan::cli {
+namespace cli {
 namespace {
 
 bool g_terminal = false;
+
+bool StderrIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) == 1;
+#endif
+}
 
 void ShowProgress(int32_t done, int32_t total) {
   if (total <= 0) return;
@@ -40,7 +52,7 @@ int RunToDocx(int argc, char** argv) {
   // when the conversion succeeded.
   const std::string out = args.positional[1];
   const std::string partial = out + ".partial";
-  g_terminal = platform::StderrIsTerminal();
+  g_terminal = StderrIsTerminal();
   const bool ok = ConvertPdfToDocx(doc, partial.c_str(),
                                    args.options.count("--quiet") ? nullptr : ShowProgress);
   CloseDocument(doc);
@@ -58,4 +70,4 @@ int RunToDocx(int argc, char** argv) {
   return kExitOk;
 }
 
-}  // namespace vorlan::cli
+}  // namespace cli

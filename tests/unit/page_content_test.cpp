@@ -10,6 +10,7 @@
 #include "core/registry.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
+#include "support/engine_helpers.h"
 #include "support/page_edits.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"

@@ -1,10 +1,10 @@
-#include "support/pdf_builder.h"
+#include "pdf_builder/pdf_builder.h"
 
 #include <cstdio>
 #include <fstream>
 #include <map>
 
-namespace vorlan::testing {
+namespace vorlan::pdf_builder {
 namespace {
 
 std::string Num(double v) {
@@ -286,4 +286,4 @@ bool PdfBuilder::WriteTo(const std::string& path) const {
   return static_cast<bool>(out);
 }
 
-}  // namespace vorlan::testing
+}  // namespace vorlan::pdf_builder
