@@ -16,6 +16,7 @@
 #include "support/page_edits.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
+#include "support/engine_helpers.h"
 #include "support/test_env.h"
 #include "vorlan.h"
 
