@@ -4,8 +4,8 @@
 //    and while 256 x 256 tiles are rendered;
 //  - GetPageSize (normal lane) while tiles, or whole pages, are rendered.
 // Each reports the caller's wait as p50/p99/max in microseconds, next to the
-// renderer's own time per render (render_us, measured in the same run), so a
-// wait can be read against one render. The idle cases give the calls' cost
+// renderer's own time per render (render_p50_us, render_p99_us, measured in
+// the same run), so a wait can be read against one render. The idle cases give the calls' cost
 // with nobody rendering. Pin the run for stable figures, e.g.
 //   taskset -c 0,1 vorlan_bench --benchmark_filter=Lanes
 #include <benchmark/benchmark.h>
@@ -63,10 +63,16 @@ void RenderOnce(Load load, std::vector<uint8_t>& px) {
   }
 }
 
+// The `p`th percentile of sorted values.
+double Percentile(const std::vector<double>& sorted, int p) {
+  return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)];
+}
+
 void WaitUnderLoad(benchmark::State& state, Load load, Call call) {
   LaneFixture& f = Shared();
   std::atomic<bool> stop{false};
-  std::atomic<int64_t> renderNanos{0}, renders{0};
+  std::atomic<int64_t> renders{0};
+  std::vector<double> renderTimes;  // the renderer's own, read after the join
   std::thread renderer;
   if (load != Load::kNone) {
     renderer = std::thread([&] {
@@ -74,7 +80,7 @@ void WaitUnderLoad(benchmark::State& state, Load load, Call call) {
       while (!stop.load()) {
         const int64_t start = MonotonicNanos();
         RenderOnce(load, px);
-        renderNanos += MonotonicNanos() - start;
+        renderTimes.push_back((MonotonicNanos() - start) / 1000.0);
         ++renders;
       }
     });
@@ -99,10 +105,12 @@ void WaitUnderLoad(benchmark::State& state, Load load, Call call) {
   if (renderer.joinable()) renderer.join();
   std::sort(waits.begin(), waits.end());
   state.counters["p50_us"] = waits[waits.size() / 2];
-  state.counters["p99_us"] = waits[std::min(waits.size() - 1, waits.size() * 99 / 100)];
+  state.counters["p99_us"] = Percentile(waits, 99);
   state.counters["max_us"] = waits.back();
-  if (renders.load() > 0) {
-    state.counters["render_us"] = renderNanos.load() / 1000.0 / renders.load();
+  if (!renderTimes.empty()) {
+    std::sort(renderTimes.begin(), renderTimes.end());
+    state.counters["render_p50_us"] = renderTimes[renderTimes.size() / 2];
+    state.counters["render_p99_us"] = Percentile(renderTimes, 99);
   }
 }
 
