@@ -163,8 +163,6 @@ TEST_P(SlicedRenderTest, ARenderOfTheSamePageBetweenSlicesRestartsIt) {
     });
     other.join();
   });
-  // The interleaved render is itself handed over in slices and restarted
-  // by ours in turn; both end.
   const Pixels px = Render(heavy_);
   EXPECT_GE(LastSlicedRenderStatsForTesting().restarts, 1);
   EXPECT_EQ(px.data, Undisturbed(heavy_).data);
