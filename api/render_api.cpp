@@ -4,6 +4,7 @@
 #include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
+#include "render/caller_buffer.h"
 #include "render/night_mode.h"
 #include "render/page_render.h"
 #include "render/progressive_tile.h"
@@ -17,23 +18,25 @@ VORLAN_API void RenderPageBitmap(VorlanPage page, int32_t width, int32_t height,
                                  int32_t stride, VorlanBool invertExceptImages,
                                  VorlanFormHandle formHandle) {
   if (!page || !buffer) return;
+  if (!render::AcceptStride("RenderPageBitmap", "width", width, stride)) return;
+  const int64_t rowBytes = render::RowBytes(width, stride);
   std::vector<uint8_t> mask;
   YieldToPriorityCallers();
   {
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) {
+    EngineLockHold lock;
+    const render::DrawResult result =
+        IsPageLive(page) ? render::DrawPage(lock, page, width, height, buffer, rowBytes, formHandle,
+                                            invertExceptImages ? &mask : nullptr)
+                         : render::DrawResult::kPageClosed;
+    if (result == render::DrawResult::kPageClosed) {
       LogLine("RenderPageBitmap: STALE HANDLE detected (page %p already closed)",
               static_cast<void*>(page));
-      return;
     }
-    if (!render::DrawPage(page, width, height, buffer, stride, formHandle,
-                          invertExceptImages ? &mask : nullptr)) {
-      return;
-    }
+    if (result != render::DrawResult::kDrawn) return;
   }
   // Outside the lock: only the caller's pixels are touched.
   if (invertExceptImages) {
-    render::InvertExceptMask(static_cast<uint8_t*>(buffer), width, height, stride, mask);
+    render::InvertExceptMask(static_cast<uint8_t*>(buffer), width, height, rowBytes, mask);
   }
 }
 
@@ -41,14 +44,17 @@ VORLAN_API void RenderPageTile(VorlanPage page, int32_t tileSize, int32_t tileX,
                                double scale, void* buffer, int32_t stride,
                                VorlanFormHandle formHandle) {
   if (!page || !buffer || tileSize <= 0 || scale <= 0) return;
+  if (!render::AcceptStride("RenderPageTile", "tileSize", tileSize, stride)) return;
   YieldToPriorityCallers();
-  EngineLockGuard lock;
-  if (!IsPageLive(page)) {
+  EngineLockHold lock;
+  const render::DrawResult result =
+      IsPageLive(page) ? render::DrawTile(lock, page, {tileSize, tileX, tileY, scale}, buffer,
+                                          render::RowBytes(tileSize, stride), formHandle)
+                       : render::DrawResult::kPageClosed;
+  if (result == render::DrawResult::kPageClosed) {
     LogLine("RenderPageTile: STALE HANDLE detected (page %p already closed)",
             static_cast<void*>(page));
-    return;
   }
-  render::DrawTile(page, {tileSize, tileX, tileY, scale}, buffer, stride, formHandle);
 }
 
 VORLAN_API VorlanBool RenderPageTileProgressive(VorlanPage page, int32_t tileSize, int32_t tileX,
@@ -56,12 +62,14 @@ VORLAN_API VorlanBool RenderPageTileProgressive(VorlanPage page, int32_t tileSiz
                                                 int32_t stride, VorlanFormHandle formHandle,
                                                 int32_t sliceBudgetMs, const uint8_t* cancelFlag) {
   if (!page || !buffer || tileSize <= 0 || scale <= 0) return 0;
+  if (!render::AcceptStride("RenderPageTileProgressive", "tileSize", tileSize, stride)) return 0;
   if (!render::ProgressiveRenderingAvailable()) {
     RenderPageTile(page, tileSize, tileX, tileY, scale, buffer, stride, formHandle);
     return 1;
   }
-  return render::RenderTileProgressively(page, {tileSize, tileX, tileY, scale}, buffer, stride,
-                                         formHandle, sliceBudgetMs, cancelFlag)
+  return render::RenderTileProgressively(page, {tileSize, tileX, tileY, scale}, buffer,
+                                         render::RowBytes(tileSize, stride), formHandle,
+                                         sliceBudgetMs, cancelFlag)
              ? 1
              : 0;
 }

@@ -15,6 +15,7 @@
 
 #include "core/engine_lock.h"
 #include "core/platform.h"
+#include "cpp/fpdf_scopers.h"
 #include "fpdfview.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
@@ -79,9 +80,8 @@ void BM_BareEngineRender(benchmark::State& state) {
   for (auto _ : state) {
     vorlan::EngineLockGuard lock;
     if (clear) std::memset(px.data(), 0xFF, px.size());
-    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4);
-    FPDF_RenderPageBitmap(bitmap, page, 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
-    FPDFBitmap_Destroy(bitmap);
+    ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(kW, kH, FPDFBitmap_BGRA, px.data(), kW * 4));
+    FPDF_RenderPageBitmap(bitmap.get(), page, 0, 0, kW, kH, 0, FPDF_ANNOT | FPDF_LCD_TEXT);
   }
 }
 BENCHMARK(BM_BareEngineRender)

@@ -13,17 +13,18 @@ void EngineLock::Acquire(Lane lane) {
     ++depth_;  // recursion never waits, whatever the lane
     return;
   }
+  const int l = lane == Lane::kPriority ? 1 : 0;
+  const uint64_t ticket = nextTicket_[l]++;
+  ++blocked_;
   if (lane == Lane::kPriority) {
     priorityWaiters_.fetch_add(1);
-    ++blocked_;
-    cv_.wait(lock, [this] { return !held_; });
-    --blocked_;
+    cv_.wait(lock, [&] { return !held_ && servedTicket_[l] == ticket; });
     priorityWaiters_.fetch_sub(1);
   } else {
     const int64_t deadline = platform::MonotonicNanos() + normalDeferralNanos_;
-    ++blocked_;
     for (;;) {
-      if (held_) {
+      // Held, or an earlier normal caller is still waiting: not our turn.
+      if (held_ || servedTicket_[l] != ticket) {
         cv_.wait(lock);
         continue;
       }
@@ -33,8 +34,9 @@ void EngineLock::Acquire(Lane lane) {
       if (platform::MonotonicNanos() >= deadline) break;
       cv_.wait(lock);
     }
-    --blocked_;
   }
+  --blocked_;
+  ++servedTicket_[l];
   held_ = true;
   owner_ = self;
   depth_ = 1;
@@ -69,6 +71,12 @@ bool EngineLock::IsHeld() {
 int EngineLock::Depth() {
   std::lock_guard<std::mutex> lock(mutex_);
   return depth_;
+}
+
+int EngineLock::CallerDepth() {
+  const uint32_t self = platform::CurrentThreadId();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_ && owner_ == self ? depth_ : 0;
 }
 
 int EngineLock::BlockedThreads() {

@@ -1,8 +1,9 @@
 // The EngineLock: one process-wide, per-thread recursive lock around every
 // engine call, with a normal lane and a priority lane for short interactive
-// queries. A normal caller that finds priority callers queued defers to them
-// for a bounded time counted from its arrival; rendering additionally yields
-// before it asks (YieldToPriorityCallers).
+// queries. Waiters of one lane are served in arrival order. A normal caller
+// that finds priority callers queued defers to them for a bounded time
+// counted from its arrival; rendering additionally yields before it asks
+// (YieldToPriorityCallers).
 #ifndef VORLAN_CORE_ENGINE_LOCK_H_
 #define VORLAN_CORE_ENGINE_LOCK_H_
 
@@ -39,6 +40,9 @@ class EngineLock {
   int PriorityWaiters() const { return priorityWaiters_.load(); }
   bool IsHeld();
   int Depth();
+  // The calling thread's recursion depth: 0 when another thread, or nobody,
+  // holds the lock.
+  int CallerDepth();
   // Threads currently blocked in Acquire, both lanes.
   int BlockedThreads();
 
@@ -53,6 +57,11 @@ class EngineLock {
   uint32_t owner_ = 0;  // 0 is never a real thread identifier
   int32_t depth_ = 0;
   int blocked_ = 0;
+  // Arrival order, per lane (index 0 normal, 1 priority): each waiter draws
+  // the lane's next ticket and may take the lock only while its ticket is the
+  // one the lane serves next.
+  uint64_t nextTicket_[2] = {0, 0};
+  uint64_t servedTicket_[2] = {0, 0};
   std::atomic<int32_t> priorityWaiters_{0};
   const int64_t normalDeferralNanos_;
 };
@@ -73,6 +82,34 @@ class EngineLockGuard {
   ~EngineLockGuard() { ReleaseEngineLock(); }
   EngineLockGuard(const EngineLockGuard&) = delete;
   EngineLockGuard& operator=(const EngineLockGuard&) = delete;
+};
+
+// One level of the process-wide EngineLock in the normal lane, taken on
+// construction, that its owner may give back and take again inside its scope
+// (rendering does between slices); released on destruction when held.
+class EngineLockHold {
+ public:
+  EngineLockHold() { Lock(); }
+  ~EngineLockHold() {
+    if (held_) ReleaseEngineLock();
+  }
+  EngineLockHold(const EngineLockHold&) = delete;
+  EngineLockHold& operator=(const EngineLockHold&) = delete;
+
+  void Lock() {
+    if (held_) return;
+    AcquireEngineLock(false);
+    held_ = true;
+  }
+  void Unlock() {
+    if (!held_) return;
+    held_ = false;
+    ReleaseEngineLock();
+  }
+  bool Held() const { return held_; }
+
+ private:
+  bool held_ = false;
 };
 
 }  // namespace vorlan

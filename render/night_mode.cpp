@@ -70,13 +70,14 @@ std::vector<uint8_t> BuildImageMask(FPDF_PAGE page, int width, int height) {
   return std::move(builder.mask);
 }
 
-void InvertExceptMask(uint8_t* buffer, int width, int height, int stride,
+void InvertExceptMask(uint8_t* buffer, int width, int height, int64_t rowBytes,
                       const std::vector<uint8_t>& mask) {
-  if (!buffer || width <= 0 || height <= 0 || mask.size() < static_cast<size_t>(width) * height) {
+  if (!buffer || width <= 0 || height <= 0 || rowBytes < int64_t{width} * 4 ||
+      mask.size() < static_cast<size_t>(width) * height) {
     return;
   }
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = buffer + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* row = buffer + static_cast<ptrdiff_t>(y) * rowBytes;
     const uint8_t* keep = mask.data() + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       if (keep[x] == 1) continue;

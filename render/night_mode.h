@@ -16,8 +16,9 @@ namespace vorlan::render {
 std::vector<uint8_t> BuildImageMask(FPDF_PAGE page, int width, int height);
 
 // Replaces blue, green and red of every BGRA pixel whose mask byte is not 1
-// by their complement; alpha stays. Touches only the caller's buffer.
-void InvertExceptMask(uint8_t* buffer, int width, int height, int stride,
+// by their complement; alpha stays. Rows are `rowBytes` apart. Touches only
+// the caller's buffer.
+void InvertExceptMask(uint8_t* buffer, int width, int height, int64_t rowBytes,
                       const std::vector<uint8_t>& mask);
 
 }  // namespace vorlan::render

@@ -1,41 +1,44 @@
 #include "render/page_render.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "core/engine_entry_points.h"
 #include "core/form_handles.h"
+#include "render/caller_buffer.h"
 #include "render/night_mode.h"
 #include "render/progressive_renders.h"
+#include "render/sliced_render.h"
 
 namespace vorlan::render {
+namespace {
 
-ScopedFPDFBitmap WrapCallerBuffer(int width, int height, void* buffer, int stride) {
-  if (width <= 0 || height <= 0 || !buffer) return nullptr;
-  ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, buffer, stride));
-  if (!bitmap) return nullptr;
-  // Opaque white is every byte 255: a row-wise memset is the cheapest fill.
-  auto* rows = static_cast<uint8_t*>(buffer);
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  if (static_cast<size_t>(stride) == rowBytes) {
-    std::memset(rows, 0xFF, rowBytes * height);
-  } else {
-    for (int y = 0; y < height; ++y)
-      std::memset(rows + static_cast<ptrdiff_t>(y) * stride, 0xFF, rowBytes);
-  }
-  return bitmap;
+CachedEngineEntryPoint g_matrixStart("FPDF_RenderPageBitmap_StartWithMatrix");
+
+DrawResult Outcome(SlicedOutcome outcome) {
+  return outcome == SlicedOutcome::kDrawn ? DrawResult::kDrawn : DrawResult::kPageClosed;
 }
 
-bool DrawPage(FPDF_PAGE page, int width, int height, void* buffer, int stride, FPDF_FORMHANDLE form,
-              std::vector<uint8_t>* nightMask) {
-  ScopedFPDFBitmap bitmap = WrapCallerBuffer(width, height, buffer, stride);
-  if (!bitmap) return false;
-  EndProgressiveRender(page);  // the engine keeps one render state per page
-  FPDF_RenderPageBitmap(bitmap.get(), page, 0, 0, width, height, 0, kRenderFlags);
+}  // namespace
+
+ProgressiveMatrixStart FindProgressiveMatrixStart() {
+  return reinterpret_cast<ProgressiveMatrixStart>(g_matrixStart.Get());
+}
+
+DrawResult DrawPage(EngineLockHold& hold, FPDF_PAGE page, int width, int height, void* buffer,
+                    int64_t rowBytes, FPDF_FORMHANDLE form, std::vector<uint8_t>* nightMask) {
+  BufferBitmap bitmap(width, height, buffer, rowBytes);
+  if (!bitmap) return DrawResult::kRefused;
+  const SlicedOutcome outcome =
+      DrawInSlices(hold, page, bitmap, [&](FPDF_BITMAP target, IFSDK_PAUSE* pause) {
+        return FPDF_RenderPageBitmap_Start(target, page, 0, 0, width, height, 0, kRenderFlags,
+                                           pause);
+      });
+  if (outcome != SlicedOutcome::kDrawn) return Outcome(outcome);
   if (form && IsFormHandleLive(form)) {
     FPDF_FFLDraw(form, bitmap.get(), page, 0, 0, width, height, 0, kRenderFlags);
   }
   if (nightMask) *nightMask = BuildImageMask(page, width, height);
-  return true;
+  return DrawResult::kDrawn;
 }
 
 FS_MATRIX TileGeometry::Matrix() const {
@@ -51,16 +54,26 @@ FS_RECTF TileGeometry::Clip() const {
   return {0, 0, static_cast<float>(tileSize), static_cast<float>(tileSize)};
 }
 
-bool DrawTile(FPDF_PAGE page, const TileGeometry& tile, void* buffer, int stride,
-              FPDF_FORMHANDLE form) {
-  ScopedFPDFBitmap bitmap = WrapCallerBuffer(tile.tileSize, tile.tileSize, buffer, stride);
-  if (!bitmap) return false;
-  EndProgressiveRender(page);
+DrawResult DrawTile(EngineLockHold& hold, FPDF_PAGE page, const TileGeometry& tile, void* buffer,
+                    int64_t rowBytes, FPDF_FORMHANDLE form) {
+  BufferBitmap bitmap(tile.tileSize, tile.tileSize, buffer, rowBytes);
+  if (!bitmap) return DrawResult::kRefused;
   const FS_MATRIX matrix = tile.Matrix();
   const FS_RECTF clip = tile.Clip();
-  FPDF_RenderPageBitmapWithMatrix(bitmap.get(), page, &matrix, &clip, kRenderFlags);
+  if (ProgressiveMatrixStart start = FindProgressiveMatrixStart()) {
+    const SlicedOutcome outcome =
+        DrawInSlices(hold, page, bitmap, [&](FPDF_BITMAP target, IFSDK_PAUSE* pause) {
+          return start(target, page, &matrix, &clip, kRenderFlags, pause);
+        });
+    if (outcome != SlicedOutcome::kDrawn) return Outcome(outcome);
+  } else {
+    // A stock engine: the tile in one go.
+    bitmap.FillWhite();
+    EndProgressiveRender(page);
+    FPDF_RenderPageBitmapWithMatrix(bitmap.get(), page, &matrix, &clip, kRenderFlags);
+  }
   DrawTileForms(page, tile, bitmap.get(), form);
-  return true;
+  return DrawResult::kDrawn;
 }
 
 void DrawTileForms(FPDF_PAGE page, const TileGeometry& tile, FPDF_BITMAP bitmap,

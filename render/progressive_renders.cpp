@@ -18,6 +18,12 @@ uint64_t g_nextToken = 1;
 
 }  // namespace
 
+std::optional<PageMark> MarkOf(FPDF_PAGE page) {
+  std::optional<PageInfo> entry = LookupPage(page);
+  if (!entry) return std::nullopt;
+  return PageMark{entry->document, entry->changeCount};
+}
+
 uint64_t BeginProgressiveRender(FPDF_PAGE page) {
   const uint64_t token = g_nextToken++;
   InFlight()[page] = token;

@@ -8,10 +8,21 @@
 #define VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
 
 #include <cstdint>
+#include <optional>
 
 #include "fpdfview.h"
 
 namespace vorlan::render {
+
+// What a render remembers of its page so that, after giving the lock back,
+// it notices the page changed meanwhile: its document and change count.
+struct PageMark {
+  FPDF_DOCUMENT document;
+  int changeCount;
+  bool operator==(const PageMark&) const = default;
+};
+// The page's mark now; nothing when the page is not live.
+std::optional<PageMark> MarkOf(FPDF_PAGE page);
 
 // Records a progressive render of the page as in flight; returns its token.
 uint64_t BeginProgressiveRender(FPDF_PAGE page);

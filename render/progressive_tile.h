@@ -28,8 +28,10 @@ bool ProgressiveRenderingAvailable();
 // was set), outdated (the page was edited, marked, closed or rendered by
 // someone else meanwhile) or failed. The buffer then holds a partial image;
 // a flag already set on entry leaves it untouched.
-bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buffer, int stride,
-                             FPDF_FORMHANDLE form, int sliceBudgetMs, const uint8_t* cancelFlag);
+// Rows of the buffer are `rowBytes` apart.
+bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buffer,
+                             int64_t rowBytes, FPDF_FORMHANDLE form, int sliceBudgetMs,
+                             const uint8_t* cancelFlag);
 
 // Test hooks: a function run between slices (without the lock), and the
 // number of engine slices the last render on this thread took.

@@ -2,8 +2,11 @@
 // stale pages and hostile pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
@@ -148,6 +151,116 @@ TEST_F(RenderTest, StalePagesAreRefusedAndLeaveTheBufferAlone) {
   EXPECT_EQ(px.data, untouched.data);
   ClosePage(live);
 }
+
+// The stride: 0 means width x 4 for the engine, the white fill and the
+// night-mode inversion alike; a longer stride leaves each row's padding
+// alone; a shorter one is refused with a log line before anything is
+// touched.
+enum class Export { kBitmap, kNightBitmap, kTile, kProgressiveTile };
+
+struct StrideCase {
+  const char* name;
+  Export render;
+};
+
+class RenderStride : public ::testing::TestWithParam<StrideCase> {
+ protected:
+  void SetUp() override {
+    PdfBuilder b;
+    AddMixedPage(b, 0);
+    doc_ = LoadDocument(FixtureFile("stride.pdf", b).c_str(), nullptr);
+    page_ = LoadPage(doc_, 0);
+    ASSERT_NE(page_, nullptr);
+  }
+  void TearDown() override {
+    ClosePage(page_);
+    CloseDocument(doc_);
+  }
+
+  bool IsTile() const {
+    return GetParam().render == Export::kTile || GetParam().render == Export::kProgressiveTile;
+  }
+  // Tiles are square; the whole page is not, so rows and columns differ.
+  int Width() const { return IsTile() ? 128 : 180; }
+  int Height() const { return IsTile() ? 128 : 233; }
+  const char* Name() const {
+    switch (GetParam().render) {
+      case Export::kTile:
+        return "RenderPageTile";
+      case Export::kProgressiveTile:
+        return "RenderPageTileProgressive";
+      default:
+        return "RenderPageBitmap";
+    }
+  }
+
+  // A buffer of Height() rows of `rowBytes` bytes, prefilled with `fill`,
+  // rendered with `stride`.
+  std::vector<uint8_t> Render(int stride, size_t rowBytes, uint8_t fill = 0x5A) {
+    std::vector<uint8_t> px(rowBytes * Height(), fill);
+    switch (GetParam().render) {
+      case Export::kBitmap:
+      case Export::kNightBitmap:
+        RenderPageBitmap(page_, Width(), Height(), px.data(), stride,
+                         GetParam().render == Export::kNightBitmap, nullptr);
+        break;
+      case Export::kTile:
+        RenderPageTile(page_, Width(), 1, 1, 1.5, px.data(), stride, nullptr);
+        break;
+      case Export::kProgressiveTile:
+        RenderPageTileProgressive(page_, Width(), 1, 1, 1.5, px.data(), stride, nullptr, 5,
+                                  nullptr);
+        break;
+    }
+    return px;
+  }
+
+  VorlanDocument doc_ = nullptr;
+  VorlanPage page_ = nullptr;
+};
+
+TEST_P(RenderStride, ZeroMeansWidthTimesFour) {
+  const size_t packed = static_cast<size_t>(Width()) * 4;
+  const std::vector<uint8_t> explicitStride = Render(Width() * 4, packed);
+  const std::vector<uint8_t> zero = Render(0, packed);
+  EXPECT_EQ(zero, explicitStride);
+  // Both fill and draw the last row too.
+  const uint8_t* last = zero.data() + packed * (Height() - 1);
+  EXPECT_NE(std::count(last, last + packed, 0x5A), static_cast<long>(packed));
+}
+
+TEST_P(RenderStride, ALongerStrideKeepsEachRowsPadding) {
+  const size_t packed = static_cast<size_t>(Width()) * 4;
+  const std::vector<uint8_t> reference = Render(0, packed);
+  const size_t padded = packed + 20;
+  const std::vector<uint8_t> px = Render(static_cast<int>(padded), padded, 0x66);
+  for (int y = 0; y < Height(); ++y) {
+    const uint8_t* row = px.data() + padded * y;
+    ASSERT_EQ(std::memcmp(row, reference.data() + packed * y, packed), 0) << "row " << y;
+    ASSERT_EQ(std::count(row + packed, row + padded, 0x66), 20) << "padding of row " << y;
+  }
+}
+
+TEST_P(RenderStride, AShorterStrideIsRefusedAndTheBufferUntouched) {
+  const size_t packed = static_cast<size_t>(Width()) * 4;
+  for (int stride : {Width() * 4 - 1, 4, -Width() * 4}) {
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "%s: stride %d is below %s %d x 4\n", Name(), stride,
+                  IsTile() ? "tileSize" : "width", Width());
+    ::testing::internal::CaptureStderr();
+    const std::vector<uint8_t> px = Render(stride, packed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0x5A), static_cast<long>(px.size()))
+        << "stride " << stride;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderStride,
+                         ::testing::Values(StrideCase{"Bitmap", Export::kBitmap},
+                                           StrideCase{"NightBitmap", Export::kNightBitmap},
+                                           StrideCase{"Tile", Export::kTile},
+                                           StrideCase{"ProgressiveTile", Export::kProgressiveTile}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Night mode: a picture keeps its pixels, everything else is inverted.
 TEST(NightMode, KeepsAQuarterPagePictureAndInvertsTheRest) {

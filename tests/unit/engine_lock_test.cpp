@@ -69,7 +69,11 @@ TEST(EngineLock, RecursionIsCountedAndIgnoresTheLane) {
   lock.Acquire(Lane::kNormal);
   lock.Acquire(Lane::kPriority);  // recursion, must not wait or queue
   EXPECT_EQ(lock.Depth(), 2);
+  EXPECT_EQ(lock.CallerDepth(), 2);
   EXPECT_EQ(lock.PriorityWaiters(), 0);
+  int depthSeenByOther = -1;
+  std::thread([&] { depthSeenByOther = lock.CallerDepth(); }).join();
+  EXPECT_EQ(depthSeenByOther, 0);
 
   Caller other(lock, Lane::kNormal);
   ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
@@ -97,30 +101,70 @@ TEST(EngineLock, FreeLockWithoutPriorityCallersIsTakenAtOnce) {
   EXPECT_EQ(lock.BlockedThreads(), 0);
 }
 
+// Starts a thread that takes the lock once in `lane` and records `name`;
+// returns once the thread is observably queued inside the lock.
+void QueueCaller(EngineLock& lock, Lane lane, char name, Recorder& rec,
+                 std::vector<std::thread>& threads) {
+  const int before = lock.BlockedThreads();
+  threads.emplace_back([&lock, lane, name, &rec] {
+    lock.Acquire(lane);
+    rec.Add(name);
+    lock.Release();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == before + 1; }));
+}
+
 TEST(EngineLock, PriorityCallerIsServedBeforeNormalCallersThatWaitedLess) {
   // Normal callers here have waited far less than the deferral.
   EngineLock lock(/*normalDeferralNanos=*/int64_t{3600} * 1'000'000'000);
   Recorder rec;
   lock.Acquire(Lane::kNormal);
   std::vector<std::thread> threads;
-  for (char name : {'a', 'b', 'c'}) {
-    threads.emplace_back([&, name] {
-      lock.Acquire(Lane::kNormal);
-      rec.Add(name);
-      lock.Release();
-    });
-  }
-  ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 3; }));
-  threads.emplace_back([&] {
-    lock.Acquire(Lane::kPriority);
-    rec.Add('P');
-    lock.Release();
-  });
-  ASSERT_TRUE(WaitUntil([&] { return lock.PriorityWaiters() == 1; }));
+  for (char name : {'a', 'b', 'c'}) QueueCaller(lock, Lane::kNormal, name, rec, threads);
+  QueueCaller(lock, Lane::kPriority, 'P', rec, threads);
   lock.Release();
   for (auto& t : threads) t.join();
-  ASSERT_EQ(rec.Order().size(), 4u);
-  EXPECT_EQ(rec.Order()[0], 'P') << rec.Order();
+  EXPECT_EQ(rec.Order(), "Pabc") << "the priority caller first, then the others as they came";
+}
+
+struct ArrivalCase {
+  const char* name;
+  Lane lane;
+};
+
+class EngineLockArrival : public ::testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(EngineLockArrival, WaitersOfOneLaneAreServedInArrivalOrder) {
+  EngineLock lock;
+  Recorder rec;
+  lock.Acquire(Lane::kNormal);
+  std::vector<std::thread> threads;
+  for (char name : {'a', 'b', 'c', 'd', 'e'})
+    QueueCaller(lock, GetParam().lane, name, rec, threads);
+  lock.Release();
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(rec.Order(), "abcde");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineLockArrival,
+                         ::testing::Values(ArrivalCase{"Normal", Lane::kNormal},
+                                           ArrivalCase{"Priority", Lane::kPriority}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineLock, AReleasingThreadDoesNotOvertakeAWaitingNormalCaller) {
+  // A renderer that gives the lock back and asks again at once (tiles back
+  // to back) must let a normal caller that waits in between go first.
+  EngineLock lock;
+  Recorder rec;
+  lock.Acquire(Lane::kNormal);
+  std::vector<std::thread> threads;
+  QueueCaller(lock, Lane::kNormal, 'a', rec, threads);
+  lock.Release();
+  lock.Acquire(Lane::kNormal);
+  rec.Add('R');
+  lock.Release();
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(rec.Order(), "aR");
 }
 
 TEST(EngineLock, NormalCallerPastItsDeadlineCompetesWithQueuedPriority) {
