@@ -265,14 +265,22 @@ VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
  * Pixels are 32-bit BGRA (bytes blue, green, red, alpha), top row first, in
  * the caller's buffer, which the library never keeps or frees. Rows are
  * `stride` bytes apart: a stride of 0 means width x 4 (tileSize x 4 for
- * tiles), rows packed; a non-zero stride below that is refused, the buffer
- * left untouched, with the line [STRIDE-LINE: the exact text]. The buffer
+ * tiles), rows packed; a non-zero stride below that (a negative one
+ * included) is refused, the buffer left untouched, with the line
+ * "RenderPageBitmap: stride %d is below width %d x 4", "RenderPageTile:
+ * stride %d is below tileSize %d x 4" or "RenderPageTileProgressive: stride
+ * %d is below tileSize %d x 4". The buffer
  * holds at least stride x height bytes (tileSize rows for tiles). Every
  * render first fills the buffer opaque white and draws annotations.
  * `formHandle` is a form-fill handle or null (pass null): the form fields of
  * a form-fill handle registered with the library are drawn on top; any other
  * value is ignored. Rendering gives way to queued interactive calls (hit
- * tests, coordinate conversion) before it takes the engine.
+ * tests, coordinate conversion) before it takes the engine, and whole pages
+ * and tiles are drawn in slices of about 4 ms that let such calls in between
+ * while any are waiting. A page edited or rendered by another call in such a
+ * pause is drawn again from the start (after three restarts the render
+ * finishes without pausing), so the pixels are those of one consistent
+ * page.
  *
  * One page, one render at a time: the engine keeps a progressive render's
  * state on the page, so any render of a page (whole, tile or progressive)
@@ -285,7 +293,8 @@ VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
  * inverted (a picture covering more than 90 % of the page, a scan, is
  * inverted too). Null page or buffer, width or height <= 0: nothing (no
  * line). Closed page: logs "RenderPageBitmap: STALE HANDLE detected (page %p
- * already closed)" and draws nothing. */
+ * already closed)" and draws nothing; a page closed by another thread during
+ * the render logs the same line and leaves a partial image to discard. */
 VORLAN_API void RenderPageBitmap(VorlanPage page, int32_t width, int32_t height, void* buffer,
                                  int32_t stride, VorlanBool invertExceptImages,
                                  VorlanFormHandle formHandle);
@@ -296,7 +305,8 @@ VORLAN_API void RenderPageBitmap(VorlanPage page, int32_t width, int32_t height,
  * scale. The buffer holds tileSize x tileSize pixels. Nothing for a null
  * page or buffer, tileSize <= 0 or scale <= 0 (no line); a closed page logs
  * "RenderPageTile: STALE HANDLE detected (page %p already closed)" and draws
- * nothing. */
+ * nothing; a page closed by another thread during the render logs the same
+ * line and leaves a partial image to discard. */
 VORLAN_API void RenderPageTile(VorlanPage page, int32_t tileSize, int32_t tileX, int32_t tileY,
                                double scale, void* buffer, int32_t stride,
                                VorlanFormHandle formHandle);
