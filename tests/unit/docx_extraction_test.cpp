@@ -100,6 +100,8 @@ struct ImageCase {
   double pointsW, pointsH;
   bool collected;
   int encodedW, encodedH;
+  // Named in test output (the default would print the padding bytes).
+  friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DocxImages : public ::testing::TestWithParam<ImageCase> {};

@@ -40,6 +40,8 @@ struct MarkerCase {
   const char* text;
   size_t length;
   bool ordered;
+  // Named in test output (the default would print the padding bytes).
+  friend void PrintTo(const MarkerCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ListMarkers : public ::testing::TestWithParam<MarkerCase> {};
