@@ -334,8 +334,8 @@ VORLAN_API VorlanBool RenderPageTileProgressive(VorlanPage page, int32_t tileSiz
 /* Device pixel to page point. 0 for a null argument, a closed page (no line)
  * or when the engine cannot convert; the outputs are written only on
  * success. */
-VORLAN_API VorlanBool DeviceToUser(VorlanPage page, int32_t deviceX, int32_t deviceY,
-                                   int32_t width, int32_t height, double* pageX, double* pageY);
+VORLAN_API VorlanBool DeviceToUser(VorlanPage page, int32_t deviceX, int32_t deviceY, int32_t width,
+                                   int32_t height, double* pageX, double* pageY);
 
 /* Page point to device pixel. 1 for every live page; 0 for a null argument
  * or a closed page (no line; the outputs are untouched). */
@@ -349,9 +349,9 @@ VORLAN_API VorlanBool UserToDevice(VorlanPage page, double pageX, double pageY, 
 VORLAN_API VorlanBool DeviceToUserBatch(VorlanPage page, const int32_t* deviceXs,
                                         const int32_t* deviceYs, int32_t count, int32_t width,
                                         int32_t height, double* pageXs, double* pageYs);
-VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs,
-                                        const double* pageYs, int32_t count, int32_t width,
-                                        int32_t height, int32_t* deviceXs, int32_t* deviceYs);
+VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs, const double* pageYs,
+                                        int32_t count, int32_t width, int32_t height,
+                                        int32_t* deviceXs, int32_t* deviceYs);
 
 /* ---- Conversion to DOCX ------------------------------------------------ */
 

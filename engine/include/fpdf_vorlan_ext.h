@@ -97,8 +97,7 @@ FPDF_EXPORT int FPDF_CALLCONV FPDF_RenderPageBitmap_StartWithMatrix(FPDF_BITMAP 
                                                                     FPDF_PAGE page,
                                                                     const FS_MATRIX* matrix,
                                                                     const FS_RECTF* clipping,
-                                                                    int flags,
-                                                                    IFSDK_PAUSE* pause);
+                                                                    int flags, IFSDK_PAUSE* pause);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -41,7 +41,9 @@ TEST(DocxWriter, EscapesTextAndDropsControlBytes) {
   // What XML cannot carry becomes U+FFFD: an encoded surrogate, a stray
   // byte, a cut sequence, U+FFFF.
   const std::string bad = "\xEF\xBF\xBD";
-  EXPECT_EQ(EscapeXml("a\xED\xA0\x80" "b"), "a" + bad + bad + bad + "b");
+  EXPECT_EQ(EscapeXml("a\xED\xA0\x80"
+                      "b"),
+            "a" + bad + bad + bad + "b");
   EXPECT_EQ(EscapeXml("\x80\xF0\x9F\x98\x80"), bad + "\xF0\x9F\x98\x80");
   EXPECT_EQ(EscapeXml("end\xE2\x82"), "end" + bad + bad);
   EXPECT_EQ(EscapeXml("\xEF\xBF\xBF"), bad + bad + bad);

@@ -13,10 +13,10 @@
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_text.h"
 #include "render/progressive_tile.h"
+#include "support/engine_helpers.h"
 #include "support/page_edits.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
-#include "support/engine_helpers.h"
 #include "support/test_env.h"
 #include "vorlan.h"
 

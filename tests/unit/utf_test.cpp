@@ -106,7 +106,9 @@ TEST(DecodeUtf8, TakesOnlyWellFormedSequences) {
                {"\xF4\x90\x80\x80", 0, 0},
                {"\x80", 0, 0},
                {"\xE2\x82", 0, 0},
-               {"\xC3" "A", 0, 0}};
+               {"\xC3"
+                "A",
+                0, 0}};
   for (const Case& c : cases) {
     uint32_t value = 0;
     EXPECT_EQ(DecodeUtf8(c.bytes, 0, &value), c.length) << c.bytes;
