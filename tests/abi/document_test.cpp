@@ -77,6 +77,7 @@ struct PasswordCase {
   const char* name;
   const char* password;  // null: none given
   bool opens;
+  friend void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EncryptedDocument : public ::testing::TestWithParam<PasswordCase> {};
@@ -115,6 +116,7 @@ struct DamagedCase {
   const char* name;
   std::string bytes;
   uint32_t error;
+  friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string CutAfter(const std::string& bytes, const std::string& marker) {

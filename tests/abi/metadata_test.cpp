@@ -68,6 +68,7 @@ struct Utf16Case {
   const char* name;
   const char* unitsHex;  // UTF-16BE units of the Title, after the mark
   std::string utf8;
+  friend void PrintTo(const Utf16Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf16Title : public ::testing::TestWithParam<Utf16Case> {};

@@ -42,6 +42,7 @@ struct TileCase {
   int rotate;
   double scale;
   int tileSize;
+  friend void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TileVsWhole : public ::testing::TestWithParam<TileCase> {};
@@ -161,6 +162,7 @@ enum class Export { kBitmap, kNightBitmap, kTile, kProgressiveTile };
 struct StrideCase {
   const char* name;
   Export render;
+  friend void PrintTo(const StrideCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenderStride : public ::testing::TestWithParam<StrideCase> {
@@ -329,6 +331,7 @@ TEST(NightMode, PictureInsideAFormIsKeptAtItsPlacedPosition) {
 struct HostileCase {
   const char* name;
   std::string pdf;
+  friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HostilePage : public ::testing::TestWithParam<HostileCase> {};

@@ -69,6 +69,7 @@ struct FailureCase {
   std::string args;
   int exitCode;
   const char* message;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ToolFailure : public ::testing::TestWithParam<FailureCase> {};

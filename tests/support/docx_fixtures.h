@@ -6,6 +6,7 @@
 #ifndef VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
 #define VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct NamedFixture {
   const char* name;
   PdfBuilder (*make)();
   bool multiColumnOrTable;  // judged against the lower fidelity bar
+  friend void PrintTo(const NamedFixture& c, std::ostream* os) { *os << c.name; }
 };
 const std::vector<NamedFixture>& FidelityFixtures();
 // The fidelity fixtures and the running-headers document.

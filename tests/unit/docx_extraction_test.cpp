@@ -165,6 +165,7 @@ struct RuleCase {
   const char* name;
   double w, h, strokeWidth;
   bool horizontal, vertical;
+  friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RuleClassification : public ::testing::TestWithParam<RuleCase> {};

@@ -130,6 +130,7 @@ TEST(EngineLock, PriorityCallerIsServedBeforeNormalCallersThatWaitedLess) {
 struct ArrivalCase {
   const char* name;
   Lane lane;
+  friend void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EngineLockArrival : public ::testing::TestWithParam<ArrivalCase> {};
@@ -213,6 +214,7 @@ struct YieldCase {
   const char* name;
   int queuedPriorityCallers;
   int expectedSleeps;
+  friend void PrintTo(const YieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EngineLockYield : public ::testing::TestWithParam<YieldCase> {};

@@ -9,6 +9,7 @@ struct FontCase {
   const char* name;
   const char* family;
   uint32_t flags;
+  friend void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NormalizeFontNameTest : public ::testing::TestWithParam<FontCase> {};

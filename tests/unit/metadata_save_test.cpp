@@ -24,6 +24,7 @@ VorlanDocument SavedAndReloaded(VorlanDocument doc, std::string* keep) {
 struct RemoveCase {
   const char* name;
   const char* value;
+  friend void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RemovingValue : public ::testing::TestWithParam<RemoveCase> {};
@@ -57,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RemovingValue,
 struct SourceCase {
   const char* name;
   bool hasInfo;
+  friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WrittenValue : public ::testing::TestWithParam<SourceCase> {};

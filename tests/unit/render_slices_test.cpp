@@ -40,6 +40,7 @@ enum class Kind { kWhole, kNight, kTile };
 struct KindCase {
   const char* name;
   Kind kind;
+  friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr int kWholeW = 1000, kWholeH = 1400, kTile = 256;

@@ -11,6 +11,7 @@ struct Utf8Case {
   const char* name;
   const char* input;  // null for a null pointer
   std::vector<uint16_t> units;
+  friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf8ToUtf16Test : public ::testing::TestWithParam<Utf8Case> {};
@@ -55,6 +56,7 @@ struct Utf16Case {
   const char* name;
   std::vector<uint16_t> units;
   std::string utf8;
+  friend void PrintTo(const Utf16Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf16ToUtf8Test : public ::testing::TestWithParam<Utf16Case> {};

@@ -82,6 +82,7 @@ struct CloseCase {
   const char* name;
   GenerationTest::Edit edit;
   Strings calls;
+  friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LastClose : public GenerationTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -120,6 +121,7 @@ struct TransactionCase {
   GenerationTest::Edit edit;
   VorlanBool allowDelta;
   Strings calls;
+  friend void PrintTo(const TransactionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndTransaction : public GenerationTest,
