@@ -276,7 +276,7 @@ VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page);
  * a form-fill handle registered with the library are drawn on top; any other
  * value is ignored. Rendering gives way to queued interactive calls (hit
  * tests, coordinate conversion) before it takes the engine, and whole pages
- * and tiles are drawn in slices of about 4 ms that let such calls in between
+ * and tiles are drawn in slices of about 1 ms that let such calls in between
  * while any are waiting. A page edited or rendered by another call in such a
  * pause is drawn again from the start (after three restarts the render
  * finishes without pausing), so the pixels are those of one consistent

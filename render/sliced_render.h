@@ -25,7 +25,7 @@ namespace vorlan::render {
 
 // How long a render keeps the lock before it lets queued priority callers
 // in: a priority caller waits for about one such slice.
-constexpr int kHandOverSliceMs = 4;
+constexpr int kHandOverSliceMs = 1;
 // Restarts after the page changed between slices before the render is
 // finished in one hold.
 constexpr int kMaxRenderRestarts = 3;
