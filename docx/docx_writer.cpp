@@ -50,6 +50,39 @@ std::string Size(double size) {
 const char* kHeadingStyles[] = {"Heading1", "Heading2", "Heading3",
                                 "Heading4", "Heading5", "Heading6"};
 
+struct HeadingStyle {
+  const char* id;
+  const char* name;
+  int before, after, outline;
+  const char* font;  // null: none
+  bool bold, italic;
+  const char* colour;
+  int size;
+};
+
+constexpr HeadingStyle kHeadings[] = {
+    {"Heading1", "heading 1", 480, 120, 0, "Calibri Light", true, false, "2E74B5", 40},
+    {"Heading2", "heading 2", 360, 80, 1, "Calibri Light", true, false, "2E74B5", 32},
+    {"Heading3", "heading 3", 280, 60, 2, nullptr, true, false, "1F4E79", 28},
+    {"Heading4", "heading 4", 200, 40, 3, nullptr, true, false, "2E74B5", 24},
+    {"Heading5", "heading 5", 160, 40, 4, nullptr, true, false, "2E74B5", 22},
+    {"Heading6", "heading 6", 140, 40, 5, nullptr, false, true, "2E74B5", 22},
+};
+
+// What a paragraph style gives its runs: a run that differs states its own
+// value (black text in a heading is black, not the heading's blue).
+struct StyleRunDefaults {
+  bool bold = false, italic = false, coloured = false;
+};
+
+StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
+  if (styleId == "Caption") return {false, true, true};
+  for (const HeadingStyle& h : kHeadings) {
+    if (styleId == h.id) return {h.bold, h.italic, true};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string EscapeXml(const std::string& text) {
@@ -123,6 +156,7 @@ void DocxWriter::EndParagraph() {
   body_ += runs_;
   body_ += "</w:p>";
   paragraphOpen_ = false;
+  style_.clear();
 }
 
 void DocxWriter::SetAlignment(Alignment alignment) {
@@ -140,18 +174,29 @@ void DocxWriter::AppendRun(const std::string& run) {
 
 std::string DocxWriter::RunProperties(const std::string& font, double size, uint32_t flags,
                                       Colour colour, bool hyperlink) const {
+  // In the order the schema's run-property sequence gives: fonts, bold,
+  // italic, small caps, colour, size, underline, vertical alignment.
+  const StyleRunDefaults style = RunDefaultsOf(style_);
   std::string p = "<w:rPr>" + Fonts(font);
-  if (flags & kBold) p += "<w:b/><w:bCs/>";
-  if (flags & kItalic) p += "<w:i/><w:iCs/>";
+  if (flags & kBold) {
+    p += "<w:b/><w:bCs/>";
+  } else if (style.bold) {
+    p += "<w:b w:val=\"0\"/><w:bCs w:val=\"0\"/>";
+  }
+  if (flags & kItalic) {
+    p += "<w:i/><w:iCs/>";
+  } else if (style.italic) {
+    p += "<w:i w:val=\"0\"/><w:iCs w:val=\"0\"/>";
+  }
   if (hyperlink) {
-    p += "<w:u w:val=\"single\"/>" + Size(size);
     p += "<w:color w:val=\"" + (IsBlack(colour) ? std::string("0563C1") : Hex(colour)) + "\"/>";
+    p += Size(size) + "<w:u w:val=\"single\"/>";
   } else {
+    if (flags & kSmallCaps) p += "<w:smallCaps/>";
+    if (!IsBlack(colour) || style.coloured) p += "<w:color w:val=\"" + Hex(colour) + "\"/>";
+    p += Size(size);
     if (flags & kSuperscript) p += "<w:vertAlign w:val=\"superscript\"/>";
     if (flags & kSubscript) p += "<w:vertAlign w:val=\"subscript\"/>";
-    if (flags & kSmallCaps) p += "<w:smallCaps/>";
-    p += Size(size);
-    if (!IsBlack(colour)) p += "<w:color w:val=\"" + Hex(colour) + "\"/>";
   }
   return p + "</w:rPr>";
 }
@@ -237,7 +282,7 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   } else {
     lists = ListState();
   }
-  SetAlignment(p.alignment);
+  // Paragraph properties in the schema's order: numbering, indent, alignment.
   if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";
     if (p.leftIndent != 0) ind += " w:left=\"" + Twips(p.leftIndent) + "\"";
@@ -245,6 +290,7 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
     if (p.firstLineIndent < 0) ind += " w:hanging=\"" + Twips(-p.firstLineIndent) + "\"";
     properties_ += ind + "/>";
   }
+  SetAlignment(p.alignment);
   WriteLines(p.lines, page, document);
   EndParagraph();
 }
@@ -448,25 +494,6 @@ std::string DocxWriter::SettingsXml() {
 }
 
 namespace {
-
-struct HeadingStyle {
-  const char* id;
-  const char* name;
-  int before, after, outline;
-  const char* font;  // null: none
-  bool bold, italic;
-  const char* colour;
-  int size;
-};
-
-constexpr HeadingStyle kHeadings[] = {
-    {"Heading1", "heading 1", 480, 120, 0, "Calibri Light", true, false, "2E74B5", 40},
-    {"Heading2", "heading 2", 360, 80, 1, "Calibri Light", true, false, "2E74B5", 32},
-    {"Heading3", "heading 3", 280, 60, 2, nullptr, true, false, "1F4E79", 28},
-    {"Heading4", "heading 4", 200, 40, 3, nullptr, true, false, "2E74B5", 24},
-    {"Heading5", "heading 5", 160, 40, 4, nullptr, true, false, "2E74B5", 22},
-    {"Heading6", "heading 6", 140, 40, 5, nullptr, false, true, "2E74B5", 22},
-};
 
 std::string RunStyle(const char* font, bool bold, bool italic, const char* colour, int size) {
   std::string r = "<w:rPr>";

@@ -187,6 +187,42 @@ TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreFollowedByOne) {
   EXPECT_NE(w.Body().find("<w:tblW w:w=\"2560\" w:type=\"dxa\"/>"), std::string::npos);
 }
 
+// A run states what differs from its paragraph style: black text in a
+// heading (styled blue and bold) is black and, when it is not bold, not bold;
+// upright text in a caption (styled italic grey) is upright and black.
+TEST(DocxWriter, RunsStateWhatDiffersFromTheirParagraphStyle) {
+  PageModel page;
+  DocumentModel doc;
+  ListState lists;
+  struct Case {
+    uint8_t kind;
+    uint32_t flags;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {1, 0, {"<w:b w:val=\"0\"/>", "<w:color w:val=\"000000\"/>"}, {"<w:i w:val=\"0\"/>"}},
+      {1, kBold, {"<w:b/>", "<w:color w:val=\"000000\"/>"}, {"<w:b w:val=\"0\"/>"}},
+      {6, 0, {"<w:i w:val=\"0\"/>", "<w:color w:val=\"000000\"/>"}, {"<w:b w:val=\"0\"/>"}},
+      {kCaption, 0, {"<w:i w:val=\"0\"/>", "<w:color w:val=\"000000\"/>"}, {}},
+      {kNormal, 0, {}, {"<w:color", "w:val=\"0\""}},
+  };
+  for (const Case& k : cases) {
+    DocxWriter w;
+    Span span = MakeSpan("Black");
+    span.flags = k.flags;
+    w.WriteBlock(ParagraphBlock({{span}}, k.kind), page, doc, lists);
+    w.EndParagraph();
+    for (const std::string& s : k.present) EXPECT_NE(w.Body().find(s), std::string::npos) << s;
+    for (const std::string& s : k.absent) EXPECT_EQ(w.Body().find(s), std::string::npos) << s;
+  }
+  // The style of one paragraph does not reach a run written after it.
+  DocxWriter w;
+  w.WriteBlock(ParagraphBlock({{MakeSpan("Title")}}, 1), page, doc, lists);
+  const size_t headingEnd = w.Body().size();
+  w.WriteRun("body", "Arial", 11, 0, {});
+  w.EndParagraph();
+  EXPECT_EQ(w.Body().find("<w:color", headingEnd), std::string::npos) << w.Body();
+}
+
 TEST(DocxWriter, HeadingsCaptionsIndentsAndSections) {
   DocxWriter w;
   w.SetPage(842, 595, 36, 36, 50, 50);
@@ -204,7 +240,7 @@ TEST(DocxWriter, HeadingsCaptionsIndentsAndSections) {
   const std::string xml = w.RenderDocumentXml();
   EXPECT_NE(xml.find("<w:pStyle w:val=\"Heading1\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:pStyle w:val=\"Caption\"/>"), std::string::npos);
-  EXPECT_NE(xml.find("<w:jc w:val=\"both\"/><w:ind w:left=\"360\" w:hanging=\"360\"/>"),
+  EXPECT_NE(xml.find("<w:ind w:left=\"360\" w:hanging=\"360\"/><w:jc w:val=\"both\"/>"),
             std::string::npos);
   EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:pgSz w:w=\"16840\" w:h=\"11900\"/>"), std::string::npos);
