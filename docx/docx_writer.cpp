@@ -146,10 +146,18 @@ void DocxWriter::BeginParagraph() {
 
 void DocxWriter::EndParagraph() {
   if (!paragraphOpen_) return;
+  // The first paragraph of a page starts the page itself; breaks with no
+  // paragraph between them keep a paragraph of their own each.
+  const bool breakBefore = pendingPageBreaks_ > 0;
+  if (breakBefore) {
+    --pendingPageBreaks_;
+    FlushPageBreaks();
+  }
   body_ += "<w:p>";
-  if (!style_.empty() || !properties_.empty()) {
+  if (!style_.empty() || !properties_.empty() || breakBefore) {
     body_ += "<w:pPr>";
     if (!style_.empty()) body_ += "<w:pStyle w:val=\"" + EscapeXml(style_) + "\"/>";
+    if (breakBefore) body_ += "<w:pageBreakBefore/>";
     body_ += properties_;
     body_ += "</w:pPr>";
   }
@@ -309,6 +317,7 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
     for (double& w : widths) w *= available / sum;
   }
   EndParagraph();
+  FlushPageBreaks();  // a table cannot carry them, and its cells must not
   long long total = 0;
   std::string grid = "<w:tblGrid>";
   for (double w : widths) {
@@ -400,11 +409,18 @@ int32_t DocxWriter::RegisterList(const std::string& numFmt, const std::string& l
 
 void DocxWriter::WritePageBreak() {
   EndParagraph();
-  body_ += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  ++pendingPageBreaks_;
+}
+
+void DocxWriter::FlushPageBreaks() {
+  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) {
+    body_ += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  }
 }
 
 std::string DocxWriter::RenderDocumentXml() {
   EndParagraph();
+  FlushPageBreaks();  // empty last pages
   return std::string(kXmlDecl) + "<w:document xmlns:w=\"" + kNsW + "\" xmlns:r=\"" + kNsR +
          "\" xmlns:wp=\"" + kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic +
          "\"><w:body>" + body_ + "<w:sectPr><w:pgSz w:w=\"" + Twips(pageWidth_) + "\" w:h=\"" +

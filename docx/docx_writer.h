@@ -48,6 +48,8 @@ class DocxWriter {
   std::string RegisterMedia(const std::vector<uint8_t>& bytes, const std::string& extension);
   int32_t RegisterList(const std::string& numFmt, const std::string& lvlText);
   void WritePageBreak();
+  // Paragraphs, one per page break still waiting, each holding that break.
+  void FlushPageBreaks();
 
   void SetPage(double width, double height, double left, double right, double top, double bottom);
 
@@ -76,6 +78,8 @@ class DocxWriter {
   double marginLeft_ = 72, marginRight_ = 72, marginTop_ = 72, marginBottom_ = 72;
   int32_t nextId_ = 100;
   bool paragraphOpen_ = false;
+  // Page breaks waiting for the next paragraph (w:pageBreakBefore).
+  int pendingPageBreaks_ = 0;
   std::string runs_;
   std::string properties_;
   std::string style_;

@@ -44,7 +44,10 @@ TEST(DocxConversion, ThreePagesReportProgressAndBreakPages) {
   EXPECT_EQ(g_progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
   ASSERT_EQ(parts.count("word/document.xml"), 1u);
   const std::string& body = parts.at("word/document.xml");
-  EXPECT_EQ(Count(body, "<w:br w:type=\"page\"/>"), 2u);
+  // Each later page starts with its first paragraph: no empty paragraph
+  // holds a break.
+  EXPECT_EQ(Count(body, "<w:pageBreakBefore/>"), 2u);
+  EXPECT_EQ(Count(body, "<w:br w:type=\"page\"/>"), 0u);
   EXPECT_NE(body.find("Page text 3"), std::string::npos);
   // Six parts without lists, no numbering part or override.
   EXPECT_EQ(parts.size(), 6u);

@@ -98,7 +98,7 @@ TEST(DocxContent, RunningHeadersFootersAndPageNumbersAreLeftOut) {
     if (!running) body.push_back(word);
   }
   EXPECT_GE(WordF1(body, *words), 0.99);
-  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'])"), 9);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 9);
 }
 
 TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {
@@ -179,7 +179,7 @@ TEST(DocxContent, APageThatFailsToLoadLeavesAnEmptyPageRegion) {
   ASSERT_FALSE(docx.empty());
   EXPECT_EQ(g_done, (std::vector<int>{1, 2, 3}));
   const std::string xml = DocumentXmlOf(docx);
-  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'])"), 2);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 2);
   const auto words = DocxBodyWords(xml);
   ASSERT_TRUE(words.has_value());
   EXPECT_EQ(*words, (std::vector<std::string>{"first", "page", "words", "third", "page", "words"}));

@@ -223,6 +223,52 @@ TEST(DocxWriter, RunsStateWhatDiffersFromTheirParagraphStyle) {
   EXPECT_EQ(w.Body().find("<w:color", headingEnd), std::string::npos) << w.Body();
 }
 
+// A page break goes onto the next paragraph; where no paragraph can take it
+// (a table comes first, an empty page, the end) it keeps a paragraph.
+TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
+  PageModel page;
+  DocumentModel doc;
+  ListState lists;
+  const std::string before = "<w:pPr><w:pStyle w:val=\"Heading1\"/><w:pageBreakBefore/>";
+  const std::string held = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  {
+    DocxWriter w;
+    w.WriteBlock(ParagraphBlock({{MakeSpan("one")}}), page, doc, lists);
+    w.WritePageBreak();
+    w.WriteBlock(ParagraphBlock({{MakeSpan("two")}}, 1), page, doc, lists);
+    w.EndParagraph();
+    EXPECT_NE(w.Body().find(before), std::string::npos) << w.Body();
+    EXPECT_EQ(Count(w.Body(), "w:type=\"page\""), 0u);
+  }
+  {
+    DocxWriter w;  // an empty page between two: one held break, one on the paragraph
+    w.WritePageBreak();
+    w.WritePageBreak();
+    w.WriteBlock(ParagraphBlock({{MakeSpan("three")}}), page, doc, lists);
+    w.EndParagraph();
+    EXPECT_EQ(w.Body().find(held), 0u) << w.Body();
+    EXPECT_EQ(Count(w.Body(), held), 1u);
+    EXPECT_EQ(Count(w.Body(), "<w:pageBreakBefore/>"), 1u);
+  }
+  {
+    DocxWriter w;  // a table first on its page, and a break at the very end
+    w.WritePageBreak();
+    TableModel table;
+    table.columnX = {72, 200};
+    TableRow row;
+    TableCell cell;
+    cell.paragraphs.push_back(ParagraphBlock({{MakeSpan("cell")}}).paragraph);
+    row.cells.push_back(cell);
+    table.rows.push_back(row);
+    w.WriteTable(table, page, doc);
+    w.WritePageBreak();
+    const std::string xml = w.RenderDocumentXml();
+    EXPECT_EQ(Count(xml, held), 2u) << xml;
+    EXPECT_LT(xml.find(held), xml.find("<w:tbl>"));
+    EXPECT_EQ(Count(xml, "<w:pageBreakBefore/>"), 0u);
+  }
+}
+
 TEST(DocxWriter, HeadingsCaptionsIndentsAndSections) {
   DocxWriter w;
   w.SetPage(842, 595, 36, 36, 50, 50);
