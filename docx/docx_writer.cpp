@@ -318,6 +318,7 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   }
   EndParagraph();
   FlushPageBreaks();  // a table cannot carry them, and its cells must not
+  SeparateAdjacentTable();
   long long total = 0;
   std::string grid = "<w:tblGrid>";
   for (double w : widths) {
@@ -355,7 +356,14 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
     body_ += "</w:tr>";
   }
   EndParagraph();
-  body_ += "</w:tbl><w:p/>";
+  body_ += "</w:tbl>";
+  tableEnd_ = body_.size();
+}
+
+// Word merges two tables with nothing between them and wants a paragraph
+// after a table that ends the body; elsewhere a table needs none.
+void DocxWriter::SeparateAdjacentTable() {
+  if (tableEnd_ > 0 && tableEnd_ == body_.size()) body_ += "<w:p/>";
 }
 
 void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
@@ -421,6 +429,7 @@ void DocxWriter::FlushPageBreaks() {
 std::string DocxWriter::RenderDocumentXml() {
   EndParagraph();
   FlushPageBreaks();  // empty last pages
+  SeparateAdjacentTable();
   return std::string(kXmlDecl) + "<w:document xmlns:w=\"" + kNsW + "\" xmlns:r=\"" + kNsR +
          "\" xmlns:wp=\"" + kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic +
          "\"><w:body>" + body_ + "<w:sectPr><w:pgSz w:w=\"" + Twips(pageWidth_) + "\" w:h=\"" +

@@ -50,6 +50,8 @@ class DocxWriter {
   void WritePageBreak();
   // Paragraphs, one per page break still waiting, each holding that break.
   void FlushPageBreaks();
+  // A paragraph after a table that nothing else follows yet.
+  void SeparateAdjacentTable();
 
   void SetPage(double width, double height, double left, double right, double top, double bottom);
 
@@ -80,6 +82,8 @@ class DocxWriter {
   bool paragraphOpen_ = false;
   // Page breaks waiting for the next paragraph (w:pageBreakBefore).
   int pendingPageBreaks_ = 0;
+  // Where the last table ended in body_ (0: none yet).
+  size_t tableEnd_ = 0;
   std::string runs_;
   std::string properties_;
   std::string style_;

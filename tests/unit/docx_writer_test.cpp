@@ -166,7 +166,9 @@ TEST(DocxWriter, FirstImageIsImage1WithRId100AndDrawing101ScaledToTheTextWidth) 
   EXPECT_NE(w.RenderContentTypes().find("Extension=\"png\""), std::string::npos);
 }
 
-TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreFollowedByOne) {
+// A cell always holds a paragraph; after a table comes a paragraph only
+// where Word needs one: before an adjacent table and at the end of the body.
+TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreSeparatedOnlyWhereNeeded) {
   DocxWriter w;
   PageModel page;
   page.width = 612;
@@ -182,9 +184,16 @@ TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreFollowedByOne) {
   w.WriteBlock(block, page, doc, lists);
   EXPECT_EQ(lists.orderedNumId, -1);
   EXPECT_NE(w.Body().find("<w:tc><w:p/></w:tc>"), std::string::npos) << w.Body();
-  EXPECT_EQ(w.Body().substr(w.Body().size() - 14), "</w:tbl><w:p/>");
   EXPECT_NE(w.Body().find("<w:gridCol w:w=\"2560\"/>"), std::string::npos);
   EXPECT_NE(w.Body().find("<w:tblW w:w=\"2560\" w:type=\"dxa\"/>"), std::string::npos);
+  w.WriteBlock(ParagraphBlock({{MakeSpan("between")}}), page, doc, lists);
+  w.WriteBlock(block, page, doc, lists);
+  w.WriteBlock(block, page, doc, lists);
+  const std::string xml = w.RenderDocumentXml();
+  EXPECT_EQ(Count(xml, "</w:tbl><w:p>"), 1u) << "the paragraph between needs no other";
+  EXPECT_EQ(Count(xml, "</w:tbl><w:p/><w:tbl>"), 1u) << "adjacent tables stay apart";
+  EXPECT_EQ(Count(xml, "</w:tbl><w:p/><w:sectPr>"), 1u) << "the body ends in a paragraph";
+  EXPECT_EQ(Count(xml, "</w:tbl><w:p/>"), 2u);
 }
 
 // A run states what differs from its paragraph style: black text in a
