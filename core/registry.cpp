@@ -9,25 +9,16 @@
 namespace vorlan {
 namespace {
 
-// The registry's record of a page. It owns the cached text page, so it is
-// moved, never copied; lookups hand out a PageInfo.
+// The registry's record of a page: the plain fields lookups hand out, and
+// the cached text page it owns (so it is moved, never copied).
 struct PageEntry {
-  FPDF_DOCUMENT document = nullptr;
-  int pageIndex = 0;
-  bool modified = false;
-  bool fullRegeneration = false;
-  int openCount = 1;
+  PageInfo info;  // textPageCached is derived from textPage, not kept here
   ScopedFPDFTextPage textPage;
-  int changeCount = 0;
 
   PageInfo Info() const {
-    return {.document = document,
-            .pageIndex = pageIndex,
-            .modified = modified,
-            .fullRegeneration = fullRegeneration,
-            .openCount = openCount,
-            .textPageCached = textPage != nullptr,
-            .changeCount = changeCount};
+    PageInfo out = info;
+    out.textPageCached = textPage != nullptr;
+    return out;
   }
 };
 
@@ -54,7 +45,7 @@ void ErasePageLocked(Tables& t, FPDF_PAGE page) {
   auto it = t.pages.find(page);
   if (it == t.pages.end()) return;
   CloseTextPage(it->second);
-  auto set = t.documentPages.find(it->second.document);
+  auto set = t.documentPages.find(it->second.info.document);
   if (set != t.documentPages.end()) set->second.erase(page);
   t.pages.erase(it);
 }
@@ -75,7 +66,7 @@ FPDF_PAGE WalkDocumentPagesLocked(Tables& t, FPDF_DOCUMENT document, Fn&& fn) {
 
 FPDF_PAGE PageAtIndexLocked(Tables& t, FPDF_DOCUMENT document, int pageIndex) {
   return WalkDocumentPagesLocked(
-      t, document, [pageIndex](FPDF_PAGE, PageEntry& e) { return e.pageIndex == pageIndex; });
+      t, document, [pageIndex](FPDF_PAGE, PageEntry& e) { return e.info.pageIndex == pageIndex; });
 }
 
 template <typename Fn>
@@ -85,7 +76,7 @@ void MarkPage(FPDF_PAGE page, Fn&& apply) {
   auto it = t.pages.find(page);
   if (it == t.pages.end()) return;
   apply(it->second);
-  ++it->second.changeCount;
+  ++it->second.info.changeCount;
   CloseTextPage(it->second);
 }
 
@@ -135,12 +126,12 @@ void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page) {
   if (it != t.pages.end()) {
     // The engine reused the address: the old entry is gone with its page.
     CloseTextPage(it->second);
-    auto set = t.documentPages.find(it->second.document);
+    auto set = t.documentPages.find(it->second.info.document);
     if (set != t.documentPages.end()) set->second.erase(page);
   }
   PageEntry entry;
-  entry.document = document;
-  entry.pageIndex = pageIndex;
+  entry.info.document = document;
+  entry.info.pageIndex = pageIndex;
   t.pages[page] = std::move(entry);
   t.documentPages[document].insert(page);
 }
@@ -150,7 +141,7 @@ bool RetainPage(FPDF_PAGE page) {
   Guard g(&t.guard);
   auto it = t.pages.find(page);
   if (it == t.pages.end()) return false;
-  ++it->second.openCount;
+  ++it->second.info.openCount;
   return true;
 }
 
@@ -159,8 +150,8 @@ int ReleasePageHold(FPDF_PAGE page) {
   Guard g(&t.guard);
   auto it = t.pages.find(page);
   if (it == t.pages.end()) return -1;
-  if (it->second.openCount > 0) --it->second.openCount;
-  return it->second.openCount;
+  if (it->second.info.openCount > 0) --it->second.info.openCount;
+  return it->second.info.openCount;
 }
 
 bool UnregisterPage(FPDF_PAGE page) {
@@ -191,20 +182,20 @@ FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page) {
 }
 
 void MarkPageModified(FPDF_PAGE page) {
-  MarkPage(page, [](PageEntry& e) { e.modified = true; });
+  MarkPage(page, [](PageEntry& e) { e.info.modified = true; });
 }
 
 void MarkPageModifiedFull(FPDF_PAGE page) {
   MarkPage(page, [](PageEntry& e) {
-    e.modified = true;
-    e.fullRegeneration = true;
+    e.info.modified = true;
+    e.info.fullRegeneration = true;
   });
 }
 
 void MarkPageClean(FPDF_PAGE page) {
   MarkPage(page, [](PageEntry& e) {
-    e.modified = false;
-    e.fullRegeneration = false;
+    e.info.modified = false;
+    e.info.fullRegeneration = false;
   });
 }
 
@@ -221,7 +212,7 @@ std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document) {
   Tables& t = T();
   Guard g(&t.guard);
   WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE page, PageEntry& e) {
-    result.push_back({page, e.pageIndex, e.openCount});
+    result.push_back({page, e.info.pageIndex, e.info.openCount});
     return false;
   });
   return result;
@@ -251,10 +242,10 @@ void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
   Guard g(&t.guard);
   std::vector<FPDF_PAGE> deleted;
   WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE page, PageEntry& e) {
-    if (e.pageIndex == deletedIndex) {
+    if (e.info.pageIndex == deletedIndex) {
       deleted.push_back(page);
-    } else if (e.pageIndex > deletedIndex) {
-      --e.pageIndex;
+    } else if (e.info.pageIndex > deletedIndex) {
+      --e.info.pageIndex;
     }
     return false;
   });
@@ -266,7 +257,7 @@ void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
   Tables& t = T();
   Guard g(&t.guard);
   WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE, PageEntry& e) {
-    if (e.pageIndex >= startIndex) e.pageIndex += count;
+    if (e.info.pageIndex >= startIndex) e.info.pageIndex += count;
     return false;
   });
 }

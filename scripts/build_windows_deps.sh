@@ -15,11 +15,7 @@ srcroot="$VORLAN_CACHE/windows/src"
 mkdir -p "$srcroot"
 
 # An unpacked source of exactly this version, or nothing.
-cached_source() {
-  local dir="$srcroot/${1}_$2"
-  [ -f "$dir/.complete" ] && [ "$(cat "$dir/.complete")" = "$2" ] && echo "$dir"
-  return 0
-}
+cached_source() { complete_at "$srcroot/${1}_$2" "$2"; }
 
 # The source version to build for an installed -dev package: its own when
 # that source is cached or offered by apt, else (an installed package older

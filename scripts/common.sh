@@ -40,11 +40,11 @@ apt_source_parts_dir() {
   echo "${APT_SOURCEPARTS%/}"
 }
 
-# The configured binary ("deb") entries of the suite family $PDFIUM_SUITE
-# (bookworm, bookworm-updates, bookworm-security, ...), one per line as
-# "URI SUITE COMPONENTS... [signed-by=KEYRING]", from both the one-line
-# (.list) and the deb822 (.sources) formats.
-configured_deb_entries() {
+# A "deb-src" twin, as a one-line entry, of each configured binary ("deb")
+# entry of the suite family $PDFIUM_SUITE (bookworm, bookworm-updates,
+# bookworm-security, ...): "deb-src [signed-by=KEYRING] URI SUITE COMPONENTS",
+# from both the one-line (.list) and the deb822 (.sources) formats.
+deb_src_twins() {
   local f
   for f in $(apt_source_files); do
     case "$f" in
@@ -55,7 +55,7 @@ configured_deb_entries() {
               nu = split(uris, u, " "); ns = split(suites, s, " ")
               for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
                 if (s[j] == family || index(s[j], family "-") == 1)
-                  print u[i], s[j], comps (signed != "" ? " [signed-by=" signed "]" : "")
+                  print "deb-src" (signed != "" ? " [signed-by=" signed "]" : ""), u[i], s[j], comps
             }
             types = uris = suites = comps = signed = enabled = ""
           }
@@ -86,7 +86,7 @@ configured_deb_entries() {
             uri = $i; suite = $(i + 1); comps = ""
             for (k = i + 2; k <= NF; k++) comps = comps (comps == "" ? "" : " ") $k
             if (suite == family || index(suite, family "-") == 1)
-              print uri, suite, comps (signed != "" ? " [signed-by=" signed "]" : "")
+              print "deb-src" (signed != "" ? " [signed-by=" signed "]" : ""), uri, suite, comps
           }' "$f" ;;
     esac
   done
@@ -99,28 +99,24 @@ configured_deb_entries() {
 ensure_deb_src() {
   local package="$1"
   if [ -n "$(apt-cache showsrc "$package" 2>/dev/null | head -n1)" ]; then return 0; fi
-  local entries
-  entries="$(configured_deb_entries)"
-  if [ -z "$entries" ]; then
+  local twins
+  twins="$(deb_src_twins)"
+  if [ -z "$twins" ]; then
     die "no apt source for $PDFIUM_SUITE is configured on this machine (checked $(apt_source_files | tr '\n' ' ')); add the Debian mirror you use to apt's sources and run again"
   fi
   local list
   list="$(apt_source_parts_dir)/vorlan-deb-src.list"
   log "enabling deb-src entries (from the machine's own mirrors) in $list"
-  local uri suite rest signed line out=""
-  while read -r uri suite rest; do
-    signed=""
-    if [[ "$rest" == *"[signed-by="* ]]; then
-      signed="${rest##*\[signed-by=}"; signed="${signed%]}"
-      rest="${rest%% \[signed-by=*}"
-    fi
-    line="deb-src"
-    [ -n "$signed" ] && line+=" [signed-by=$signed]"
-    out+="$line $uri $suite $rest"$'\n'
-  done <<<"$entries"
-  printf '%s' "$out" | $SUDO tee "$list" >/dev/null
+  printf '%s\n' "$twins" | $SUDO tee "$list" >/dev/null
   $SUDO apt-get update -q >&2
   if [ -z "$(apt-cache showsrc "$package" 2>/dev/null | head -n1)" ]; then
     die "the configured mirrors offer no source package '$package' (deb-src entries in $list)"
   fi
+}
+
+# Whether DIR holds a complete unpacked or built tree of exactly VERSION
+# (its .complete file names the version); prints DIR when it does.
+complete_at() {
+  [ -f "$1/.complete" ] && [ "$(cat "$1/.complete")" = "$2" ] && echo "$1"
+  return 0
 }

@@ -8,11 +8,7 @@ source "$(dirname "$0")/common.sh"
 value_script
 
 src_cache="$VORLAN_CACHE/src"
-cached_root() {
-  local root="$src_cache/chromium_$1"
-  [ -f "$root/.complete" ] && [ "$(cat "$root/.complete")" = "$1" ] && echo "$root"
-  return 0
-}
+cached_root() { complete_at "$src_cache/chromium_$1" "$1"; }
 
 root="$(cached_root "$PDFIUM_PIN_VERSION")"
 if [ -n "$root" ]; then

@@ -89,6 +89,21 @@ class SnapshotTest : public ::testing::Test {
     return result;
   }
 
+  // The heavy page loaded, its object count and pixels and a snapshot of it
+  // taken, and then a square written into its content.
+  struct Edited {
+    VorlanPage page;
+    int objects;
+    Pixels pixels;
+    VorlanPageSnapshot snapshot;
+  };
+  Edited SnapshotThenEdit() {
+    VorlanPage page = LoadPage(doc_, kHeavy);
+    Edited edited{page, Objects(page), PlainTile(page), Vorlan_PageSnapshot(page)};
+    if (edited.snapshot) WriteSquareIntoContent(page);
+    return edited;
+  }
+
   static VorlanBool Progressive(VorlanPage page, Pixels& tile) {
     return RenderPageTileProgressive(page, 256, 0, 0, 1.0, tile.get(), tile.stride(), nullptr, 1,
                                      nullptr);
@@ -104,12 +119,12 @@ class SnapshotTest : public ::testing::Test {
 };
 
 TEST_F(SnapshotTest, RestoreBetweenSlicesEndsTheRenderAndTheCloseWritesItBack) {
-  VorlanPage page = LoadPage(doc_, kHeavy);
-  const int original = Objects(page);
-  const Pixels atSnapshot = PlainTile(page);
-  VorlanPageSnapshot snapshot = Vorlan_PageSnapshot(page);
-  ASSERT_NE(snapshot, nullptr);
-  WriteSquareIntoContent(page);
+  const Edited edited = SnapshotThenEdit();
+  ASSERT_NE(edited.snapshot, nullptr);
+  VorlanPage page = edited.page;
+  VorlanPageSnapshot snapshot = edited.snapshot;
+  const int original = edited.objects;
+  const Pixels& atSnapshot = edited.pixels;
   const int changesBefore = LookupPage(page)->changeCount;
 
   VorlanBool restored = 0;
@@ -134,12 +149,12 @@ TEST_F(SnapshotTest, RestoreBetweenSlicesEndsTheRenderAndTheCloseWritesItBack) {
 }
 
 TEST_F(SnapshotTest, RestoresFromAnotherThreadWhileRenderingInALoop) {
-  VorlanPage page = LoadPage(doc_, kHeavy);
-  const int original = Objects(page);
-  const Pixels atSnapshot = PlainTile(page);
-  VorlanPageSnapshot snapshot = Vorlan_PageSnapshot(page);
-  ASSERT_NE(snapshot, nullptr);
-  WriteSquareIntoContent(page);
+  const Edited edited = SnapshotThenEdit();
+  ASSERT_NE(edited.snapshot, nullptr);
+  VorlanPage page = edited.page;
+  VorlanPageSnapshot snapshot = edited.snapshot;
+  const int original = edited.objects;
+  const Pixels& atSnapshot = edited.pixels;
 
   constexpr int kRestores = 6;
   std::atomic<bool> started{false}, restoring{true};
