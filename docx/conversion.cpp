@@ -6,6 +6,7 @@
 #include "docx/docx_writer.h"
 #include "docx/layout.h"
 #include "docx/package_writer.h"
+#include "docx/paragraph_spacing.h"
 #include "docx/tables.h"
 
 namespace vorlan::docx {
@@ -40,6 +41,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   for (size_t i = 0; i < model.pages.size(); ++i) {
     AddTablesAndImages(model.pages[i], std::move(tables[i]), contents[i]);
   }
+  SetParagraphSpacing(model);
   DocxWriter writer;
   if (!model.pages.empty()) {
     const PageModel& first = model.pages.front();

@@ -290,7 +290,13 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   } else {
     lists = ListState();
   }
-  // Paragraph properties in the schema's order: numbering, indent, alignment.
+  // Paragraph properties in the schema's order: numbering, spacing, indent,
+  // alignment.
+  if (p.linePitch > 0) {
+    properties_ += "<w:spacing w:before=\"" + Twips(std::max(0.0, p.spaceBefore)) +
+                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) +
+                   "\" w:lineRule=\"atLeast\"/>";
+  }
   if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";
     if (p.leftIndent != 0) ind += " w:left=\"" + Twips(p.leftIndent) + "\"";

@@ -100,6 +100,12 @@ struct Paragraph {
   double firstLineIndent = 0;  // negative: hanging
   bool ordered = false;
   int32_t level = 0;
+  // Vertical spacing as the page shows it, in points (set for the whole
+  // document once blocks are in reading order): the space above the first
+  // line beyond one line pitch, and the pitch itself. Negative or 0: not
+  // measured, the paragraph style's spacing applies.
+  double spaceBefore = -1;
+  double linePitch = 0;
 };
 
 }  // namespace vorlan::docx

@@ -19,6 +19,11 @@ PACKAGES=(
   libxml2-dev libreoffice-writer-nogui
   # the converters ours is compared with (bench/)
   mupdf-tools
+  # real documents for the conversion report (bench/real_documents.txt)
+  quilt cvs bibtool blktrace coccinelle-doc gprolog-doc circuit-macros
+  python-reportlab-doc pssh debdelta-doc tig preview-latex-style sagetex-doc
+  tcl-doc tipa-doc libtasn1-doc shared-mime-info debian-reference-en
+  developers-reference
 )
 
 missing=()
