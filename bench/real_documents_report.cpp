@@ -106,6 +106,10 @@ void CheckOrder(const std::string& docx, Outcome* out) {
   }
 }
 
+// Conversions hold the library's engine lock; one at a time, so that each
+// time is the conversion's own and not the wait for another's.
+std::mutex conversionLock;
+
 Outcome Measure(const Listed& doc, const std::string& work, int worker) {
   Outcome out;
   out.pages = PageCountOf(doc.path);
@@ -117,7 +121,10 @@ Outcome Measure(const Listed& doc, const std::string& work, int worker) {
   fs::create_directories(dir + "/mutool");
 
   const std::string ours = dir + "/ours/" + stem + ".docx";
-  out.oursConvert = Timed([&] { return ConvertPdfFileToDocx(doc.path, ours); });
+  {
+    std::lock_guard<std::mutex> lock(conversionLock);
+    out.oursConvert = Timed([&] { return ConvertPdfFileToDocx(doc.path, ours); });
+  }
   if (out.oursConvert.ok) {
     CheckOrder(ours, &out);
     out.oursPrinted = PrintThroughLibreOffice(ours, dir + "/ours", profile, &out.oursPrint);
