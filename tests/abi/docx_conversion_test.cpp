@@ -54,6 +54,29 @@ TEST(DocxConversion, ThreePagesReportProgressAndBreakPages) {
   EXPECT_EQ(parts.at("[Content_Types].xml").find("numbering"), std::string::npos);
 }
 
+TEST(DocxConversion, BlackHeadingsStayBlack) {
+  // The heading style is coloured: a black title must say so on its runs,
+  // a blue one keeps its own colour.
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  page.Text(72, 720, 24, "Black Title", "Helvetica-Bold");
+  page.Text(72, 660, 24, "Blue Title", "Helvetica-Bold", {0, 0, 255});
+  for (int line = 0; line < 6; ++line) {
+    page.Text(72, 620 - 14 * line, 11, "Body text that is long enough to be body text here.");
+  }
+  const std::string body = Convert(b, "black_heading", nullptr).at("word/document.xml");
+  const size_t black = body.find("Black Title"), blue = body.find("Blue Title");
+  ASSERT_NE(black, std::string::npos);
+  ASSERT_NE(blue, std::string::npos);
+  const size_t blackParagraph = body.rfind("<w:p>", black);
+  EXPECT_NE(body.find("<w:pStyle w:val=\"Heading1\"/>", blackParagraph), std::string::npos);
+  const std::string blackRun = body.substr(blackParagraph, black - blackParagraph);
+  EXPECT_NE(blackRun.find("<w:color w:val=\"000000\"/>"), std::string::npos) << blackRun;
+  const std::string blueRun =
+      body.substr(body.rfind("<w:r>", blue), blue - body.rfind("<w:r>", blue));
+  EXPECT_NE(blueRun.find("<w:color w:val=\"0000FF\"/>"), std::string::npos) << blueRun;
+}
+
 TEST(DocxConversion, ListsAddTheNumberingPartAndRestartPerPage) {
   PdfBuilder b;
   for (int p = 0; p < 2; ++p) {
