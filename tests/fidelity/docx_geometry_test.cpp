@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cpp/fpdf_scopers.h"
+#include "fpdf_edit.h"
 #include "fpdfview.h"
 #include "support/docx_fixtures.h"
 #include "support/docx_text.h"
@@ -66,25 +67,60 @@ struct SparseCase {
   friend void PrintTo(const SparseCase& c, std::ostream* os) { *os << c.fixture.name; }
 };
 
+// Left, right, top and bottom margins of the text objects of page `index`.
+std::vector<double> TextMargins(const std::string& pdf, int index) {
+  ScopedFPDFDocument doc(FPDF_LoadDocument(pdf.c_str(), nullptr));
+  ScopedFPDFPage page(doc ? FPDF_LoadPage(doc.get(), index) : nullptr);
+  if (!page) return {};
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < FPDFPage_CountObjects(page.get()); ++i) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i);
+    float l, b, r, t;
+    if (FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT ||
+        !FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) {
+      continue;
+    }
+    x0 = std::min(x0, l);
+    y0 = std::min(y0, b);
+    x1 = std::max(x1, r);
+    y1 = std::max(y1, t);
+  }
+  const double w = FPDF_GetPageWidthF(page.get()), h = FPDF_GetPageHeightF(page.get());
+  return {x0, w - x1, h - y1, y0};
+}
+
 class SparseFirstPage : public ::testing::TestWithParam<SparseCase> {};
 
-// The body pages start at x 72 and run from 720 down to about 72: their
-// section keeps that text area whatever the first page holds.
+// The section's margins are those of the body pages (between the smallest
+// and the largest of them), whatever the first page holds.
 TEST_P(SparseFirstPage, LeavesTheBodyPagesTheirTextArea) {
-  const std::string docx = Convert(GetParam().fixture, "geometry-");
-  ASSERT_FALSE(docx.empty());
+  const std::string name = std::string("geometry-") + GetParam().fixture.name;
+  const std::string pdf = FixtureFile(name + ".pdf", GetParam().fixture.make());
+  const std::string docx = ScratchPath(name + ".docx");
+  ASSERT_TRUE(ConvertPdfFileToDocx(pdf, docx));
   const Sections s = SectionsOf(DocumentXmlOf(docx));
   ASSERT_EQ(s.width.size(), 1u) << "pages of one size share one section";
   ASSERT_EQ(s.left.size(), 1u);
   EXPECT_DOUBLE_EQ(s.width[0], 612);
   EXPECT_DOUBLE_EQ(s.height[0], 792);
-  EXPECT_NEAR(s.left[0], 72, 1);
+  const double section[] = {s.left[0], s.right[0], s.top[0], s.bottom[0]};
+  std::vector<double> lowest(4, 1e9), highest(4, -1e9);
+  const int pages = static_cast<int>(PdfPageSizes(pdf).size());
+  ASSERT_GE(pages, 3);
+  for (int i = 1; i < pages; ++i) {
+    const std::vector<double> m = TextMargins(pdf, i);
+    ASSERT_EQ(m.size(), 4u);
+    for (size_t side = 0; side < 4; ++side) {
+      lowest[side] = std::min(lowest[side], m[side]);
+      highest[side] = std::max(highest[side], m[side]);
+    }
+  }
+  for (size_t side = 0; side < 4; ++side) {
+    EXPECT_GE(section[side], std::max(36.0, lowest[side]) - 1) << "side " << side;
+    EXPECT_LE(section[side], highest[side] + 1) << "side " << side;
+  }
   EXPECT_GE(s.width[0] - s.left[0] - s.right[0], 612.0 / 2);
   EXPECT_GE(s.height[0] - s.top[0] - s.bottom[0], 792.0 / 2);
-  for (double m : {s.right[0], s.top[0], s.bottom[0]}) {
-    EXPECT_GE(m, 36);
-    EXPECT_LE(m, 100) << "no wider than the body pages' own margins";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SparseFirstPage,
