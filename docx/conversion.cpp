@@ -7,6 +7,7 @@
 #include "docx/layout.h"
 #include "docx/package_writer.h"
 #include "docx/paragraph_spacing.h"
+#include "docx/sections.h"
 #include "docx/tables.h"
 
 namespace vorlan::docx {
@@ -43,13 +44,12 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   }
   SetParagraphSpacing(model);
   DocxWriter writer;
-  if (!model.pages.empty()) {
-    const PageModel& first = model.pages.front();
-    const bool sized = first.width > 0 && first.height > 0;
-    writer.SetPage(sized ? first.width : 612, sized ? first.height : 792, first.marginLeft,
-                   first.marginRight, first.marginTop, first.marginBottom);
-  }
+  const std::vector<Section> sections = GroupIntoSections(model.pages);
+  size_t nextSection = 0;
   for (size_t i = 0; i < model.pages.size(); ++i) {
+    if (nextSection < sections.size() && sections[nextSection].firstPage == i) {
+      writer.StartSection(sections[nextSection++].geometry);
+    }
     ListState lists;
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);

@@ -128,12 +128,34 @@ std::string EscapeXml(const std::string& text) {
 
 void DocxWriter::SetPage(double width, double height, double left, double right, double top,
                          double bottom) {
-  pageWidth_ = width;
-  pageHeight_ = height;
-  marginLeft_ = left;
-  marginRight_ = right;
-  marginTop_ = top;
-  marginBottom_ = bottom;
+  section_ = {width, height, left, right, top, bottom};
+}
+
+void DocxWriter::StartSection(const PageGeometry& geometry) {
+  EndParagraph();
+  if (!body_.empty() || pendingPageBreaks_ > 0) {
+    if (pendingPageBreaks_ > 0) --pendingPageBreaks_;  // the section break starts the page
+    FlushPageBreaks();                                 // pages left empty keep theirs
+    const std::string properties = SectionProperties(section_);
+    if (paragraphEnd_ > 0 && paragraphEnd_ == body_.size()) {
+      body_.insert(sectionMarkAt_,
+                   paragraphHasProperties_ ? properties : "<w:pPr>" + properties + "</w:pPr>");
+    } else {
+      body_ += "<w:p><w:pPr>" + properties + "</w:pPr></w:p>";
+    }
+    paragraphEnd_ = 0;
+  }
+  section_ = geometry;
+}
+
+std::string DocxWriter::SectionProperties(const PageGeometry& g) {
+  // A landscape page is stated as such: Word takes the orientation from the
+  // attribute, not from the sizes.
+  return "<w:sectPr><w:pgSz w:w=\"" + Twips(g.width) + "\" w:h=\"" + Twips(g.height) + "\"" +
+         (g.Landscape() ? " w:orient=\"landscape\"" : "") + "/><w:pgMar w:top=\"" +
+         Twips(g.marginTop) + "\" w:right=\"" + Twips(g.marginRight) + "\" w:bottom=\"" +
+         Twips(g.marginBottom) + "\" w:left=\"" + Twips(g.marginLeft) +
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
 }
 
 void DocxWriter::BeginParagraph() {
@@ -154,15 +176,19 @@ void DocxWriter::EndParagraph() {
     FlushPageBreaks();
   }
   body_ += "<w:p>";
-  if (!style_.empty() || !properties_.empty() || breakBefore) {
+  sectionMarkAt_ = body_.size();
+  paragraphHasProperties_ = !style_.empty() || !properties_.empty() || breakBefore;
+  if (paragraphHasProperties_) {
     body_ += "<w:pPr>";
     if (!style_.empty()) body_ += "<w:pStyle w:val=\"" + EscapeXml(style_) + "\"/>";
     if (breakBefore) body_ += "<w:pageBreakBefore/>";
     body_ += properties_;
+    sectionMarkAt_ = body_.size();
     body_ += "</w:pPr>";
   }
   body_ += runs_;
   body_ += "</w:p>";
+  paragraphEnd_ = body_.size();
   paragraphOpen_ = false;
   style_.clear();
 }
@@ -318,7 +344,7 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
     widths.push_back(std::max(6.0, table.columnX[i + 1] - table.columnX[i]));
     sum += widths.back();
   }
-  const double available = page.width - page.marginLeft - page.marginRight;
+  const double available = TextWidth();
   if (available > 0 && sum > available) {
     for (double& w : widths) w *= available / sum;
   }
@@ -372,11 +398,11 @@ void DocxWriter::SeparateAdjacentTable() {
   if (tableEnd_ > 0 && tableEnd_ == body_.size()) body_ += "<w:p/>";
 }
 
-void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
+void DocxWriter::WriteImage(const Block& block, [[maybe_unused]] const PageModel& page) {
   const ImageItem& image = block.image;
   double w = block.x1 - block.x0, h = block.y1 - block.y0;
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
-  const double available = page.width - page.marginLeft - page.marginRight;
+  const double available = TextWidth();
   if (available > 0 && w > available) {
     h *= available / w;
     w = available;
@@ -438,11 +464,7 @@ std::string DocxWriter::RenderDocumentXml() {
   SeparateAdjacentTable();
   return std::string(kXmlDecl) + "<w:document xmlns:w=\"" + kNsW + "\" xmlns:r=\"" + kNsR +
          "\" xmlns:wp=\"" + kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic +
-         "\"><w:body>" + body_ + "<w:sectPr><w:pgSz w:w=\"" + Twips(pageWidth_) + "\" w:h=\"" +
-         Twips(pageHeight_) + "\"/><w:pgMar w:top=\"" + Twips(marginTop_) + "\" w:right=\"" +
-         Twips(marginRight_) + "\" w:bottom=\"" + Twips(marginBottom_) + "\" w:left=\"" +
-         Twips(marginLeft_) +
-         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+         "\"><w:body>" + body_ + SectionProperties(section_) + "</w:body></w:document>";
 }
 
 std::string DocxWriter::RenderNumberingXml() const {

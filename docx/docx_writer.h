@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docx/document_model.h"
+#include "docx/sections.h"
 
 namespace vorlan::docx {
 
@@ -53,7 +54,17 @@ class DocxWriter {
   // A paragraph after a table that nothing else follows yet.
   void SeparateAdjacentTable();
 
+  // The geometry of the section being written.
   void SetPage(double width, double height, double left, double right, double top, double bottom);
+  // Ends the section being written, if anything was written, and starts one
+  // with `geometry` on a new page: the section break takes the place of the
+  // page break before it. The ended section's properties go into its last
+  // paragraph (one is added when it ends in a table or holds none).
+  void StartSection(const PageGeometry& geometry);
+  const PageGeometry& Geometry() const { return section_; }
+  // Pictures and tables are fitted into this width: the section's, since
+  // Word lays every page of a section out alike.
+  double TextWidth() const { return section_.TextWidth(); }
 
   std::string RenderDocumentXml();
   std::string RenderNumberingXml() const;
@@ -70,14 +81,20 @@ class DocxWriter {
   std::string RunProperties(const std::string& font, double size, uint32_t flags, Colour colour,
                             bool hyperlink) const;
   void AppendRun(const std::string& run);
+  static std::string SectionProperties(const PageGeometry& geometry);
 
   std::string body_;
   std::string relationships_;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> media_;
   std::vector<std::string> mediaExtensions_;
   std::vector<std::pair<std::string, std::string>> lists_;
-  double pageWidth_ = 612, pageHeight_ = 792;
-  double marginLeft_ = 72, marginRight_ = 72, marginTop_ = 72, marginBottom_ = 72;
+  PageGeometry section_;
+  // Where the last body-level paragraph ended in body_, and where the
+  // properties of a section ending with it would go (inside its w:pPr, or
+  // after its "<w:p>" when it has none).
+  size_t paragraphEnd_ = 0;
+  size_t sectionMarkAt_ = 0;
+  bool paragraphHasProperties_ = false;
   int32_t nextId_ = 100;
   bool paragraphOpen_ = false;
   // Page breaks waiting for the next paragraph (w:pageBreakBefore).

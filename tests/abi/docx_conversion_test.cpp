@@ -95,13 +95,23 @@ TEST(DocxConversion, ListsAddTheNumberingPartAndRestartPerPage) {
   EXPECT_EQ(Count(parts.at("word/numbering.xml"), "<w:abstractNum "), 2u) << "one list per page";
 }
 
-TEST(DocxConversion, LandscapeFirstPageMakesTheDocumentLandscape) {
+TEST(DocxConversion, APageOfAnotherSizeStartsASectionOfItsOwn) {
   PdfBuilder b;
   b.AddPage(792, 612).Text(72, 500, 12, "wide");
   b.AddPage(612, 792).Text(72, 500, 12, "tall");
   const auto parts = Convert(b, "landscape");
-  EXPECT_NE(parts.at("word/document.xml").find("<w:pgSz w:w=\"15840\" w:h=\"12240\"/>"),
-            std::string::npos);
+  const std::string& body = parts.at("word/document.xml");
+  // The landscape section ends in its paragraph; the portrait one closes
+  // the body; the section break is the page break.
+  const size_t landscape =
+      body.find("<w:pgSz w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"/>");
+  const size_t portrait = body.find("<w:pgSz w:w=\"12240\" w:h=\"15840\"/>");
+  ASSERT_NE(landscape, std::string::npos) << body;
+  ASSERT_NE(portrait, std::string::npos) << body;
+  EXPECT_LT(landscape, body.find("wide"));
+  EXPECT_GT(portrait, body.find("tall"));
+  EXPECT_EQ(Count(body, "<w:sectPr>"), 2u);
+  EXPECT_EQ(Count(body, "<w:pageBreakBefore/>"), 0u);
 }
 
 TEST(DocxConversion, AnEmptyDocumentGivesAnEmptyBodyWithTheDefaultPage) {

@@ -142,6 +142,30 @@ PdfBuilder StructureDocument() {
   return b;
 }
 
+PdfBuilder SparseCoverDocument() {
+  PdfBuilder b;
+  b.AddPage()
+      .Text(190, 470, 24, "The Valley Survey", "Helvetica-Bold")
+      .Text(262, 430, 12, "Spring edition", "Helvetica");
+  for (unsigned p = 0; p < 4; ++p) Paragraphs(b.AddPage(), 90 + p, 72, 720, 72, 88, 70);
+  return b;
+}
+
+PdfBuilder HeaderLineFirstPageDocument() {
+  PdfBuilder b;
+  b.AddPage().Text(72, 770, 9, "Northwind survey office, for internal circulation only");
+  for (unsigned p = 0; p < 3; ++p) Paragraphs(b.AddPage(), 100 + p, 72, 720, 72, 88, 70);
+  return b;
+}
+
+PdfBuilder MixedOrientationDocument() {
+  PdfBuilder b;
+  Paragraphs(b.AddPage(612, 792), 110, 72, 720, 72, 88, 70);
+  for (unsigned p = 0; p < 2; ++p) Paragraphs(b.AddPage(792, 612), 111 + p, 72, 540, 72, 120, 70);
+  Paragraphs(b.AddPage(612, 792), 113, 72, 720, 72, 88, 70);
+  return b;
+}
+
 const std::vector<NamedFixture>& FidelityFixtures() {
   static const std::vector<NamedFixture> fixtures = {
       {"single-column", SingleColumnDocument, false},
@@ -155,6 +179,9 @@ const std::vector<NamedFixture>& FidelityFixtures() {
 std::vector<NamedFixture> AllConversionFixtures() {
   std::vector<NamedFixture> fixtures = FidelityFixtures();
   fixtures.push_back({"running-headers", RunningHeadersDocument, false});
+  fixtures.push_back({"sparse-cover", SparseCoverDocument, false});
+  fixtures.push_back({"header-line-first-page", HeaderLineFirstPageDocument, false});
+  fixtures.push_back({"mixed-orientation", MixedOrientationDocument, false});
   return fixtures;
 }
 

@@ -31,6 +31,16 @@ PdfBuilder RunningHeadersDocument();
 // 3 columns x 3 rows, a picture and a link.
 PdfBuilder StructureDocument();
 
+// A cover page holding a centred title and one short line, then four full
+// pages of body text.
+PdfBuilder SparseCoverDocument();
+// A first page whose only text is one header line near its top, then three
+// full pages of body text.
+PdfBuilder HeaderLineFirstPageDocument();
+// Body pages of two sizes and orientations: a portrait page, two landscape
+// pages, a portrait page.
+PdfBuilder MixedOrientationDocument();
+
 struct NamedFixture {
   const char* name;
   PdfBuilder (*make)();
@@ -38,7 +48,8 @@ struct NamedFixture {
   friend void PrintTo(const NamedFixture& c, std::ostream* os) { *os << c.name; }
 };
 const std::vector<NamedFixture>& FidelityFixtures();
-// The fidelity fixtures and the running-headers document.
+// The fidelity fixtures, the running-headers document and the page
+// geometry documents.
 std::vector<NamedFixture> AllConversionFixtures();
 
 }  // namespace vorlan::testing

@@ -298,7 +298,8 @@ TEST(DocxWriter, HeadingsCaptionsIndentsAndSections) {
   EXPECT_NE(xml.find("<w:ind w:left=\"360\" w:hanging=\"360\"/><w:jc w:val=\"both\"/>"),
             std::string::npos);
   EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
-  EXPECT_NE(xml.find("<w:pgSz w:w=\"16840\" w:h=\"11900\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:pgSz w:w=\"16840\" w:h=\"11900\" w:orient=\"landscape\"/>"),
+            std::string::npos);
   EXPECT_NE(xml.find("<w:pgMar w:top=\"1000\" w:right=\"720\" w:bottom=\"1000\" w:left=\"720\""),
             std::string::npos);
   EXPECT_EQ(xml.rfind("</w:body></w:document>"), xml.size() - 22);

@@ -1,0 +1,156 @@
+#include "docx/sections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vorlan::docx {
+namespace {
+
+constexpr double kMarginFloor = 36;
+constexpr double kDefaultMargin = 72;
+constexpr double kSameSizeTolerance = 2;
+
+bool UsableSize(double width, double height) {
+  return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
+}
+
+bool IsRunningElement(const Paragraph& p) {
+  return p.kind == kRunningHeader || p.kind == kRunningFooter || p.kind == kPageNumber;
+}
+
+// The smallest value whose weight, with the weights of the smaller values,
+// reaches half the total.
+double WeightedLowerMedian(std::vector<std::pair<double, double>> values) {
+  SortBy(values, [](const std::pair<double, double>& v) { return v.first; });
+  double total = 0;
+  for (const auto& v : values) total += v.second;
+  double sum = 0;
+  for (const auto& [value, weight] : values) {
+    sum += weight;
+    if (sum >= total / 2) return value;
+  }
+  return values.back().first;
+}
+
+// `margin` held so that two of them leave at least half of `side`.
+double HeldMargin(double margin, double side) {
+  const double ceiling = side / 4;
+  const double floor = std::min(kMarginFloor, ceiling);
+  return std::clamp(margin, floor, ceiling);
+}
+
+}  // namespace
+
+BodyExtent BodyExtentOf(const PageModel& page) {
+  const bool sized = UsableSize(page.width, page.height);
+  Box extent;
+  double weight = 0;
+  for (const Block& block : page.blocks) {
+    double amount = 1;
+    if (block.kind == BlockKind::kParagraph) {
+      if (IsRunningElement(block.paragraph)) continue;
+      amount = static_cast<double>(block.paragraph.lines.size());
+    } else if (block.kind == BlockKind::kTable) {
+      if (!block.table) continue;
+      amount = static_cast<double>(block.table->rows.size());
+    }
+    Box box = BoxOf(block);
+    if (sized) {
+      box.x0 = std::max(box.x0, 0.0);
+      box.y0 = std::max(box.y0, 0.0);
+      box.x1 = std::min(box.x1, page.width);
+      box.y1 = std::min(box.y1, page.height);
+    }
+    if (box.Empty() || !std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) ||
+        !std::isfinite(box.y1) || !(amount > 0)) {
+      continue;
+    }
+    extent.Add(box);
+    weight += amount;
+  }
+  BodyExtent out;
+  SetBox(&out, extent);
+  out.weight = extent.Empty() ? 0 : weight;
+  return out;
+}
+
+PageGeometry SectionGeometry(double width, double height, const std::vector<BodyExtent>& extents) {
+  PageGeometry g;
+  if (UsableSize(width, height)) {
+    g.width = width;
+    g.height = height;
+  }
+  std::vector<std::pair<double, double>> left, right, top, bottom;
+  for (const BodyExtent& e : extents) {
+    if (!(e.weight > 0) || !std::isfinite(e.weight) || BoxOf(e).Empty()) continue;
+    const double margins[] = {e.x0, g.width - e.x1, g.height - e.y1, e.y0};
+    if (!std::all_of(std::begin(margins), std::end(margins),
+                     [](double m) { return std::isfinite(m); })) {
+      continue;
+    }
+    left.emplace_back(margins[0], e.weight);
+    right.emplace_back(margins[1], e.weight);
+    top.emplace_back(margins[2], e.weight);
+    bottom.emplace_back(margins[3], e.weight);
+  }
+  auto margin = [](std::vector<std::pair<double, double>> values, double side) {
+    return HeldMargin(values.empty() ? kDefaultMargin : WeightedLowerMedian(std::move(values)),
+                      side);
+  };
+  g.marginLeft = margin(std::move(left), g.width);
+  g.marginRight = margin(std::move(right), g.width);
+  g.marginTop = margin(std::move(top), g.height);
+  g.marginBottom = margin(std::move(bottom), g.height);
+  return g;
+}
+
+std::vector<Section> GroupIntoSections(const std::vector<PageModel>& pages) {
+  struct Run {
+    Section section;
+    bool sized = false;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const PageModel& page = pages[i];
+    const bool sized = UsableSize(page.width, page.height);
+    if (!runs.empty()) {
+      Run& last = runs.back();
+      const bool same = sized && last.sized &&
+                        std::fabs(page.width - last.section.geometry.width) <= kSameSizeTolerance &&
+                        std::fabs(page.height - last.section.geometry.height) <= kSameSizeTolerance;
+      if (!sized || !last.sized || same) {
+        if (sized && !last.sized) {
+          last.section.geometry.width = page.width;
+          last.section.geometry.height = page.height;
+          last.sized = true;
+        }
+        ++last.section.pageCount;
+        continue;
+      }
+    }
+    Run run;
+    run.section.firstPage = i;
+    run.section.pageCount = 1;
+    run.sized = sized;
+    if (sized) {
+      run.section.geometry.width = page.width;
+      run.section.geometry.height = page.height;
+    }
+    runs.push_back(run);
+  }
+  std::vector<Section> sections;
+  for (Run& run : runs) {
+    std::vector<BodyExtent> extents;
+    for (size_t i = 0; i < run.section.pageCount; ++i) {
+      extents.push_back(BodyExtentOf(pages[run.section.firstPage + i]));
+    }
+    const PageGeometry& size = run.section.geometry;
+    run.section.geometry =
+        SectionGeometry(run.sized ? size.width : 0, run.sized ? size.height : 0, extents);
+    sections.push_back(run.section);
+  }
+  return sections;
+}
+
+}  // namespace vorlan::docx
