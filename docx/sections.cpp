@@ -40,6 +40,15 @@ double HeldMargin(double margin, double side) {
   return std::clamp(margin, floor, ceiling);
 }
 
+// Where a word processor ends the paragraph: every line takes one line pitch
+// below the top of the first, which reaches lower than the last line's
+// descenders where the pitch exceeds the text's height. A section whose text
+// area ended at the descenders would push each full page's last line over.
+double LaidOutBottom(const Paragraph& p, const Box& box) {
+  if (!(p.linePitch > 0)) return box.y0;
+  return std::min(box.y0, box.y1 - static_cast<double>(p.lines.size()) * p.linePitch);
+}
+
 }  // namespace
 
 BodyExtent BodyExtentOf(const PageModel& page) {
@@ -56,6 +65,7 @@ BodyExtent BodyExtentOf(const PageModel& page) {
       amount = static_cast<double>(block.table->rows.size());
     }
     Box box = BoxOf(block);
+    if (block.kind == BlockKind::kParagraph) box.y0 = LaidOutBottom(block.paragraph, box);
     if (sized) {
       box.x0 = std::max(box.x0, 0.0);
       box.y0 = std::max(box.y0, 0.0);

@@ -115,8 +115,11 @@ TEST_P(SparseFirstPage, LeavesTheBodyPagesTheirTextArea) {
       highest[side] = std::max(highest[side], m[side]);
     }
   }
+  // The bottom may reach up to one line pitch (the fixtures' 14 pt) below
+  // the last descenders: a word processor gives the last line its whole pitch.
   for (size_t side = 0; side < 4; ++side) {
-    EXPECT_GE(section[side], std::max(36.0, lowest[side]) - 1) << "side " << side;
+    const double slack = side == 3 ? 14 : 1;
+    EXPECT_GE(section[side], std::max(36.0, lowest[side] - slack) - 1) << "side " << side;
     EXPECT_LE(section[side], highest[side] + 1) << "side " << side;
   }
   EXPECT_GE(s.width[0] - s.left[0] - s.right[0], 612.0 / 2);

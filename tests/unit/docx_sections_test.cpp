@@ -140,6 +140,15 @@ TEST(BodyExtent, LeavesOutRunningElementsAndClipsToThePage) {
       BodyExtentOf(Page(612, 792, {ParagraphAt(72, 770, 300, 780, 1, kRunningFooter)})).weight, 0);
 }
 
+TEST(BodyExtent, ReachesAsLowAsTheLinesPitchesLayThemOut) {
+  // Three lines 14 pt apart whose descenders end 28 pt below the top: laid
+  // out, they take 42 pt. Without a measured pitch the box counts.
+  Block pitched = ParagraphAt(72, 672, 540, 700, 3);
+  pitched.paragraph.linePitch = 14;
+  EXPECT_DOUBLE_EQ(BodyExtentOf(Page(612, 792, {pitched})).y0, 658);
+  EXPECT_DOUBLE_EQ(BodyExtentOf(Page(612, 792, {ParagraphAt(72, 672, 540, 700, 3)})).y0, 672);
+}
+
 TEST(Sections, RunsOfOneSizeAndOrientation) {
   std::vector<PageModel> pages = {
       Page(612, 792, {ParagraphAt(72, 72, 540, 700, 40)}),
