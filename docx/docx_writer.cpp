@@ -83,6 +83,16 @@ StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
   return {};
 }
 
+// A merged cell's properties: the grid columns it spans, and whether it
+// starts or continues a cell merged across rows.
+std::string CellProperties(const TableCell& cell) {
+  std::string p;
+  if (cell.gridSpan > 1) p += "<w:gridSpan w:val=\"" + Int(cell.gridSpan) + "\"/>";
+  if (cell.vMerge == VerticalMerge::kRestart) p += "<w:vMerge w:val=\"restart\"/>";
+  if (cell.vMerge == VerticalMerge::kContinue) p += "<w:vMerge/>";
+  return p.empty() ? p : "<w:tcPr>" + p + "</w:tcPr>";
+}
+
 }  // namespace
 
 std::string EscapeXml(const std::string& text) {
@@ -339,7 +349,8 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   for (const TableRow& row : table.rows) {
     body_ += "<w:tr>";
     for (const TableCell& cell : row.cells) {
-      body_ += "<w:tc>";
+      const size_t cellStart = body_.size();
+      body_ += "<w:tc>" + CellProperties(cell);
       for (const Paragraph& p : cell.paragraphs) {
         BeginParagraph();
         SetAlignment(p.alignment);
@@ -350,7 +361,9 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
         EndParagraph();
       }
       EndParagraph();
-      if (body_.size() >= 6 && body_.compare(body_.size() - 6, 6, "<w:tc>") == 0) body_ += "<w:p/>";
+      if (body_.compare(cellStart, std::string::npos, "<w:tc>" + CellProperties(cell)) == 0) {
+        body_ += "<w:p/>";
+      }
       body_ += "</w:tc>";
     }
     body_ += "</w:tr>";

@@ -18,6 +18,7 @@ std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
       last.pos = (last.pos + line.pos) / 2;
       last.start = std::min(last.start, line.start);
       last.end = std::max(last.end, line.end);
+      last.pieces.insert(last.pieces.end(), line.pieces.begin(), line.pieces.end());
     } else {
       merged.push_back(line);
     }
@@ -28,6 +29,30 @@ std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
 bool Touch(const RuleLine& h, const RuleLine& v) {
   return h.start - 1.5 <= v.pos && v.pos <= h.end + 1.5 && v.start - 1.5 <= h.pos &&
          h.pos <= v.end + 1.5;
+}
+
+// Whether some ruling at `pos` (within the merging distance) draws at least
+// half of the stretch [from, to] along its axis: a boundary drawn with small
+// gaps at the crossings still separates two cells, a neighbour's line
+// overshooting into the stretch does not.
+bool Ruled(const std::vector<RuleLine>& lines, double pos, double from, double to) {
+  if (!(from < to)) return true;
+  std::vector<std::pair<double, double>> inside;
+  for (const RuleLine& line : lines) {
+    if (!(std::fabs(line.pos - pos) <= 2)) continue;
+    for (const auto& [start, end] : line.pieces) {
+      const double a = std::max(start, from), b = std::min(end, to);
+      if (a < b) inside.emplace_back(a, b);
+    }
+  }
+  SortBy(inside, [](const std::pair<double, double>& piece) { return piece.first; });
+  double drawn = 0, reached = from;
+  for (const auto& [a, b] : inside) {
+    if (b <= reached) continue;
+    drawn += b - std::max(a, reached);
+    reached = b;
+  }
+  return drawn >= 0.5 * (to - from);
 }
 
 bool IsTextful(const Paragraph& p) {
@@ -79,8 +104,17 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     if (table.x1 - table.x0 < 30 || table.y1 - table.y0 < 12) continue;
     table.columnX = v;
     const size_t rows = h.size() - 1, cols = v.size() - 1;
-    std::vector<std::vector<std::vector<const TextRun*>>> cells(
-        rows, std::vector<std::vector<const TextRun*>>(cols));
+    // Each grid cell's runs go to the merged area it lies in.
+    const std::vector<MergedArea> areas = FindMergedAreas(rulings, h, v);
+    std::vector<std::vector<size_t>> areaOf(rows, std::vector<size_t>(cols, 0));
+    for (size_t a = 0; a < areas.size(); ++a) {
+      for (size_t j = areas[a].row; j < areas[a].row + areas[a].rows; ++j) {
+        for (size_t k = areas[a].column; k < areas[a].column + areas[a].columns; ++k) {
+          areaOf[j][k] = a;
+        }
+      }
+    }
+    std::vector<std::vector<const TextRun*>> areaRuns(areas.size());
     std::vector<size_t> noted;
     for (size_t i = 0; i < page.runs.size(); ++i) {
       if (out->claimed[i]) continue;
@@ -95,18 +129,26 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
         if (v[k] <= cx && cx <= v[k + 1]) col = k;
       }
       if (row == rows || col == cols) continue;
-      cells[row][col].push_back(&run);
+      areaRuns[areaOf[row][col]].push_back(&run);
       noted.push_back(i);
     }
     bool hasText = false;
     for (size_t j = 0; j < rows; ++j) {
       TableRow tableRow;
       for (size_t k = 0; k < cols; ++k) {
+        const MergedArea& area = areas[areaOf[j][k]];
+        if (area.column != k) continue;  // inside a cell merged across columns
         TableCell cell;
-        Paragraph p = BuildCellParagraph(cells[j][k]);
-        if (!p.lines.empty()) {
-          hasText = hasText || IsTextful(p);
-          cell.paragraphs.push_back(std::move(p));
+        cell.gridSpan = static_cast<int32_t>(area.columns);
+        if (area.rows > 1) {
+          cell.vMerge = area.row == j ? VerticalMerge::kRestart : VerticalMerge::kContinue;
+        }
+        if (area.row == j) {
+          Paragraph p = BuildCellParagraph(areaRuns[areaOf[j][k]]);
+          if (!p.lines.empty()) {
+            hasText = hasText || IsTextful(p);
+            cell.paragraphs.push_back(std::move(p));
+          }
         }
         tableRow.cells.push_back(std::move(cell));
       }
@@ -226,10 +268,52 @@ Rulings CollectRulings(const std::vector<PathBox>& paths) {
   std::vector<RuleLine> horizontal, vertical;
   for (const PathBox& p : paths) {
     if (!(p.x0 < p.x1 && p.y0 < p.y1)) continue;
-    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1});
-    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1});
+    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1, {{p.x0, p.x1}}});
+    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1, {{p.y0, p.y1}}});
   }
   return {MergeRuleLines(std::move(horizontal)), MergeRuleLines(std::move(vertical))};
+}
+
+std::vector<MergedArea> FindMergedAreas(const Rulings& rulings, const std::vector<double>& h,
+                                        const std::vector<double>& v) {
+  if (h.size() < 2 || v.size() < 2) return {};
+  const size_t rows = h.size() - 1, cols = v.size() - 1;
+  // open[j][k]: grid cell (j, k) and its right (or lower) neighbour are one.
+  std::vector<std::vector<bool>> openRight(rows, std::vector<bool>(cols, false));
+  std::vector<std::vector<bool>> openDown(rows, std::vector<bool>(cols, false));
+  for (size_t j = 0; j < rows; ++j) {
+    for (size_t k = 0; k < cols; ++k) {
+      if (k + 1 < cols) openRight[j][k] = !Ruled(rulings.vertical, v[k + 1], h[j + 1], h[j]);
+      if (j + 1 < rows) openDown[j][k] = !Ruled(rulings.horizontal, h[j + 1], v[k], v[k + 1]);
+    }
+  }
+  // Rectangles, greedily: as wide as the row allows, then as deep as the
+  // rows below repeat that span with no ruling above them.
+  std::vector<std::vector<bool>> taken(rows, std::vector<bool>(cols, false));
+  std::vector<MergedArea> areas;
+  for (size_t j = 0; j < rows; ++j) {
+    for (size_t k = 0; k < cols; ++k) {
+      if (taken[j][k]) continue;
+      MergedArea area{j, k, 1, 1};
+      while (k + area.columns < cols && !taken[j][k + area.columns] &&
+             openRight[j][k + area.columns - 1]) {
+        ++area.columns;
+      }
+      for (bool deeper = true; deeper && j + area.rows < rows;) {
+        const size_t below = j + area.rows;
+        for (size_t c = k; c < k + area.columns && deeper; ++c) {
+          deeper = !taken[below][c] && openDown[below - 1][c] &&
+                   (c + 1 == k + area.columns || openRight[below][c]);
+        }
+        if (deeper) ++area.rows;
+      }
+      for (size_t r = j; r < j + area.rows; ++r) {
+        for (size_t c = k; c < k + area.columns; ++c) taken[r][c] = true;
+      }
+      areas.push_back(area);
+    }
+  }
+  return areas;
 }
 
 DetectedTables DetectTables(const PageContent& page) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,56 @@ TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {
                       "TargetMode=\"External\""),
             std::string::npos)
       << rels;
+}
+
+TEST(DocxContent, MergedCellsBecomeGridSpansAndVerticalMerges) {
+  const std::string pdf = FixtureFile("merged.pdf", MergedCellsDocument());
+  const std::string docx = ConvertFile(pdf, "merged");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  ASSERT_EQ(DocxXPathNumber(xml, "count(//w:tbl)"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tblGrid/w:gridCol)"), 3);
+  ASSERT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tr)"), 4);
+  // Every row covers the three grid columns, merged cells counting their span.
+  for (int r = 1; r <= 4; ++r) {
+    const std::string row = "//w:tbl/w:tr[" + std::to_string(r) + "]";
+    EXPECT_EQ(DocxXPathNumber(xml, "count(" + row + "/w:tc[not(w:tcPr/w:gridSpan)]) + sum(" + row +
+                                       "/w:tc/w:tcPr/w:gridSpan/@w:val)"),
+              3)
+        << "row " << r;
+  }
+  // The header spans two columns and holds the header's words.
+  // A cell's words, from its text nodes (the engine ends a text object's
+  // text with the space it sees after it).
+  auto cellWords = [&xml](const std::string& xpath) {
+    std::vector<std::string> words;
+    for (const std::string& text : DocxXPath(xml, xpath + "//w:t")) {
+      std::istringstream in(text);
+      for (std::string word; in >> word;) words.push_back(word);
+    }
+    return words;
+  };
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[1]/w:tc[w:tcPr/w:gridSpan/@w:val='2'])"), 1);
+  EXPECT_EQ(cellWords("//w:tr[1]/w:tc[w:tcPr/w:gridSpan/@w:val='2']"),
+            (std::vector<std::string>{"Measured", "water", "levels"}));
+  EXPECT_EQ(cellWords("//w:tr[1]/w:tc[2]"), std::vector<std::string>{"Notes"});
+  // The tall cell starts in the third row with both its lines, and the
+  // fourth row's first cell continues it, empty.
+  EXPECT_EQ(DocxXPath(xml, "//w:tr[3]/w:tc[1]/w:tcPr/w:vMerge/@w:val"),
+            std::vector<std::string>{"restart"});
+  EXPECT_EQ(cellWords("//w:tr[3]/w:tc[1]"),
+            (std::vector<std::string>{"Lower", "meadows", "and", "channel"}));
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[3]/w:tc[1]//w:br)"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]/w:tcPr/w:vMerge[not(@w:val)])"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]//w:t)"), 0);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:vMerge)"), 2);
+  // No word is lost.
+  const auto words = DocxBodyWords(xml);
+  ASSERT_TRUE(words.has_value());
+  std::vector<std::string> expected = EngineWords(pdf), actual = *words;
+  std::sort(expected.begin(), expected.end());
+  std::sort(actual.begin(), actual.end());
+  EXPECT_EQ(actual, expected);
 }
 
 std::vector<int> g_done;

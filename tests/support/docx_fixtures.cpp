@@ -142,6 +142,37 @@ PdfBuilder StructureDocument() {
   return b;
 }
 
+PdfBuilder MergedCellsDocument() {
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  Paragraphs(page, 90, 72, 720, 660, 88, 40);
+  // Columns at 72 | 222 | 372 | 522, rows at 600 / 576 / 552 / 528 / 504.
+  const double x[] = {72, 222, 372, 522}, y[] = {600, 576, 552, 528, 504};
+  page.Line(x[0], y[0], x[3], y[0]);
+  page.Line(x[0], y[1], x[3], y[1]);
+  page.Line(x[0], y[2], x[3], y[2]);
+  page.Line(x[1], y[3], x[3], y[3]);  // none under the first column's tall cell
+  page.Line(x[0], y[4], x[3], y[4]);
+  page.Line(x[0], y[0], x[0], y[4]);
+  page.Line(x[1], y[1], x[1], y[4]);  // none inside the header
+  page.Line(x[2], y[0], x[2], y[4]);
+  page.Line(x[3], y[0], x[3], y[4]);
+  page.Text(180, y[1] + 8, 10, "Measured water levels", "Helvetica-Bold");
+  page.Text(x[2] + 5, y[1] + 8, 10, "Notes", "Helvetica-Bold");
+  const char* cells[3][3] = {{"North bank", "4.2 m", "after rain"},
+                             {"Lower meadows", "3.9 m", "steady"},
+                             {"", "3.1 m", "drought"}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (*cells[r][c]) page.Text(x[c] + 5, y[r + 1] - 16, 10, cells[r][c]);
+    }
+  }
+  // The tall cell's second line sits in the grid row below its first.
+  page.Text(x[0] + 5, y[3] - 16, 10, "and channel");
+  Paragraphs(page, 91, 72, 470, 400, 88, 40);
+  return b;
+}
+
 const std::vector<NamedFixture>& FidelityFixtures() {
   static const std::vector<NamedFixture> fixtures = {
       {"single-column", SingleColumnDocument, false},
@@ -155,6 +186,7 @@ const std::vector<NamedFixture>& FidelityFixtures() {
 std::vector<NamedFixture> AllConversionFixtures() {
   std::vector<NamedFixture> fixtures = FidelityFixtures();
   fixtures.push_back({"running-headers", RunningHeadersDocument, false});
+  fixtures.push_back({"merged-cells", MergedCellsDocument, true});
   return fixtures;
 }
 

@@ -31,6 +31,11 @@ PdfBuilder RunningHeadersDocument();
 // 3 columns x 3 rows, a picture and a link.
 PdfBuilder StructureDocument();
 
+// A paragraph, then a ruled table of 3 columns x 4 rows whose header cell
+// spans the first two columns (its words centred on the missing ruling) and
+// whose first column has a cell spanning two rows, then a paragraph.
+PdfBuilder MergedCellsDocument();
+
 struct NamedFixture {
   const char* name;
   PdfBuilder (*make)();
@@ -38,7 +43,7 @@ struct NamedFixture {
   friend void PrintTo(const NamedFixture& c, std::ostream* os) { *os << c.name; }
 };
 const std::vector<NamedFixture>& FidelityFixtures();
-// The fidelity fixtures and the running-headers document.
+// The fidelity fixtures, the running-headers and the merged-cells document.
 std::vector<NamedFixture> AllConversionFixtures();
 
 }  // namespace vorlan::testing
