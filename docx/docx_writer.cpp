@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/utf.h"
+#include "docx/bidi.h"
 
 namespace vorlan::docx {
 namespace {
@@ -216,6 +217,7 @@ std::string DocxWriter::RunProperties(const std::string& font, double size, uint
     if (flags & kSuperscript) p += "<w:vertAlign w:val=\"superscript\"/>";
     if (flags & kSubscript) p += "<w:vertAlign w:val=\"subscript\"/>";
   }
+  if (flags & kRightToLeft) p += "<w:rtl/>";
   return p + "</w:rPr>";
 }
 
@@ -300,7 +302,9 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   } else {
     lists = ListState();
   }
-  // Paragraph properties in the schema's order: numbering, indent, alignment.
+  // Paragraph properties in the schema's order: numbering, direction,
+  // indent, alignment.
+  if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
   if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";
     if (p.leftIndent != 0) ind += " w:left=\"" + Twips(p.leftIndent) + "\"";
@@ -353,6 +357,7 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
       body_ += "<w:tc>" + CellProperties(cell);
       for (const Paragraph& p : cell.paragraphs) {
         BeginParagraph();
+        if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
         SetAlignment(p.alignment);
         for (size_t i = 0; i < p.lines.size(); ++i) {
           if (i > 0) AppendRun("<w:r><w:br/></w:r>");

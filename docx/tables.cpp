@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 
+#include "docx/bidi.h"
 #include "docx/layout.h"
 
 namespace vorlan::docx {
@@ -346,28 +347,39 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
   Paragraph p;
   Box box;
   for (std::vector<const TextRun*>& members : lines) {
-    SortBy(members, [](const TextRun* r) { return r->x0; });
     Line line;
+    size_t bytes = 0, rtlBytes = 0;
+    for (const TextRun* run : members) {
+      bytes += run->text.size();
+      if (run->rtl) rtlBytes += run->text.size();
+    }
+    line.rtl = bytes > 0 && bytes < 2 * rtlBytes;
+    SortBy(
+        members, [](const TextRun* r) { return r->x0; }, line.rtl);
     line.baseline = members.front()->baseline;
     Box lineBox;
-    for (size_t i = 0; i < members.size(); ++i) {
-      const TextRun& run = *members[i];
-      if (i > 0) {
-        const TextRun& prev = *members[i - 1];
-        std::string& prevText = line.spans.back().text;
-        const bool spaced =
-            (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
-            (!run.text.empty() && (run.text.front() == ' ' || run.text.front() == '\t'));
-        if (run.x0 - prev.x1 > 0.2 * std::max(run.size, prev.size) && !spaced) prevText += ' ';
-      }
-      line.spans.push_back(SpanOf(run));
-      lineBox.Add(BoxOf(run));
+    for (const TextRun* run : members) {
+      line.spans.push_back(SpanOf(*run));
+      lineBox.Add(BoxOf(*run));
+    }
+    if (line.rtl) OrderRightToLeftLine(line);
+    for (size_t i = 1; i < line.spans.size(); ++i) {
+      const Span& span = line.spans[i];
+      std::string& prevText = line.spans[i - 1].text;
+      const Span& prev = line.spans[i - 1];
+      const bool spaced =
+          (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
+          (!span.text.empty() && (span.text.front() == ' ' || span.text.front() == '\t'));
+      const double gap =
+          line.rtl ? std::max(prev.x0 - span.x1, span.x0 - prev.x1) : span.x0 - prev.x1;
+      if (gap > 0.2 * std::max(span.size, prev.size) && !spaced) prevText += ' ';
     }
     SetBox(&line, lineBox);
     box.Add(lineBox);
     p.lines.push_back(std::move(line));
   }
   SetBox(&p, box);
+  if (ReadsRightToLeft(p)) RepairMirroredBrackets(p);
   return p;
 }
 

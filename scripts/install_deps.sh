@@ -16,7 +16,7 @@ PACKAGES=(
   libstb-dev libminizip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
-  libxml2-dev libreoffice-writer-nogui
+  libxml2-dev libreoffice-writer-nogui fonts-dejavu-core
   # the converters ours is compared with (bench/)
   mupdf-tools
 )

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/docx_fixtures.h"
+#include "support/docx_schema_order.h"
 #include "support/docx_text.h"
 #include "support/test_env.h"
 #include "support/zip_reader.h"
@@ -201,6 +202,64 @@ TEST(DocxContent, MergedCellsBecomeGridSpansAndVerticalMerges) {
   std::sort(expected.begin(), expected.end());
   std::sort(actual.begin(), actual.end());
   EXPECT_EQ(actual, expected);
+}
+
+// The characters of pdftotext's text of a PDF, without white space and
+// without the embedding marks it puts around runs of either direction.
+std::u32string PrintedCharacters(const std::string& pdf) {
+  const CommandResult r = RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -");
+  std::u32string out;
+  for (const char32_t c : Utf32(r.output)) {
+    if (c == U' ' || c == U'\n' || c == U'\f' || c == U'\t' || (c >= 0x202A && c <= 0x202E)) {
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+TEST(DocxContent, RightToLeftParagraphsReadInLogicalOrder) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  ASSERT_TRUE(TrueTypeFont::Load(kHebrewFontPath, "DejaVuSans")) << kHebrewFontPath;
+  const std::string pdf = FixtureFile("hebrew.pdf", HebrewDocument());
+  const std::string docx = ConvertFile(pdf, "hebrew");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+
+  // One right-to-left paragraph holding the three lines in reading order:
+  // "?" and "." after their words, the number left to right, the
+  // parentheses as written (Word mirrors them itself).
+  std::string logical;
+  for (const std::string& line : HebrewLines()) logical += (logical.empty() ? "" : " ") + line;
+  EXPECT_EQ(DocxXPath(xml, "//w:p[w:pPr/w:bidi]"), std::vector<std::string>{logical});
+  EXPECT_EQ(DocxXPath(xml, "//w:p[not(w:pPr/w:bidi)]"),
+            std::vector<std::string>{"A line of English after the Hebrew paragraph."});
+  // Its Hebrew runs read right to left, the number and the English do not.
+  const std::vector<std::string> rtlRuns = DocxXPath(xml, "//w:r[w:rPr/w:rtl]");
+  ASSERT_FALSE(rtlRuns.empty());
+  for (const std::string& run : rtlRuns) {
+    EXPECT_EQ(run.find("2020"), std::string::npos) << run;
+    EXPECT_EQ(run.find("English"), std::string::npos) << run;
+  }
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:r[w:rPr/w:rtl][contains(., '\u05E1\u05E7\u05E8')])"),
+            1);
+  // Aligned at its start, the right edge: no alignment of its own.
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:p[w:pPr/w:bidi]/w:pPr/w:jc)"), 0);
+  EXPECT_TRUE(SchemaOrderViolations(xml).empty());
+
+  // LibreOffice prints it in the order the PDF reads in. pdftotext names a
+  // mirrored bracket glyph by its shape, so the source's brackets are
+  // turned back before the two are compared.
+  const std::string out = ScratchPath("rtl-out");
+  const CommandResult lo =
+      RunCommand("timeout 300 soffice -env:UserInstallation=file://" + ScratchDir() +
+                 "/lo-profile --headless --convert-to pdf --outdir '" + out + "' '" + docx + "'");
+  ASSERT_EQ(lo.exitCode, 0) << lo.output;
+  std::u32string source = PrintedCharacters(pdf);
+  for (char32_t& c : source) c = c == U'(' ? U')' : c == U')' ? U'(' : c;
+  const std::u32string printed = PrintedCharacters(out + "/hebrew.pdf");
+  ASSERT_GT(source.size(), 100u);
+  EXPECT_EQ(Utf8(printed), Utf8(source));
 }
 
 std::vector<int> g_done;

@@ -36,6 +36,23 @@ PdfBuilder StructureDocument();
 // whose first column has a cell spanning two rows, then a paragraph.
 PdfBuilder MergedCellsDocument();
 
+// UTF-8 to code points and back (BMP only), for right-to-left fixtures and
+// the tests that read them.
+std::u32string Utf32(const std::string& utf8);
+std::string Utf8(const std::u32string& text);
+
+// The Hebrew font the right-to-left fixture embeds (DejaVu Sans).
+extern const char* const kHebrewFontPath;
+
+// The logical text of the right-to-left fixture's paragraph, line by line.
+const std::vector<std::string>& HebrewLines();
+// One page: a Hebrew paragraph of three right-aligned lines with "?", ".",
+// "," and parentheses and a number, set in an embedded TrueType font and
+// drawn in visual order (mirrored parentheses included) as producers do:
+// the first and last lines as one text object each, the middle one word by
+// word. Empty when the font is missing.
+PdfBuilder HebrewDocument();
+
 struct NamedFixture {
   const char* name;
   PdfBuilder (*make)();
