@@ -1,5 +1,6 @@
 #include "docx/tables.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -32,28 +33,42 @@ bool Touch(const RuleLine& h, const RuleLine& v) {
          h.pos <= v.end + 1.5;
 }
 
-// Whether some ruling at `pos` (within the merging distance) draws at least
-// half of the stretch [from, to] along its axis: a boundary drawn with small
-// gaps at the crossings still separates two cells, a neighbour's line
-// overshooting into the stretch does not.
-bool Ruled(const std::vector<RuleLine>& lines, double pos, double from, double to) {
-  if (!(from < to)) return true;
-  std::vector<std::pair<double, double>> inside;
+using Stretches = std::vector<std::pair<double, double>>;
+
+// What the rulings at `pos` (within the merging distance) draw along their
+// axis: their pieces, sorted and with overlaps joined.
+Stretches DrawnAt(const std::vector<RuleLine>& lines, double pos) {
+  Stretches pieces;
   for (const RuleLine& line : lines) {
-    if (!(std::fabs(line.pos - pos) <= 2)) continue;
-    for (const auto& [start, end] : line.pieces) {
-      const double a = std::max(start, from), b = std::min(end, to);
-      if (a < b) inside.emplace_back(a, b);
+    if (std::fabs(line.pos - pos) <= 2)
+      pieces.insert(pieces.end(), line.pieces.begin(), line.pieces.end());
+  }
+  SortBy(pieces, [](const std::pair<double, double>& piece) { return piece.first; });
+  Stretches joined;
+  for (const auto& piece : pieces) {
+    if (!(piece.first < piece.second)) continue;
+    if (!joined.empty() && piece.first <= joined.back().second) {
+      joined.back().second = std::max(joined.back().second, piece.second);
+    } else {
+      joined.push_back(piece);
     }
   }
-  SortBy(inside, [](const std::pair<double, double>& piece) { return piece.first; });
-  double drawn = 0, reached = from;
-  for (const auto& [a, b] : inside) {
-    if (b <= reached) continue;
-    drawn += b - std::max(a, reached);
-    reached = b;
+  return joined;
+}
+
+// Whether `drawn` covers at least half of [from, to]: a boundary drawn with
+// small gaps at the crossings still separates two cells, a neighbour's line
+// overshooting into the stretch does not.
+bool Ruled(const Stretches& drawn, double from, double to) {
+  if (!(from < to)) return true;
+  auto it =
+      std::lower_bound(drawn.begin(), drawn.end(), from,
+                       [](const std::pair<double, double>& s, double x) { return s.second <= x; });
+  double covered = 0;
+  for (; it != drawn.end() && it->first < to; ++it) {
+    covered += std::min(it->second, to) - std::max(it->first, from);
   }
-  return drawn >= 0.5 * (to - from);
+  return covered >= 0.5 * (to - from);
 }
 
 bool IsTextful(const Paragraph& p) {
@@ -280,12 +295,15 @@ std::vector<MergedArea> FindMergedAreas(const Rulings& rulings, const std::vecto
   if (h.size() < 2 || v.size() < 2) return {};
   const size_t rows = h.size() - 1, cols = v.size() - 1;
   // open[j][k]: grid cell (j, k) and its right (or lower) neighbour are one.
+  std::vector<Stretches> verticals, horizontals;  // at v[k] and h[j], inner ones
+  for (size_t k = 1; k < cols; ++k) verticals.push_back(DrawnAt(rulings.vertical, v[k]));
+  for (size_t j = 1; j < rows; ++j) horizontals.push_back(DrawnAt(rulings.horizontal, h[j]));
   std::vector<std::vector<bool>> openRight(rows, std::vector<bool>(cols, false));
   std::vector<std::vector<bool>> openDown(rows, std::vector<bool>(cols, false));
   for (size_t j = 0; j < rows; ++j) {
     for (size_t k = 0; k < cols; ++k) {
-      if (k + 1 < cols) openRight[j][k] = !Ruled(rulings.vertical, v[k + 1], h[j + 1], h[j]);
-      if (j + 1 < rows) openDown[j][k] = !Ruled(rulings.horizontal, h[j + 1], v[k], v[k + 1]);
+      if (k + 1 < cols) openRight[j][k] = !Ruled(verticals[k], h[j + 1], h[j]);
+      if (j + 1 < rows) openDown[j][k] = !Ruled(horizontals[j], v[k], v[k + 1]);
     }
   }
   // Rectangles, greedily: as wide as the row allows, then as deep as the

@@ -194,6 +194,7 @@ TEST(DocxContent, MergedCellsBecomeGridSpansAndVerticalMerges) {
   EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[3]/w:tc[1]//w:br)"), 1);
   EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]/w:tcPr/w:vMerge[not(@w:val)])"), 1);
   EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]//w:t)"), 0);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]/w:p)"), 1);  // a cell holds one
   EXPECT_EQ(DocxXPathNumber(xml, "count(//w:vMerge)"), 2);
   // No word is lost.
   const auto words = DocxBodyWords(xml);
