@@ -1,8 +1,8 @@
 // Fixture documents for judging PDF-to-DOCX conversion: running text in one
 // and two columns, a ruled table between paragraphs, a long document with
-// running headers and footers, and a page of structure (headings, lists, a
-// table, a picture, a link). Shared by the fidelity tests and the converter
-// comparison.
+// running headers and footers, a page of structure (headings, lists, a
+// table, a picture, a link), a table with merged cells and a Hebrew
+// paragraph. Shared by the fidelity tests and the converter comparison.
 #ifndef VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
 #define VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
 
