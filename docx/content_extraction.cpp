@@ -6,6 +6,7 @@
 #include "core/engine_string.h"
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
+#include "docx/bidi.h"
 #include "docx/font_names.h"
 #include "fpdf_annot.h"
 #include "fpdf_doc.h"
@@ -212,11 +213,7 @@ bool IsBlankText(const std::string& text) {
 
 bool ContainsRightToLeft(const std::string& text) {
   for (uint16_t u : Utf8ToUtf16(text.c_str())) {
-    if ((u >= 0x0590 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
-        (u >= 0x08A0 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) ||
-        (u >= 0xFE70 && u <= 0xFEFF)) {
-      return true;
-    }
+    if (IsRightToLeftChar(u)) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/utf.h"
+#include "docx/bidi.h"
 
 namespace vorlan::docx {
 namespace {
@@ -81,6 +82,16 @@ StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
     if (styleId == h.id) return {h.bold, h.italic, true};
   }
   return {};
+}
+
+// A merged cell's properties: the grid columns it spans, and whether it
+// starts or continues a cell merged across rows.
+std::string CellProperties(const TableCell& cell) {
+  std::string p;
+  if (cell.gridSpan > 1) p += "<w:gridSpan w:val=\"" + Int(cell.gridSpan) + "\"/>";
+  if (cell.vMerge == VerticalMerge::kRestart) p += "<w:vMerge w:val=\"restart\"/>";
+  if (cell.vMerge == VerticalMerge::kContinue) p += "<w:vMerge/>";
+  return p.empty() ? p : "<w:tcPr>" + p + "</w:tcPr>";
 }
 
 }  // namespace
@@ -232,6 +243,7 @@ std::string DocxWriter::RunProperties(const std::string& font, double size, uint
     if (flags & kSuperscript) p += "<w:vertAlign w:val=\"superscript\"/>";
     if (flags & kSubscript) p += "<w:vertAlign w:val=\"subscript\"/>";
   }
+  if (flags & kRightToLeft) p += "<w:rtl/>";
   return p + "</w:rPr>";
 }
 
@@ -316,8 +328,9 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   } else {
     lists = ListState();
   }
-  // Paragraph properties in the schema's order: numbering, spacing, indent,
-  // alignment.
+  // Paragraph properties in the schema's order: numbering, direction,
+  // spacing, indent, alignment.
+  if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
   if (p.linePitch > 0) {
     properties_ += "<w:spacing w:before=\"" + Twips(std::max(0.0, p.spaceBefore)) +
                    "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) +
@@ -371,9 +384,11 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   for (const TableRow& row : table.rows) {
     body_ += "<w:tr>";
     for (const TableCell& cell : row.cells) {
-      body_ += "<w:tc>";
+      const size_t cellStart = body_.size();
+      body_ += "<w:tc>" + CellProperties(cell);
       for (const Paragraph& p : cell.paragraphs) {
         BeginParagraph();
+        if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
         SetAlignment(p.alignment);
         for (size_t i = 0; i < p.lines.size(); ++i) {
           if (i > 0) AppendRun("<w:r><w:br/></w:r>");
@@ -382,7 +397,9 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
         EndParagraph();
       }
       EndParagraph();
-      if (body_.size() >= 6 && body_.compare(body_.size() - 6, 6, "<w:tc>") == 0) body_ += "<w:p/>";
+      if (body_.compare(cellStart, std::string::npos, "<w:tc>" + CellProperties(cell)) == 0) {
+        body_ += "<w:p/>";
+      }
       body_ += "</w:tc>";
     }
     body_ += "</w:tr>";

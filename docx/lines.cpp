@@ -1,6 +1,7 @@
 // BuildLines, MarkScripts and MergeSpans.
 #include <cstring>
 
+#include "docx/bidi.h"
 #include "docx/layout.h"
 
 namespace vorlan::docx {
@@ -45,8 +46,9 @@ struct Building {
 }  // namespace
 
 Span SpanOf(const TextRun& run) {
-  return {run.text, run.family, run.flags, run.size, run.r, run.g,
-          run.b,    run.x0,     run.y0,    run.x1,   run.y1};
+  const uint32_t flags = run.flags | (run.rtl ? kRightToLeft : 0u);
+  return {run.text, run.family, flags,  run.size, run.r, run.g,
+          run.b,    run.x0,     run.y0, run.x1,   run.y1};
 }
 
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns) {
@@ -90,6 +92,7 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
         line.spans.push_back(SpanOf(run));
         box.Add(BoxOf(run));
       }
+      if (line.rtl) OrderRightToLeftLine(line);
       SetBox(&line, box);
       line.baseline = b.baseline;
       line.columnIndex = static_cast<int32_t>(c);
@@ -141,7 +144,9 @@ void MergeSpans(Line& line) {
   for (size_t i = 1; i < line.spans.size(); ++i) {
     const Span& s = line.spans[i];
     Span& last = merged.back();
-    const double gap = line.rtl ? last.x0 - s.x1 : s.x0 - last.x1;
+    // Left-to-right words inside a right-to-left line follow each other
+    // left to right.
+    const double gap = line.rtl ? std::max(last.x0 - s.x1, s.x0 - last.x1) : s.x0 - last.x1;
     const bool same = SameStyle(last, s);
     if (gap > 0.18 * std::max(s.size, last.size)) {
       const bool spaced = (!last.text.empty() && IsSpaceChar(last.text.back())) ||

@@ -17,6 +17,7 @@ enum StyleFlag : uint32_t {
   kSuperscript = 0x10,
   kSubscript = 0x20,
   kSmallCaps = 0x40,
+  kRightToLeft = 0x80,  // text read right to left
 };
 
 struct TextRun {

@@ -1,4 +1,5 @@
 // BuildParagraphs and FinishParagraph.
+#include "docx/bidi.h"
 #include "docx/document_model.h"
 #include "docx/layout.h"
 
@@ -39,8 +40,13 @@ bool StartsNewParagraph(const Line& g, const Line& e, double pitch, double typic
   const std::string* fg = FirstFamily(g);
   const std::string* fe = FirstFamily(e);
   if (fg && fe && *fg != *fe) return true;
-  if (column.x1 - column.x0 > 0 && column.x1 - g.x1 < 2 * FirstSize(g) &&
-      std::fabs(e.x0 - g.x0) > 2 * FirstSize(e)) {
+  // A full line followed by one that starts elsewhere; right-to-left lines
+  // start at their right end.
+  const bool rtl = g.rtl && e.rtl;
+  const double gapAtEnd = rtl ? g.x0 - column.x0 : column.x1 - g.x1;
+  const double startShift = rtl ? e.x1 - g.x1 : e.x0 - g.x0;
+  if (column.x1 - column.x0 > 0 && gapAtEnd < 2 * FirstSize(g) &&
+      std::fabs(startShift) > 2 * FirstSize(e)) {
     return true;
   }
   return false;
@@ -56,8 +62,12 @@ void FinishParagraph(Paragraph& p, const Column& column) {
   p.firstLineIndent = 0;
   if (p.lines.empty()) return;
   const double X0 = column.x0, X1 = column.x1, W = X1 - X0;
-  auto leftGap = [&](const Line& l) { return l.x0 - X0; };
-  auto rightGap = [&](const Line& l) { return X1 - l.x1; };
+  // A right-to-left paragraph is measured from its start at the right: its
+  // alignment and indents are those of its mirror image.
+  const bool rtl = ReadsRightToLeft(p);
+  auto startX = [&](const Line& l) { return rtl ? X0 + X1 - l.x1 : l.x0; };
+  auto leftGap = [&](const Line& l) { return startX(l) - X0; };
+  auto rightGap = [&](const Line& l) { return rtl ? l.x0 - X0 : X1 - l.x1; };
 
   if (p.lines.size() == 1) {
     const double lg = leftGap(p.lines[0]), rg = rightGap(p.lines[0]);
@@ -98,13 +108,13 @@ void FinishParagraph(Paragraph& p, const Column& column) {
     }
   }
   if (p.alignment != Alignment::kLeft && p.alignment != Alignment::kJustified) return;
-  double x = p.lines[0].x0;
+  double x = startX(p.lines[0]);
   if (p.lines.size() > 1) {
-    x = p.lines[1].x0;
-    for (size_t i = 2; i < p.lines.size(); ++i) x = std::min(x, p.lines[i].x0);
+    x = startX(p.lines[1]);
+    for (size_t i = 2; i < p.lines.size(); ++i) x = std::min(x, startX(p.lines[i]));
   }
   p.leftIndent = std::max(0.0, x - X0);
-  p.firstLineIndent = p.lines[0].x0 - (X0 + p.leftIndent);
+  p.firstLineIndent = startX(p.lines[0]) - (X0 + p.leftIndent);
   if (std::fabs(p.leftIndent) < 1.5) p.leftIndent = 0;
   if (std::fabs(p.firstLineIndent) < 1.5) p.firstLineIndent = 0;
 }
@@ -140,6 +150,9 @@ std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Col
     }
     FinishParagraph(current, columns[c]);
     result.push_back(std::move(current));
+  }
+  for (Paragraph& p : result) {
+    if (ReadsRightToLeft(p)) RepairMirroredBrackets(p);
   }
   return result;
 }

@@ -1,9 +1,11 @@
 #include "docx/tables.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <numeric>
 
+#include "docx/bidi.h"
 #include "docx/layout.h"
 
 namespace vorlan::docx {
@@ -18,6 +20,7 @@ std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
       last.pos = (last.pos + line.pos) / 2;
       last.start = std::min(last.start, line.start);
       last.end = std::max(last.end, line.end);
+      last.pieces.insert(last.pieces.end(), line.pieces.begin(), line.pieces.end());
     } else {
       merged.push_back(line);
     }
@@ -28,6 +31,44 @@ std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
 bool Touch(const RuleLine& h, const RuleLine& v) {
   return h.start - 1.5 <= v.pos && v.pos <= h.end + 1.5 && v.start - 1.5 <= h.pos &&
          h.pos <= v.end + 1.5;
+}
+
+using Stretches = std::vector<std::pair<double, double>>;
+
+// What the rulings at `pos` (within the merging distance) draw along their
+// axis: their pieces, sorted and with overlaps joined.
+Stretches DrawnAt(const std::vector<RuleLine>& lines, double pos) {
+  Stretches pieces;
+  for (const RuleLine& line : lines) {
+    if (std::fabs(line.pos - pos) <= 2)
+      pieces.insert(pieces.end(), line.pieces.begin(), line.pieces.end());
+  }
+  SortBy(pieces, [](const std::pair<double, double>& piece) { return piece.first; });
+  Stretches joined;
+  for (const auto& piece : pieces) {
+    if (!(piece.first < piece.second)) continue;
+    if (!joined.empty() && piece.first <= joined.back().second) {
+      joined.back().second = std::max(joined.back().second, piece.second);
+    } else {
+      joined.push_back(piece);
+    }
+  }
+  return joined;
+}
+
+// Whether `drawn` covers at least half of [from, to]: a boundary drawn with
+// small gaps at the crossings still separates two cells, a neighbour's line
+// overshooting into the stretch does not.
+bool Ruled(const Stretches& drawn, double from, double to) {
+  if (!(from < to)) return true;
+  auto it =
+      std::lower_bound(drawn.begin(), drawn.end(), from,
+                       [](const std::pair<double, double>& s, double x) { return s.second <= x; });
+  double covered = 0;
+  for (; it != drawn.end() && it->first < to; ++it) {
+    covered += std::min(it->second, to) - std::max(it->first, from);
+  }
+  return covered >= 0.5 * (to - from);
 }
 
 bool IsTextful(const Paragraph& p) {
@@ -79,8 +120,17 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     if (table.x1 - table.x0 < 30 || table.y1 - table.y0 < 12) continue;
     table.columnX = v;
     const size_t rows = h.size() - 1, cols = v.size() - 1;
-    std::vector<std::vector<std::vector<const TextRun*>>> cells(
-        rows, std::vector<std::vector<const TextRun*>>(cols));
+    // Each grid cell's runs go to the merged area it lies in.
+    const std::vector<MergedArea> areas = FindMergedAreas(rulings, h, v);
+    std::vector<std::vector<size_t>> areaOf(rows, std::vector<size_t>(cols, 0));
+    for (size_t a = 0; a < areas.size(); ++a) {
+      for (size_t j = areas[a].row; j < areas[a].row + areas[a].rows; ++j) {
+        for (size_t k = areas[a].column; k < areas[a].column + areas[a].columns; ++k) {
+          areaOf[j][k] = a;
+        }
+      }
+    }
+    std::vector<std::vector<const TextRun*>> areaRuns(areas.size());
     std::vector<size_t> noted;
     for (size_t i = 0; i < page.runs.size(); ++i) {
       if (out->claimed[i]) continue;
@@ -95,18 +145,26 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
         if (v[k] <= cx && cx <= v[k + 1]) col = k;
       }
       if (row == rows || col == cols) continue;
-      cells[row][col].push_back(&run);
+      areaRuns[areaOf[row][col]].push_back(&run);
       noted.push_back(i);
     }
     bool hasText = false;
     for (size_t j = 0; j < rows; ++j) {
       TableRow tableRow;
       for (size_t k = 0; k < cols; ++k) {
+        const MergedArea& area = areas[areaOf[j][k]];
+        if (area.column != k) continue;  // inside a cell merged across columns
         TableCell cell;
-        Paragraph p = BuildCellParagraph(cells[j][k]);
-        if (!p.lines.empty()) {
-          hasText = hasText || IsTextful(p);
-          cell.paragraphs.push_back(std::move(p));
+        cell.gridSpan = static_cast<int32_t>(area.columns);
+        if (area.rows > 1) {
+          cell.vMerge = area.row == j ? VerticalMerge::kRestart : VerticalMerge::kContinue;
+        }
+        if (area.row == j) {
+          Paragraph p = BuildCellParagraph(areaRuns[areaOf[j][k]]);
+          if (!p.lines.empty()) {
+            hasText = hasText || IsTextful(p);
+            cell.paragraphs.push_back(std::move(p));
+          }
         }
         tableRow.cells.push_back(std::move(cell));
       }
@@ -226,10 +284,55 @@ Rulings CollectRulings(const std::vector<PathBox>& paths) {
   std::vector<RuleLine> horizontal, vertical;
   for (const PathBox& p : paths) {
     if (!(p.x0 < p.x1 && p.y0 < p.y1)) continue;
-    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1});
-    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1});
+    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1, {{p.x0, p.x1}}});
+    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1, {{p.y0, p.y1}}});
   }
   return {MergeRuleLines(std::move(horizontal)), MergeRuleLines(std::move(vertical))};
+}
+
+std::vector<MergedArea> FindMergedAreas(const Rulings& rulings, const std::vector<double>& h,
+                                        const std::vector<double>& v) {
+  if (h.size() < 2 || v.size() < 2) return {};
+  const size_t rows = h.size() - 1, cols = v.size() - 1;
+  // open[j][k]: grid cell (j, k) and its right (or lower) neighbour are one.
+  std::vector<Stretches> verticals, horizontals;  // at v[k] and h[j], inner ones
+  for (size_t k = 1; k < cols; ++k) verticals.push_back(DrawnAt(rulings.vertical, v[k]));
+  for (size_t j = 1; j < rows; ++j) horizontals.push_back(DrawnAt(rulings.horizontal, h[j]));
+  std::vector<std::vector<bool>> openRight(rows, std::vector<bool>(cols, false));
+  std::vector<std::vector<bool>> openDown(rows, std::vector<bool>(cols, false));
+  for (size_t j = 0; j < rows; ++j) {
+    for (size_t k = 0; k < cols; ++k) {
+      if (k + 1 < cols) openRight[j][k] = !Ruled(verticals[k], h[j + 1], h[j]);
+      if (j + 1 < rows) openDown[j][k] = !Ruled(horizontals[j], v[k], v[k + 1]);
+    }
+  }
+  // Rectangles, greedily: as wide as the row allows, then as deep as the
+  // rows below repeat that span with no ruling above them.
+  std::vector<std::vector<bool>> taken(rows, std::vector<bool>(cols, false));
+  std::vector<MergedArea> areas;
+  for (size_t j = 0; j < rows; ++j) {
+    for (size_t k = 0; k < cols; ++k) {
+      if (taken[j][k]) continue;
+      MergedArea area{j, k, 1, 1};
+      while (k + area.columns < cols && !taken[j][k + area.columns] &&
+             openRight[j][k + area.columns - 1]) {
+        ++area.columns;
+      }
+      for (bool deeper = true; deeper && j + area.rows < rows;) {
+        const size_t below = j + area.rows;
+        for (size_t c = k; c < k + area.columns && deeper; ++c) {
+          deeper = !taken[below][c] && openDown[below - 1][c] &&
+                   (c + 1 == k + area.columns || openRight[below][c]);
+        }
+        if (deeper) ++area.rows;
+      }
+      for (size_t r = j; r < j + area.rows; ++r) {
+        for (size_t c = k; c < k + area.columns; ++c) taken[r][c] = true;
+      }
+      areas.push_back(area);
+    }
+  }
+  return areas;
 }
 
 DetectedTables DetectTables(const PageContent& page) {
@@ -262,28 +365,39 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
   Paragraph p;
   Box box;
   for (std::vector<const TextRun*>& members : lines) {
-    SortBy(members, [](const TextRun* r) { return r->x0; });
     Line line;
+    size_t bytes = 0, rtlBytes = 0;
+    for (const TextRun* run : members) {
+      bytes += run->text.size();
+      if (run->rtl) rtlBytes += run->text.size();
+    }
+    line.rtl = bytes > 0 && bytes < 2 * rtlBytes;
+    SortBy(
+        members, [](const TextRun* r) { return r->x0; }, line.rtl);
     line.baseline = members.front()->baseline;
     Box lineBox;
-    for (size_t i = 0; i < members.size(); ++i) {
-      const TextRun& run = *members[i];
-      if (i > 0) {
-        const TextRun& prev = *members[i - 1];
-        std::string& prevText = line.spans.back().text;
-        const bool spaced =
-            (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
-            (!run.text.empty() && (run.text.front() == ' ' || run.text.front() == '\t'));
-        if (run.x0 - prev.x1 > 0.2 * std::max(run.size, prev.size) && !spaced) prevText += ' ';
-      }
-      line.spans.push_back(SpanOf(run));
-      lineBox.Add(BoxOf(run));
+    for (const TextRun* run : members) {
+      line.spans.push_back(SpanOf(*run));
+      lineBox.Add(BoxOf(*run));
+    }
+    if (line.rtl) OrderRightToLeftLine(line);
+    for (size_t i = 1; i < line.spans.size(); ++i) {
+      const Span& span = line.spans[i];
+      std::string& prevText = line.spans[i - 1].text;
+      const Span& prev = line.spans[i - 1];
+      const bool spaced =
+          (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
+          (!span.text.empty() && (span.text.front() == ' ' || span.text.front() == '\t'));
+      const double gap =
+          line.rtl ? std::max(prev.x0 - span.x1, span.x0 - prev.x1) : span.x0 - prev.x1;
+      if (gap > 0.2 * std::max(span.size, prev.size) && !spaced) prevText += ' ';
     }
     SetBox(&line, lineBox);
     box.Add(lineBox);
     p.lines.push_back(std::move(line));
   }
   SetBox(&p, box);
+  if (ReadsRightToLeft(p)) RepairMirroredBrackets(p);
   return p;
 }
 

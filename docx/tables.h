@@ -4,6 +4,9 @@
 #ifndef VORLAN_DOCX_TABLES_H_
 #define VORLAN_DOCX_TABLES_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "docx/layout_records.h"
@@ -11,12 +14,22 @@
 
 namespace vorlan::docx {
 
+// How a cell takes part in a cell merged across rows.
+enum class VerticalMerge : uint8_t {
+  kNone = 0,
+  kRestart = 1,   // the top row of a merged cell: it holds the text
+  kContinue = 2,  // a row below it: always empty
+};
+
 struct TableCell {
   std::vector<Paragraph> paragraphs;  // at most one; none for an empty cell
+  int32_t gridSpan = 1;               // grid columns the cell covers
+  VerticalMerge vMerge = VerticalMerge::kNone;
 };
 
 struct TableRow {
-  std::vector<TableCell> cells;  // left to right, one per column
+  // Left to right; their grid spans add up to the table's column count.
+  std::vector<TableCell> cells;
 };
 
 struct TableModel {
@@ -26,14 +39,23 @@ struct TableModel {
 };
 
 // A ruling: pos is y for a horizontal one, x for a vertical one; start and
-// end its extent along the other axis.
+// end its extent along the other axis, and pieces the (start, end) of each
+// drawn line folded into it, where it may have gaps.
 struct RuleLine {
   double pos = 0, start = 0, end = 0;
+  std::vector<std::pair<double, double>> pieces;
 };
 
 struct Rulings {
   std::vector<RuleLine> horizontal;  // by pos, ascending
   std::vector<RuleLine> vertical;
+};
+
+// A rectangle of grid cells that shows as one cell: rows [row, row + rows)
+// and columns [column, column + columns) of the grid.
+struct MergedArea {
+  size_t row = 0, column = 0, rows = 1, columns = 1;
+  friend bool operator==(const MergedArea&, const MergedArea&) = default;
 };
 
 struct DetectedTables {
@@ -43,6 +65,14 @@ struct DetectedTables {
 
 // The page's rulings, sorted and with lines within 2 points merged.
 Rulings CollectRulings(const std::vector<PathBox>& paths);
+
+// The cells of the grid whose rows lie between the horizontal positions
+// `h` (top first) and whose columns between the vertical positions `v`
+// (left first), as the rulings draw them: two neighbouring grid cells are
+// one where no ruling separates them. Every grid cell lies in exactly one
+// area; areas come in reading order of their top-left cells.
+std::vector<MergedArea> FindMergedAreas(const Rulings& rulings, const std::vector<double>& h,
+                                        const std::vector<double>& v);
 
 DetectedTables DetectTables(const PageContent& page);
 

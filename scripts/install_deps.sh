@@ -16,7 +16,7 @@ PACKAGES=(
   libstb-dev libminizip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
-  libxml2-dev libreoffice-writer-nogui fonts-liberation2
+  libxml2-dev libreoffice-writer-nogui fonts-liberation2 fonts-dejavu-core
   # the converters ours is compared with (bench/)
   mupdf-tools
   # real documents for the conversion report (bench/real_documents.txt)

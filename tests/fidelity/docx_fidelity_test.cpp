@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/docx_fixtures.h"
+#include "support/docx_schema_order.h"
 #include "support/docx_text.h"
 #include "support/test_env.h"
 #include "support/zip_reader.h"
@@ -150,6 +152,115 @@ TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {
                       "TargetMode=\"External\""),
             std::string::npos)
       << rels;
+}
+
+TEST(DocxContent, MergedCellsBecomeGridSpansAndVerticalMerges) {
+  const std::string pdf = FixtureFile("merged.pdf", MergedCellsDocument());
+  const std::string docx = ConvertFile(pdf, "merged");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  ASSERT_EQ(DocxXPathNumber(xml, "count(//w:tbl)"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tblGrid/w:gridCol)"), 3);
+  ASSERT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tr)"), 4);
+  // Every row covers the three grid columns, merged cells counting their span.
+  for (int r = 1; r <= 4; ++r) {
+    const std::string row = "//w:tbl/w:tr[" + std::to_string(r) + "]";
+    EXPECT_EQ(DocxXPathNumber(xml, "count(" + row + "/w:tc[not(w:tcPr/w:gridSpan)]) + sum(" + row +
+                                       "/w:tc/w:tcPr/w:gridSpan/@w:val)"),
+              3)
+        << "row " << r;
+  }
+  // The header spans two columns and holds the header's words.
+  // A cell's words, from its text nodes (the engine ends a text object's
+  // text with the space it sees after it).
+  auto cellWords = [&xml](const std::string& xpath) {
+    std::vector<std::string> words;
+    for (const std::string& text : DocxXPath(xml, xpath + "//w:t")) {
+      std::istringstream in(text);
+      for (std::string word; in >> word;) words.push_back(word);
+    }
+    return words;
+  };
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[1]/w:tc[w:tcPr/w:gridSpan/@w:val='2'])"), 1);
+  EXPECT_EQ(cellWords("//w:tr[1]/w:tc[w:tcPr/w:gridSpan/@w:val='2']"),
+            (std::vector<std::string>{"Measured", "water", "levels"}));
+  EXPECT_EQ(cellWords("//w:tr[1]/w:tc[2]"), std::vector<std::string>{"Notes"});
+  // The tall cell starts in the third row with both its lines, and the
+  // fourth row's first cell continues it, empty.
+  EXPECT_EQ(DocxXPath(xml, "//w:tr[3]/w:tc[1]/w:tcPr/w:vMerge/@w:val"),
+            std::vector<std::string>{"restart"});
+  EXPECT_EQ(cellWords("//w:tr[3]/w:tc[1]"),
+            (std::vector<std::string>{"Lower", "meadows", "and", "channel"}));
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[3]/w:tc[1]//w:br)"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]/w:tcPr/w:vMerge[not(@w:val)])"), 1);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]//w:t)"), 0);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tr[4]/w:tc[1]/w:p)"), 1);  // a cell holds one
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:vMerge)"), 2);
+  // No word is lost.
+  const auto words = DocxBodyWords(xml);
+  ASSERT_TRUE(words.has_value());
+  std::vector<std::string> expected = EngineWords(pdf), actual = *words;
+  std::sort(expected.begin(), expected.end());
+  std::sort(actual.begin(), actual.end());
+  EXPECT_EQ(actual, expected);
+}
+
+// The characters of pdftotext's text of a PDF, without white space and
+// without the embedding marks it puts around runs of either direction.
+std::u32string PrintedCharacters(const std::string& pdf) {
+  const CommandResult r = RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -");
+  std::u32string out;
+  for (const char32_t c : Utf32(r.output)) {
+    if (c == U' ' || c == U'\n' || c == U'\f' || c == U'\t' || (c >= 0x202A && c <= 0x202E)) {
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+TEST(DocxContent, RightToLeftParagraphsReadInLogicalOrder) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  ASSERT_TRUE(TrueTypeFont::Load(kHebrewFontPath, "DejaVuSans")) << kHebrewFontPath;
+  const std::string pdf = FixtureFile("hebrew.pdf", HebrewDocument());
+  const std::string docx = ConvertFile(pdf, "hebrew");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+
+  // One right-to-left paragraph holding the three lines in reading order:
+  // "?" and "." after their words, the number left to right, the
+  // parentheses as written (Word mirrors them itself).
+  std::string logical;
+  for (const std::string& line : HebrewLines()) logical += (logical.empty() ? "" : " ") + line;
+  EXPECT_EQ(DocxXPath(xml, "//w:p[w:pPr/w:bidi]"), std::vector<std::string>{logical});
+  EXPECT_EQ(DocxXPath(xml, "//w:p[not(w:pPr/w:bidi)]"),
+            std::vector<std::string>{"A line of English after the Hebrew paragraph."});
+  // Its Hebrew runs read right to left, the number and the English do not.
+  const std::vector<std::string> rtlRuns = DocxXPath(xml, "//w:r[w:rPr/w:rtl]");
+  ASSERT_FALSE(rtlRuns.empty());
+  for (const std::string& run : rtlRuns) {
+    EXPECT_EQ(run.find("2020"), std::string::npos) << run;
+    EXPECT_EQ(run.find("English"), std::string::npos) << run;
+  }
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:r[w:rPr/w:rtl][contains(., '\u05E1\u05E7\u05E8')])"),
+            1);
+  // Aligned at its start, the right edge: no alignment of its own.
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:p[w:pPr/w:bidi]/w:pPr/w:jc)"), 0);
+  EXPECT_TRUE(SchemaOrderViolations(xml).empty());
+
+  // LibreOffice prints it in the order the PDF reads in. pdftotext names a
+  // mirrored bracket glyph by its shape, so the source's brackets are
+  // turned back before the two are compared.
+  const std::string out = ScratchPath("rtl-out");
+  const CommandResult lo =
+      RunCommand("timeout 300 soffice -env:UserInstallation=file://" + ScratchDir() +
+                 "/lo-profile --headless --convert-to pdf --outdir '" + out + "' '" + docx + "'");
+  ASSERT_EQ(lo.exitCode, 0) << lo.output;
+  std::u32string source = PrintedCharacters(pdf);
+  for (char32_t& c : source) c = c == U'(' ? U')' : c == U')' ? U'(' : c;
+  const std::u32string printed = PrintedCharacters(out + "/hebrew.pdf");
+  ASSERT_GT(source.size(), 100u);
+  EXPECT_EQ(Utf8(printed), Utf8(source));
 }
 
 std::vector<int> g_done;

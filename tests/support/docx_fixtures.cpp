@@ -1,6 +1,10 @@
 #include "support/docx_fixtures.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <sstream>
+#include <string>
 
 namespace vorlan::testing {
 namespace {
@@ -166,6 +170,145 @@ PdfBuilder MixedOrientationDocument() {
   return b;
 }
 
+PdfBuilder MergedCellsDocument() {
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  Paragraphs(page, 90, 72, 720, 660, 88, 40);
+  // Columns at 72 | 222 | 372 | 522, rows at 600 / 576 / 552 / 528 / 504.
+  const double x[] = {72, 222, 372, 522}, y[] = {600, 576, 552, 528, 504};
+  page.Line(x[0], y[0], x[3], y[0]);
+  page.Line(x[0], y[1], x[3], y[1]);
+  page.Line(x[0], y[2], x[3], y[2]);
+  page.Line(x[1], y[3], x[3], y[3]);  // none under the first column's tall cell
+  page.Line(x[0], y[4], x[3], y[4]);
+  page.Line(x[0], y[0], x[0], y[4]);
+  page.Line(x[1], y[1], x[1], y[4]);  // none inside the header
+  page.Line(x[2], y[0], x[2], y[4]);
+  page.Line(x[3], y[0], x[3], y[4]);
+  page.Text(180, y[1] + 8, 10, "Measured water levels", "Helvetica-Bold");
+  page.Text(x[2] + 5, y[1] + 8, 10, "Notes", "Helvetica-Bold");
+  const char* cells[3][3] = {{"North bank", "4.2 m", "after rain"},
+                             {"Lower meadows", "3.9 m", "steady"},
+                             {"", "3.1 m", "drought"}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (*cells[r][c]) page.Text(x[c] + 5, y[r + 1] - 16, 10, cells[r][c]);
+    }
+  }
+  // The tall cell's second line sits in the grid row below its first.
+  page.Text(x[0] + 5, y[3] - 16, 10, "and channel");
+  Paragraphs(page, 91, 72, 470, 400, 88, 40);
+  return b;
+}
+
+const char* const kHebrewFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+const std::vector<std::string>& HebrewLines() {
+  static const std::vector<std::string> lines = {
+      "\u05E1\u05E7\u05E8 \u05D4\u05E0\u05D4\u05E8 \u05E0\u05E2\u05E8\u05DA "
+      "\u05D1\u05DB\u05DC \u05E9\u05D1\u05D5\u05E2 (\u05D1\u05E2\u05D9\u05E7\u05E8 "
+      "\u05D1\u05D0\u05D1\u05D9\u05D1).",
+      "\u05D4\u05D0\u05DD \u05D4\u05DE\u05D9\u05DD \u05E2\u05DC\u05D5? "
+      "\u05DB\u05DF, \u05D1\u05E8\u05D5\u05D1 \u05D4\u05E9\u05E0\u05D9\u05DD "
+      "\u05DE\u05D0\u05D6 2020.",
+      "\u05D4\u05E6\u05D5\u05D5\u05EA\u05D9\u05DD \u05E8\u05E9\u05DE\u05D5 "
+      "\u05E6\u05DE\u05D7\u05D9\u05DD, \u05E6\u05D9\u05E4\u05D5\u05E8\u05D9\u05DD "
+      "\u05D5\u05D0\u05D1\u05E0\u05D9\u05DD."};
+  return lines;
+}
+
+std::u32string Utf32(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t v = extra ? (c & (0x3Fu >> extra)) : c;
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) {
+      v = (v << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    out += v;
+    i += 1 + extra;
+  }
+  return out;
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Right-to-left text as it stands from left to right: reversed, numbers
+// kept left to right, and each parenthesis drawn with its mirror glyph.
+std::string Visual(const std::string& logical) {
+  std::u32string t = Utf32(logical);
+  std::reverse(t.begin(), t.end());
+  for (size_t i = 0; i < t.size();) {
+    size_t end = i;
+    while (end < t.size() && t[end] >= U'0' && t[end] <= U'9') ++end;
+    std::reverse(t.begin() + static_cast<std::ptrdiff_t>(i),
+                 t.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end == i ? i + 1 : end;
+  }
+  for (char32_t& c : t) {
+    if (c == U'(') {
+      c = U')';
+    } else if (c == U')') {
+      c = U'(';
+    }
+  }
+  return Utf8(t);
+}
+
+double TextWidth(const TrueTypeFont& font, const std::string& text, double size) {
+  double width = 0;
+  for (char32_t c : Utf32(text)) width += font.Advance(font.Glyph(c)) * size / 1000;
+  return width;
+}
+
+}  // namespace
+
+PdfBuilder HebrewDocument() {
+  PdfBuilder b;
+  const auto font = TrueTypeFont::Load(kHebrewFontPath, "DejaVuSans");
+  if (!font) return b;
+  auto& page = b.AddPage();
+  const double right = 540, size = 12;
+  double y = 700;
+  for (size_t i = 0; i < HebrewLines().size(); ++i, y -= 16) {
+    const std::string& line = HebrewLines()[i];
+    if (i != 1) {
+      const std::string visual = Visual(line);
+      page.Text(right - TextWidth(*font, visual, size), y, size, visual, font);
+      continue;
+    }
+    // Word by word from the right, without the spaces.
+    double x = right;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      const std::string visual = Visual(word);
+      x -= TextWidth(*font, visual, size);
+      page.Text(x, y, size, visual, font);
+      x -= TextWidth(*font, " ", size);
+    }
+  }
+  page.Text(72, y - 30, 11, "A line of English after the Hebrew paragraph.", "Times-Roman");
+  return b;
+}
+
 const std::vector<NamedFixture>& FidelityFixtures() {
   static const std::vector<NamedFixture> fixtures = {
       {"single-column", SingleColumnDocument, false},
@@ -182,6 +325,7 @@ std::vector<NamedFixture> AllConversionFixtures() {
   fixtures.push_back({"sparse-cover", SparseCoverDocument, false});
   fixtures.push_back({"header-line-first-page", HeaderLineFirstPageDocument, false});
   fixtures.push_back({"mixed-orientation", MixedOrientationDocument, false});
+  fixtures.push_back({"merged-cells", MergedCellsDocument, true});
   return fixtures;
 }
 

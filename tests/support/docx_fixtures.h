@@ -1,8 +1,8 @@
 // Fixture documents for judging PDF-to-DOCX conversion: running text in one
 // and two columns, a ruled table between paragraphs, a long document with
-// running headers and footers, and a page of structure (headings, lists, a
-// table, a picture, a link). Shared by the fidelity tests and the converter
-// comparison.
+// running headers and footers, a page of structure (headings, lists, a
+// table, a picture, a link), a table with merged cells and a Hebrew
+// paragraph. Shared by the fidelity tests and the converter comparison.
 #ifndef VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
 #define VORLAN_TESTS_SUPPORT_DOCX_FIXTURES_H_
 
@@ -40,6 +40,27 @@ PdfBuilder HeaderLineFirstPageDocument();
 // Body pages of two sizes and orientations: a portrait page, two landscape
 // pages, a portrait page.
 PdfBuilder MixedOrientationDocument();
+// A paragraph, then a ruled table of 3 columns x 4 rows whose header cell
+// spans the first two columns (its words centred on the missing ruling) and
+// whose first column has a cell spanning two rows, then a paragraph.
+PdfBuilder MergedCellsDocument();
+
+// UTF-8 to code points and back (BMP only), for right-to-left fixtures and
+// the tests that read them.
+std::u32string Utf32(const std::string& utf8);
+std::string Utf8(const std::u32string& text);
+
+// The Hebrew font the right-to-left fixture embeds (DejaVu Sans).
+extern const char* const kHebrewFontPath;
+
+// The logical text of the right-to-left fixture's paragraph, line by line.
+const std::vector<std::string>& HebrewLines();
+// One page: a Hebrew paragraph of three right-aligned lines with "?", ".",
+// "," and parentheses and a number, set in an embedded TrueType font and
+// drawn in visual order (mirrored parentheses included) as producers do:
+// the first and last lines as one text object each, the middle one word by
+// word. Empty when the font is missing.
+PdfBuilder HebrewDocument();
 
 struct NamedFixture {
   const char* name;
@@ -48,8 +69,8 @@ struct NamedFixture {
   friend void PrintTo(const NamedFixture& c, std::ostream* os) { *os << c.name; }
 };
 const std::vector<NamedFixture>& FidelityFixtures();
-// The fidelity fixtures, the running-headers document and the page
-// geometry documents.
+// The fidelity fixtures, the running-headers document, the page geometry
+// documents and the merged-cells document.
 std::vector<NamedFixture> AllConversionFixtures();
 
 }  // namespace vorlan::testing

@@ -12,6 +12,7 @@ using pdf_builder::PdfLiteral;
 using pdf_builder::PdfPageBuilder;
 using pdf_builder::PdfStream;
 using pdf_builder::Rgb;
+using pdf_builder::TrueTypeFont;
 
 }  // namespace vorlan::testing
 

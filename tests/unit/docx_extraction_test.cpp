@@ -215,6 +215,7 @@ TEST(DocxExtraction, RightToLeftScriptsAreMarked) {
   EXPECT_TRUE(docx::ContainsRightToLeft("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));      // Hebrew
   EXPECT_TRUE(docx::ContainsRightToLeft("abc \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"));  // Arabic
   EXPECT_TRUE(docx::ContainsRightToLeft("\xEF\xBB\xBF"));  // U+FEFF, in the range
+  EXPECT_TRUE(docx::ContainsRightToLeft("\xEF\xAC\xAA"));  // U+FB2A, a Hebrew presentation form
   EXPECT_FALSE(docx::ContainsRightToLeft("plain \xC3\xA9t\xC3\xA9"));
 }
 

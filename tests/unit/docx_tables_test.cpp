@@ -1,6 +1,12 @@
 // Table detection on hand-built page records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "docx/tables.h"
 #include "support/docx_records.h"
 
@@ -130,6 +136,189 @@ TEST(RuledTables, ARunCentredOnAnInnerLineGoesUpAndLeft) {
   EXPECT_EQ(t.rows[0].cells[0].paragraphs.size(), 1u);
   EXPECT_TRUE(t.rows[0].cells[1].paragraphs.empty());
   EXPECT_TRUE(t.rows[1].cells[0].paragraphs.empty());
+}
+
+// A grid of `rows` x `cols` cells of 50 x 20 points, top left at (100, 600),
+// each inner boundary drawn as its own short line (the way most producers
+// draw cell borders), shortened by `inset` at both ends, except the
+// boundaries listed as missing: (row, column) of the cell to their left or
+// above them.
+struct MergeCase {
+  const char* name;
+  size_t rows, cols;
+  std::vector<std::pair<size_t, size_t>> noRight, noBelow;
+  double inset;
+  std::vector<PathBox> extra;
+  std::vector<MergedArea> expected;
+  friend void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr double kGridX = 100, kGridTop = 600, kCellW = 50, kCellH = 20;
+
+std::vector<PathBox> GridPaths(const MergeCase& c) {
+  auto missing = [](const std::vector<std::pair<size_t, size_t>>& list, size_t j, size_t k) {
+    return std::find(list.begin(), list.end(), std::pair{j, k}) != list.end();
+  };
+  const double w = kCellW * static_cast<double>(c.cols), h = kCellH * static_cast<double>(c.rows);
+  std::vector<PathBox> paths = {Rule(kGridX, kGridTop - 0.25, kGridX + w, kGridTop + 0.25),
+                                Rule(kGridX, kGridTop - h - 0.25, kGridX + w, kGridTop - h + 0.25),
+                                Rule(kGridX - 0.25, kGridTop - h, kGridX + 0.25, kGridTop),
+                                Rule(kGridX + w - 0.25, kGridTop - h, kGridX + w + 0.25, kGridTop)};
+  for (size_t j = 0; j < c.rows; ++j) {
+    for (size_t k = 0; k < c.cols; ++k) {
+      const double x0 = kGridX + kCellW * static_cast<double>(k), x1 = x0 + kCellW;
+      const double y1 = kGridTop - kCellH * static_cast<double>(j), y0 = y1 - kCellH;
+      if (k + 1 < c.cols && !missing(c.noRight, j, k)) {
+        paths.push_back(Rule(x1 - 0.25, y0 + c.inset, x1 + 0.25, y1 - c.inset));
+      }
+      if (j + 1 < c.rows && !missing(c.noBelow, j, k)) {
+        paths.push_back(Rule(x0 + c.inset, y0 - 0.25, x1 - c.inset, y0 + 0.25));
+      }
+    }
+  }
+  paths.insert(paths.end(), c.extra.begin(), c.extra.end());
+  return paths;
+}
+
+class MergedCells : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergedCells, AreasFollowTheDrawnBoundaries) {
+  const MergeCase& c = GetParam();
+  std::vector<double> h, v;
+  for (size_t j = 0; j <= c.rows; ++j) h.push_back(kGridTop - kCellH * static_cast<double>(j));
+  for (size_t k = 0; k <= c.cols; ++k) v.push_back(kGridX + kCellW * static_cast<double>(k));
+  const std::vector<MergedArea> areas = FindMergedAreas(CollectRulings(GridPaths(c)), h, v);
+  ASSERT_EQ(areas.size(), c.expected.size());
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const MergedArea &a = areas[i], &e = c.expected[i];
+    EXPECT_EQ(a, e) << "area " << i << ": (" << a.row << "," << a.column << ") " << a.rows << "x"
+                    << a.columns << ", expected (" << e.row << "," << e.column << ") " << e.rows
+                    << "x" << e.columns;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rulings, MergedCells,
+    ::testing::Values(
+        MergeCase{"every boundary drawn", 2, 2, {}, {}, 0, {}, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        MergeCase{"gaps at the crossings still separate",
+                  2,
+                  2,
+                  {},
+                  {},
+                  4,
+                  {},
+                  {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        MergeCase{"a header over two columns",
+                  2,
+                  3,
+                  {{0, 0}},
+                  {},
+                  0,
+                  {},
+                  {{0, 0, 1, 2}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+        MergeCase{"a cell down two rows",
+                  3,
+                  2,
+                  {},
+                  {{0, 0}},
+                  0,
+                  {},
+                  {{0, 0, 2, 1}, {0, 1}, {1, 1}, {2, 0}, {2, 1}}},
+        MergeCase{"a block of two by two",
+                  3,
+                  3,
+                  {{1, 0}, {2, 0}},
+                  {{1, 0}, {1, 1}},
+                  0,
+                  {},
+                  {{0, 0}, {0, 1}, {0, 2}, {1, 0, 2, 2}, {1, 2}, {2, 2}}},
+        // The line between the first two cells of the top row is missing,
+        // the one below the left one too: no rectangle covers all three, so
+        // the row's pair stays one and the cell below stays apart.
+        MergeCase{"an L shape becomes rectangles",
+                  2,
+                  2,
+                  {{0, 0}},
+                  {{0, 0}},
+                  0,
+                  {},
+                  {{0, 0, 1, 2}, {1, 0}, {1, 1}}},
+        // The vertical line of the lower row reaches 3 points into the
+        // header row: the header still spans both columns.
+        MergeCase{"a line overshooting into a merged cell",
+                  2,
+                  2,
+                  {{0, 0}, {1, 0}},
+                  {},
+                  0,
+                  {Rule(149.75, 560, 150.25, 583)},
+                  {{0, 0, 1, 2}, {1, 0}, {1, 1}}},
+        MergeCase{"a column with no boundary in any row",
+                  2,
+                  3,
+                  {{0, 1}, {1, 1}},
+                  {},
+                  0,
+                  {},
+                  {{0, 0}, {0, 1, 1, 2}, {1, 0}, {1, 1, 1, 2}}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+// A ruled table whose header spans two columns and whose first column has a
+// cell spanning two rows: each merged cell's text, from whichever grid cell
+// its runs fall in, is in its first cell; the cells below are empty
+// continuations; every row covers all the grid's columns.
+TEST(RuledTables, MergedCellsHoldTheirWholeTextInTheirFirstCell) {
+  PageContent page = Page();
+  const MergeCase layout{"", 3, 3, {{0, 0}}, {{1, 0}}, 0, {}, {}};
+  page.paths = GridPaths(layout);
+  page.runs.push_back(MakeRun("Left", 105, 586));  // row 0, column 0
+  page.runs.push_back(MakeRun("half", 155, 586));  // row 0, column 1: the same header
+  page.runs.push_back(MakeRun("Top", 205, 586));   // row 0, column 2
+  page.runs.push_back(MakeRun("tall", 105, 566));  // row 1, column 0
+  page.runs.push_back(MakeRun("cell", 105, 546));  // row 2, column 0: the same cell
+  page.runs.push_back(MakeRun("b", 155, 566));
+  page.runs.push_back(MakeRun("c", 205, 566));
+  page.runs.push_back(MakeRun("e", 155, 546));
+  page.runs.push_back(MakeRun("f", 205, 546));
+  const DetectedTables found = DetectTables(page);
+  ASSERT_EQ(found.tables.size(), 1u);
+  const TableModel& t = found.tables[0];
+  EXPECT_EQ(t.columnX.size(), 4u);
+  ASSERT_EQ(t.rows.size(), 3u);
+  auto text = [](const TableCell& cell) {
+    std::string all;
+    for (const Paragraph& p : cell.paragraphs) {
+      for (const Line& line : p.lines) {
+        for (const Span& span : line.spans) all += span.text + "|";
+      }
+    }
+    return all;
+  };
+  for (const TableRow& row : t.rows) {
+    int32_t spans = 0;
+    for (const TableCell& cell : row.cells) spans += cell.gridSpan;
+    EXPECT_EQ(spans, 3);
+  }
+  ASSERT_EQ(t.rows[0].cells.size(), 2u);
+  EXPECT_EQ(t.rows[0].cells[0].gridSpan, 2);
+  EXPECT_EQ(text(t.rows[0].cells[0]), "Left |half|");
+  EXPECT_EQ(text(t.rows[0].cells[1]), "Top|");
+  ASSERT_EQ(t.rows[1].cells.size(), 3u);
+  EXPECT_EQ(t.rows[1].cells[0].vMerge, VerticalMerge::kRestart);
+  EXPECT_EQ(text(t.rows[1].cells[0]), "tall|cell|");
+  EXPECT_EQ(t.rows[1].cells[1].vMerge, VerticalMerge::kNone);
+  ASSERT_EQ(t.rows[2].cells.size(), 3u);
+  EXPECT_EQ(t.rows[2].cells[0].vMerge, VerticalMerge::kContinue);
+  EXPECT_TRUE(t.rows[2].cells[0].paragraphs.empty());
+  EXPECT_EQ(text(t.rows[2].cells[2]), "f|");
+  for (bool c : found.claimed) EXPECT_TRUE(c);
 }
 
 TEST(AlignedTables, ThreeAlignedRowsMakeATableTwoDoNot) {

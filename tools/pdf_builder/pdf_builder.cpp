@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
 namespace vorlan::pdf_builder {
 namespace {
@@ -37,7 +39,134 @@ class ObjectWriter {
   std::vector<std::string> objects_;
 };
 
+// Big-endian reads from a font program; out of range reads give 0.
+uint32_t Be(const std::string& b, size_t at, int bytes) {
+  if (at > b.size() || b.size() - at < static_cast<size_t>(bytes)) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// The offset of table `tag` in the font, 0 when it has none.
+size_t TableOffset(const std::string& b, const char* tag) {
+  const uint32_t tables = Be(b, 4, 2);
+  for (uint32_t i = 0; i < tables; ++i) {
+    const size_t record = 12 + 16 * static_cast<size_t>(i);
+    if (b.compare(record, 4, tag) == 0 && b.size() >= record + 16) return Be(b, record + 8, 4);
+  }
+  return 0;
+}
+
+// The code points of UTF-8 text (a malformed byte stands for itself).
+std::vector<uint32_t> CodePoints(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra > 0 && i + extra >= text.size()) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    uint32_t v = extra ? (c & (0x3Fu >> extra)) : c;
+    for (int k = 1; k <= extra; ++k)
+      v = (v << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    out.push_back(v);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+std::string Hex4(uint32_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
+  return buf;
+}
+
+// A ToUnicode CMap from glyph (the two-byte code) to code point.
+std::string ToUnicodeCMap(const std::map<uint16_t, uint32_t>& glyphs) {
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+  for (auto it = glyphs.begin(); it != glyphs.end();) {
+    std::string chunk;
+    int count = 0;
+    for (; it != glyphs.end() && count < 100; ++it, ++count) {
+      std::string unicode;
+      if (it->second > 0xFFFF) {
+        const uint32_t v = it->second - 0x10000;
+        unicode = Hex4(0xD800 + (v >> 10)) + Hex4(0xDC00 + (v & 0x3FF));
+      } else {
+        unicode = Hex4(it->second);
+      }
+      chunk += "<" + Hex4(it->first) + "> <" + unicode + ">\n";
+    }
+    cmap += std::to_string(count) + " beginbfchar\n" + chunk + "endbfchar\n";
+  }
+  return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+}
+
 }  // namespace
+
+std::shared_ptr<const TrueTypeFont> TrueTypeFont::Load(const std::string& path,
+                                                       const std::string& name) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  return FromBytes(std::string(std::istreambuf_iterator<char>(in), {}), name);
+}
+
+std::shared_ptr<const TrueTypeFont> TrueTypeFont::FromBytes(std::string bytes,
+                                                            const std::string& name) {
+  auto font = std::make_shared<TrueTypeFont>();
+  const std::string& b = font->bytes_ = std::move(bytes);
+  font->name_ = name;
+  const size_t head = TableOffset(b, "head"), hhea = TableOffset(b, "hhea");
+  const size_t hmtx = TableOffset(b, "hmtx"), cmap = TableOffset(b, "cmap");
+  const uint32_t unitsPerEm = Be(b, head + 18, 2);
+  if (!head || !hhea || !hmtx || !cmap || unitsPerEm == 0) return nullptr;
+  const uint32_t metrics = Be(b, hhea + 34, 2);
+  for (uint32_t g = 0; g < metrics; ++g) {
+    font->advances_.push_back(static_cast<int>(Be(b, hmtx + 4 * g, 2) * 1000 / unitsPerEm));
+  }
+  // The Windows Unicode (3, 1) subtable in format 4.
+  size_t sub = 0;
+  for (uint32_t i = 0, n = Be(b, cmap + 2, 2); i < n; ++i) {
+    const size_t record = cmap + 4 + 8 * static_cast<size_t>(i);
+    if (Be(b, record, 2) == 3 && Be(b, record + 2, 2) == 1) sub = cmap + Be(b, record + 4, 4);
+  }
+  if (!sub || Be(b, sub, 2) != 4) return nullptr;
+  const size_t segments = Be(b, sub + 6, 2) / 2;
+  const size_t ends = sub + 14, starts = ends + 2 * segments + 2;
+  const size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+  for (size_t s = 0; s < segments; ++s) {
+    const uint32_t start = Be(b, starts + 2 * s, 2), end = Be(b, ends + 2 * s, 2);
+    const uint32_t delta = Be(b, deltas + 2 * s, 2), range = Be(b, ranges + 2 * s, 2);
+    for (uint32_t c = start; c <= end && c != 0xFFFF; ++c) {
+      uint32_t glyph = 0;
+      if (range == 0) {
+        glyph = (c + delta) & 0xFFFF;
+      } else {
+        glyph = Be(b, ranges + 2 * s + range + 2 * (c - start), 2);
+        if (glyph) glyph = (glyph + delta) & 0xFFFF;
+      }
+      if (glyph) font->glyphs_[c] = static_cast<uint16_t>(glyph);
+    }
+  }
+  if (font->glyphs_.empty() || font->advances_.empty()) return nullptr;
+  return font;
+}
+
+uint16_t TrueTypeFont::Glyph(uint32_t codePoint) const {
+  const auto it = glyphs_.find(codePoint);
+  return it == glyphs_.end() ? 0 : it->second;
+}
+
+int TrueTypeFont::Advance(uint16_t glyph) const {
+  // Glyphs past the last full metric share its advance.
+  return glyph < advances_.size() ? advances_[glyph] : advances_.back();
+}
 
 std::string PdfStream(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
@@ -86,6 +215,23 @@ PdfPageBuilder& PdfPageBuilder::Text(double x, double y, double size, const std:
                                      const std::string& font, Rgb color) {
   content_ += "BT " + Color(color) + " rg /" + FontResource(font) + " " + Num(size) + " Tf " +
               Num(x) + " " + Num(y) + " Td (" + PdfLiteral(text) + ") Tj ET\n";
+  return *this;
+}
+
+PdfPageBuilder& PdfPageBuilder::Text(double x, double y, double size, const std::string& text,
+                                     const std::shared_ptr<const TrueTypeFont>& font, Rgb color) {
+  if (!font) return *this;
+  size_t index = 0;
+  while (index < trueTypeFonts_.size() && trueTypeFonts_[index].first != font) ++index;
+  if (index == trueTypeFonts_.size()) trueTypeFonts_.push_back({font, {}});
+  std::string codes;
+  for (uint32_t c : CodePoints(text)) {
+    const uint16_t glyph = font->Glyph(c);
+    trueTypeFonts_[index].second.emplace(glyph, c);
+    codes += Hex4(glyph);
+  }
+  content_ += "BT " + Color(color) + " rg /TT" + std::to_string(index + 1) + " " + Num(size) +
+              " Tf " + Num(x) + " " + Num(y) + " Td <" + codes + "> Tj ET\n";
   return *this;
 }
 
@@ -184,6 +330,39 @@ std::string PdfBuilder::Build() const {
   // Fonts a form's content names (/F1 ...) resolve to Helvetica unless the
   // page itself has used fonts; forms share the page's font resources.
   // Page objects are numbered first so links can point at any page.
+  // Each embedded font once, with the glyphs of every page that draws it.
+  std::map<const TrueTypeFont*, std::map<uint16_t, uint32_t>> trueTypeGlyphs;
+  for (const PdfPageBuilder& p : pages_) {
+    for (const auto& [font, glyphs] : p.trueTypeFonts_) {
+      trueTypeGlyphs[font.get()].insert(glyphs.begin(), glyphs.end());
+    }
+  }
+  std::map<const TrueTypeFont*, int> trueTypeObjects;
+  for (const auto& [font, glyphs] : trueTypeGlyphs) {
+    const std::string name = "/" + font->Name();
+    const int file =
+        w.Add(PdfStream("/Length1 " + std::to_string(font->Bytes().size()), font->Bytes()));
+    const int descriptor = w.Add("<< /Type /FontDescriptor /FontName " + name +
+                                 " /Flags 32 /FontBBox [-1000 -300 2000 1000] /ItalicAngle 0"
+                                 " /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80"
+                                 " /FontFile2 " +
+                                 std::to_string(file) + " 0 R >>");
+    std::string widths;
+    for (const auto& entry : glyphs) {
+      widths +=
+          std::to_string(entry.first) + " [" + std::to_string(font->Advance(entry.first)) + "] ";
+    }
+    const int cid =
+        w.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+              " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+              "/Supplement 0 >> /FontDescriptor " +
+              std::to_string(descriptor) + " 0 R /W [" + widths + "] /CIDToGIDMap /Identity >>");
+    const int toUnicode = w.Add(PdfStream("", ToUnicodeCMap(glyphs)));
+    trueTypeObjects[font] =
+        w.Add("<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+              " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cid) +
+              " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+  }
   std::vector<int> pageObjects;
   for (size_t i = 0; i < pages_.size(); ++i) pageObjects.push_back(w.Reserve());
   for (size_t pageNo = 0; pageNo < pages_.size(); ++pageNo) {
@@ -194,6 +373,10 @@ std::string PdfBuilder::Build() const {
           "/F" + std::to_string(i + 1) + " " + std::to_string(fontObject(p.fonts_[i])) + " 0 R ";
     }
     if (fonts.empty()) fonts = "/F1 " + std::to_string(fontObject("Helvetica")) + " 0 R ";
+    for (size_t i = 0; i < p.trueTypeFonts_.size(); ++i) {
+      fonts += "/TT" + std::to_string(i + 1) + " " +
+               std::to_string(trueTypeObjects[p.trueTypeFonts_[i].first.get()]) + " 0 R ";
+    }
     std::string xobjects;
     for (size_t i = 0; i < p.images_.size(); ++i) {
       const auto& img = p.images_[i];

@@ -1,13 +1,14 @@
 // Writes small PDF files directly, byte by byte, for the tests, the
 // benchmarks and the sample document: pages of any size and rotation with
-// text in the standard fonts, lines, rectangles, images, form XObjects and
-// annotations, plus outlines and information entries. The output has an
-// exact cross-reference table, so fixtures can also be cut or corrupted at
-// known offsets.
+// text in the standard fonts or an embedded TrueType font, lines, rectangles, images, form XObjects
+// and annotations, plus outlines and information entries. The output has an exact cross-reference
+// table, so fixtures can also be cut or corrupted at known offsets.
 #ifndef VORLAN_TOOLS_PDF_BUILDER_PDF_BUILDER_H_
 #define VORLAN_TOOLS_PDF_BUILDER_PDF_BUILDER_H_
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +19,41 @@ struct Rgb {
   double r = 0, g = 0, b = 0;  // 0..1
 };
 
+// A TrueType font program to embed, with what drawing text with it needs:
+// the glyph of each Unicode code point (from the font's Windows Unicode
+// cmap) and each glyph's advance width.
+class TrueTypeFont {
+ public:
+  // Null when the file cannot be read or holds no TrueType font with a
+  // Unicode cmap. `name` becomes the font's PDF name.
+  static std::shared_ptr<const TrueTypeFont> Load(const std::string& path, const std::string& name);
+  static std::shared_ptr<const TrueTypeFont> FromBytes(std::string bytes, const std::string& name);
+
+  uint16_t Glyph(uint32_t codePoint) const;  // 0 (the missing glyph) when none
+  int Advance(uint16_t glyph) const;         // in thousandths of the size
+  const std::string& Bytes() const { return bytes_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string bytes_, name_;
+  std::map<uint32_t, uint16_t> glyphs_;
+  std::vector<int> advances_;
+};
+
 class PdfPageBuilder {
  public:
   // Text at (x, y) in a standard font ("Helvetica", "Times-Roman",
   // "Courier", their Bold variants, ...), WinAnsi-encoded Latin-1 `text`.
   PdfPageBuilder& Text(double x, double y, double size, const std::string& text,
                        const std::string& font = "Helvetica", Rgb color = {});
+  // Text at (x, y) in an embedded TrueType font (a composite font with
+  // Identity-H codes, its widths and a ToUnicode map): the code points of the
+  // UTF-8 `text` drawn one glyph each, in the order given, left to right, as
+  // one text object. Right-to-left text is drawn the way most producers
+  // write it: in visual order, the caller passing the characters as they
+  // stand from left to right.
+  PdfPageBuilder& Text(double x, double y, double size, const std::string& text,
+                       const std::shared_ptr<const TrueTypeFont>& font, Rgb color = {});
   PdfPageBuilder& Line(double x1, double y1, double x2, double y2, double width = 1,
                        Rgb color = {});
   PdfPageBuilder& Rect(double x, double y, double w, double h, bool fill, Rgb color = {});
@@ -74,6 +104,10 @@ class PdfPageBuilder {
   std::vector<ImageData> images_;
   std::vector<FormData> forms_;
   std::vector<AnnotData> annots_;
+  // Embedded fonts used on the page and the glyphs drawn with each, mapped
+  // to the code point they were drawn for.
+  std::vector<std::pair<std::shared_ptr<const TrueTypeFont>, std::map<uint16_t, uint32_t>>>
+      trueTypeFonts_;
   std::string FontResource(const std::string& font);
 };
 
