@@ -389,6 +389,9 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
       for (const Paragraph& p : cell.paragraphs) {
         BeginParagraph();
         if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
+        // A cell's lines set as tightly as the table shows them, not with the
+        // document's space after every paragraph.
+        properties_ += "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
         SetAlignment(p.alignment);
         for (size_t i = 0; i < p.lines.size(); ++i) {
           if (i > 0) AppendRun("<w:r><w:br/></w:r>");

@@ -166,6 +166,39 @@ TEST(DocxWriter, FirstImageIsImage1WithRId100AndDrawing101ScaledToTheTextWidth) 
   EXPECT_NE(w.RenderContentTypes().find("Extension=\"png\""), std::string::npos);
 }
 
+// Body paragraphs take the spacing measured on the page; cell paragraphs
+// are set tight. Neither falls back to the document's 8 pt after.
+TEST(DocxWriter, ParagraphsAndCellsStateTheirSpacing) {
+  DocxWriter w;
+  PageModel page;
+  page.width = 612;
+  DocumentModel doc;
+  ListState lists;
+  Block measured = ParagraphBlock({{MakeSpan("measured")}});
+  measured.paragraph.spaceBefore = 6;
+  measured.paragraph.linePitch = 13.8;
+  w.WriteBlock(measured, page, doc, lists);
+  EXPECT_NE(w.Body().find("<w:spacing w:before=\"120\" w:after=\"0\" w:line=\"276\" "
+                          "w:lineRule=\"atLeast\"/>"),
+            std::string::npos)
+      << w.Body();
+  TableModel table;
+  table.columnX = {72, 200};
+  table.rows.resize(1);
+  table.rows[0].cells.resize(1);
+  table.rows[0].cells[0].paragraphs.push_back(ParagraphBlock({{MakeSpan("cell")}}).paragraph);
+  Block block;
+  block.kind = BlockKind::kTable;
+  block.table = std::make_shared<TableModel>(table);
+  w.WriteBlock(block, page, doc, lists);
+  const std::string body = w.Body();
+  const size_t cell = body.find("<w:tc>");
+  ASSERT_NE(cell, std::string::npos);
+  EXPECT_NE(body.find("<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>", cell),
+            std::string::npos)
+      << body;
+}
+
 // A cell always holds a paragraph; after a table comes a paragraph only
 // where Word needs one: before an adjacent table and at the end of the body.
 TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreSeparatedOnlyWhereNeeded) {
