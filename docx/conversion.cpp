@@ -47,8 +47,9 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     writer.SetPage(sized ? first.width : 612, sized ? first.height : 792, first.marginLeft,
                    first.marginRight, first.marginTop, first.marginBottom);
   }
+  // One list state for the whole document: lists go on across page breaks.
+  ListState lists;
   for (size_t i = 0; i < model.pages.size(); ++i) {
-    ListState lists;
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }

@@ -100,6 +100,12 @@ struct Paragraph {
   double firstLineIndent = 0;  // negative: hanging
   bool ordered = false;
   int32_t level = 0;
+  // For list items, what the marker said: the numbering format ("decimal",
+  // "lowerRoman", "bullet", ...; empty when not known), the label around the
+  // number ("%1.", "(%1)") or the bullet, and the item's number.
+  std::string listFormat;
+  std::string listLabel;
+  int32_t listValue = 0;
 };
 
 }  // namespace vorlan::docx

@@ -180,7 +180,9 @@ TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreSeparatedOnlyWhereNeeded) {
   block.kind = BlockKind::kTable;
   block.table = std::make_shared<TableModel>(table);
   DocumentModel doc;
-  ListState lists{1, 2};
+  ListState lists;
+  lists.orderedNumId = 1;
+  lists.bulletNumId = 2;
   w.WriteBlock(block, page, doc, lists);
   EXPECT_EQ(lists.orderedNumId, -1);
   EXPECT_NE(w.Body().find("<w:tc><w:p/></w:tc>"), std::string::npos) << w.Body();
