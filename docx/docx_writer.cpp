@@ -550,6 +550,11 @@ std::string DocxWriter::RenderNumberingXml() const {
     const ListDefinition& list = lists_[i];
     const std::string& numFmt = list.numFmt;
     x += "<w:abstractNum w:abstractNumId=\"" + Int(static_cast<long long>(i)) + "\">";
+    // Room for the label before the text: "(iii)" or "100." would fill a
+    // quarter inch and run into the item's first word.
+    const bool wide = numFmt == "lowerRoman" || numFmt == "upperRoman" ||
+                      list.lvlText.rfind("(", 0) == 0 || (numFmt == "decimal" && list.start >= 99);
+    const std::string hanging = wide ? "720" : "360";
     for (int level = 0; level < 9; ++level) {
       std::string text = EscapeXml(list.lvlText);
       if (numFmt != "bullet" && level > 0) {
@@ -560,7 +565,7 @@ std::string DocxWriter::RenderNumberingXml() const {
       x += "<w:lvl w:ilvl=\"" + Int(level) + "\"><w:start w:val=\"" + Int(start) +
            "\"/><w:numFmt w:val=\"" + numFmt + "\"/><w:lvlText w:val=\"" + text +
            "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + Int(720 * (level + 1)) +
-           "\" w:hanging=\"360\"/></w:pPr>";
+           "\" w:hanging=\"" + hanging + "\"/></w:pPr>";
       if (numFmt == "bullet") {
         // In a text font: Symbol has no U+2022.
         const std::string font = EscapeXml(list.font.empty() ? "Calibri" : list.font);

@@ -178,6 +178,9 @@ TEST(DocxWriter, ListsGoOnAcrossPagesAndInterruptionsAsTheirNumbersSay) {
                            "w:val=\"(%1)\"/>"),
             std::string::npos)
       << level0(5);
+  // Room for a wide label before the text.
+  EXPECT_NE(level0(5).find("w:hanging=\"720\""), std::string::npos);
+  EXPECT_NE(level0(0).find("w:hanging=\"360\""), std::string::npos);
   EXPECT_NE(level0(6).find("<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1)\"/>"),
             std::string::npos);
   EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt "
