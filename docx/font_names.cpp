@@ -223,6 +223,10 @@ const std::map<std::string, std::string>& Aliases() {
     add("Arial", {"nimbussanl", "nimbussans", "nimbussan", "texgyreheros", "latinmodernsans",
                   "lmsans", "cmusansserif"});
     add("Arial Narrow", {"nimbussansnarrow"});
+    // Bitstream Vera, from which the DejaVu families descend.
+    add("Arial", {"bitstreamverasans", "verasans"});
+    add("Times New Roman", {"bitstreamveraserif", "veraserif"});
+    add("Courier New", {"bitstreamverasansmono", "verasansmono"});
     add("Courier New", {"nimbusmonl", "nimbusmono", "nimbusmonops", "texgyrecursor",
                         "latinmodernmono", "lmmono", "cmutypewritertext"});
     add("Palatino Linotype", {"urwpalladiol", "urwpalladio", "p052", "texgyrepagella"});

@@ -156,10 +156,11 @@ bool MarkerLineStartsItem(const Paragraph& current, const Line& g, const Line& e
   const double size = FirstSize(e);
   const double drop = g.baseline - e.baseline;
   if (pitch > 0 ? drop > 1.2 * pitch : drop > 1.5 * size) return true;
-  // Indented past the line before, or, below a paragraph's second line,
-  // back out to the left of it (the next item of a hanging list).
-  if (e.x0 > g.x0 + 0.5 * size) return true;
-  if (current.lines.size() >= 2 && e.x0 < g.x0 - 0.5 * size) return true;
+  // Leaving the left edge the paragraph's lines after the first keep: an
+  // indented item after body lines, or the next item of a hanging list. A
+  // paragraph's second line says nothing: it may hang under the first
+  // ("int f(int a,\n    * b)").
+  if (current.lines.size() >= 2 && std::fabs(e.x0 - g.x0) > 0.5 * size) return true;
   const double width = column.x1 - column.x0;
   if (width > 0 && column.x1 - g.x1 > 0.25 * width) return true;
   if (current.lines.empty()) return false;

@@ -56,8 +56,8 @@ std::vector<int> ResolveListMarkers(const std::vector<ListMarker>& markers);
 // Whether `e`, the line after `g` in paragraph `current` (g is its last
 // line) of a column `column` with line pitch `pitch`, starts a list item of
 // its own: it starts with a marker and also starts a paragraph by spacing
-// (a drop over the pitch), by indent (it leaves the left edge the lines
-// before it kept), because `g` ended well short of the column's right edge,
+// (a drop over the pitch), by indent (it leaves the left edge that the
+// paragraph's lines after the first kept), because `g` ended well short of the column's right edge,
 // or because it continues the list `current` began ("2." after "1."). A
 // wrapped line that merely begins with "- " or "etc." stays where it is.
 bool MarkerLineStartsItem(const Paragraph& current, const Line& g, const Line& e, double pitch,

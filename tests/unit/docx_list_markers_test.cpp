@@ -137,8 +137,13 @@ TEST(ListMarkerLines, AMarkerLineStartsAnItemByIndentSpacingAShortLineOrItsSeque
   // Items at the body's pitch, one after the other: the sequence tells.
   EXPECT_EQ(LineCounts({{"1. First item", 72}, {"2. Second item", 72}, {"3. Third", 72}}),
             (std::vector<size_t>{1, 1, 1}));
-  // A full line, then an indented bullet.
-  EXPECT_EQ(LineCounts({{Full("Body"), 72}, {"- indented item", 90}}), (std::vector<size_t>{1, 1}));
+  // Full lines, then an indented bullet.
+  EXPECT_EQ(LineCounts({{Full("Body"), 72}, {Full("Body"), 72}, {"- indented item", 90}}),
+            (std::vector<size_t>{2, 1}));
+  // A signature's second line hangs under its first and begins "* ".
+  EXPECT_EQ(LineCounts({{Full("int get_der(const unsigned char * der, int"), 72},
+                        {"* ret_len, int * len)", 90}}),
+            std::vector<size_t>{2});
   // A hanging item's continuation, then the next item back at the left.
   EXPECT_EQ(LineCounts({{Full("a) first item"), 72}, {Full("continued"), 86}, {"b) next", 72}}),
             (std::vector<size_t>{2, 1}));

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"C059-BdIta", "Century Schoolbook", kBold | kItalic},
         FontCase{"CenturySchL-Roma", "Century Schoolbook", 0},
         FontCase{"TeXGyrePagella-Regular", "Palatino Linotype", 0},
-        FontCase{"StandardSymL", "Symbol", 0},
+        FontCase{"StandardSymL", "Symbol", 0}, FontCase{"BitstreamVeraSans-Roman", "Arial", 0},
         // An OCR layer's font: the text takes the document's font.
         FontCase{"GlyphLessFont", "", 0}, FontCase{"abcdef+GlyphLessFont", "", 0},
         // Aliases ignore case and separators; misses keep the name as it is.
