@@ -122,7 +122,9 @@ ListMarker ParseListMarker(const std::string& t) {
     } else {
       m.readings = {letter};
     }
-    m.needsSequence = dot;
+    // "(c) 2026" and "(R)" are signs, not items, unless items stand around.
+    const bool sign = paren && (c == 'c' || c == 'C' || c == 'r' || c == 'R');
+    m.needsSequence = dot || sign;
   } else {
     // Several letters are a Roman numeral or a word: "iv)", "XII." but not
     // "Dr.", "Mrs.", "No.", "Fig.", "etc.", "al.", "vs.".

@@ -31,8 +31,9 @@ struct ListMarker {
   // The readings, most likely first: "i)" is a Roman one or the ninth
   // letter; "c." is only a letter.
   std::vector<MarkerReading> readings;
-  // A single letter and a dot: initials ("J. Smith") look the same, so such
-  // a marker counts only next to another item of its list.
+  // A single letter and a dot: initials ("J. Smith") look the same, as
+  // "(c)" and "(R)" look like signs, so such a marker counts only next to
+  // another item of its list.
   bool needsSequence = false;
 };
 

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"(v) Five or vee", 4, "lowerLetter", 22, "(%1)", false},
         ParseCase{"B. Second", 3, "upperLetter", 2, "%1.", true},
         ParseCase{"J. Smith wrote", 3, "upperLetter", 10, "%1.", true},
+        ParseCase{"(c) 2026 Northwind", 4, "lowerLetter", 3, "(%1)", true},
+        ParseCase{"c) third", 3, "lowerLetter", 3, "%1)", false},
         ParseCase{"\xE2\x80\xA2 Point", 4, "bullet", 0, "\xE2\x80\xA2", false},
         ParseCase{"\xEF\x82\xB7 Symbol's bullet", 4, "bullet", 0, "\xE2\x80\xA2", false},
         ParseCase{"- dash", 2, "bullet", 0, "\xE2\x80\x93", false},
@@ -81,6 +83,9 @@ TEST(ListMarkerSequences, ALetterAndADotCountOnlyNextToItsNeighbourItem) {
   // "A." and "B." confirm each other; "J. Smith" alone is a name.
   EXPECT_EQ(Resolve({"A. First", "Some body text", "B. Second", "J. Smith wrote this"}),
             (std::vector<int>{0, -1, 0, -1}));
+  // "(c)" is a copyright sign, unless "(b)" or "(d)" stands by it.
+  EXPECT_EQ(Resolve({"(c) 2026 Northwind", "body", "(b) second", "(c) third"}),
+            (std::vector<int>{-1, -1, 0, 0}));
   // "I." is confirmed as Roman by "II." after it.
   const std::vector<std::string> roman = {"I. Scope", "II. Terms"};
   std::vector<ListMarker> markers;
