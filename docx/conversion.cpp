@@ -46,11 +46,12 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   DocxWriter writer;
   const std::vector<Section> sections = GroupIntoSections(model.pages);
   size_t nextSection = 0;
+  // One list state for the whole document: lists go on across page breaks.
+  ListState lists;
   for (size_t i = 0; i < model.pages.size(); ++i) {
     if (nextSection < sections.size() && sections[nextSection].firstPage == i) {
       writer.StartSection(sections[nextSection++].geometry);
     }
-    ListState lists;
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }

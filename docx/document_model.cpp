@@ -2,35 +2,13 @@
 
 #include <map>
 
+#include "docx/list_markers.h"
+
 namespace vorlan::docx {
 namespace {
 
-constexpr const char* kBullets[] = {"\xE2\x80\xA2", "\xE2\x97\x8F", "\xE2\x97\x8B", "\xE2\x97\xA6",
-                                    "\xC2\xB7",     "\xE2\x80\x93", "\xE2\x80\x94"};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// After a marker's body at `at`: at least one space or tab, all of them taken.
-size_t WithBlanks(const std::string& t, size_t at, bool tabsToo = true) {
-  size_t end = at;
-  while (end < t.size() && (t[end] == ' ' || (tabsToo && t[end] == '\t'))) ++end;
-  return end > at ? end : 0;
-}
-
-// "(1)", "1.", "1)" or "(iv)", "iv.", "b)": `body` tells digits from letters.
-size_t EnumerationMarker(const std::string& t, bool (*body)(char), size_t maxBody) {
-  size_t i = 0;
-  const bool paren = !t.empty() && t[0] == '(';
-  if (paren) ++i;
-  const size_t start = i;
-  while (i < t.size() && body(t[i]) && i - start < maxBody) ++i;
-  if (i == start || (i < t.size() && body(t[i]))) return 0;
-  if (i >= t.size()) return 0;
-  if (!(t[i] == ')' || (t[i] == '.' && !paren))) return 0;
-  return WithBlanks(t, i + 1);
-}
 
 double FirstSize(const Paragraph& p) {
   if (p.lines.empty() || p.lines[0].spans.empty()) return 0;
@@ -111,28 +89,9 @@ std::string FirstLineText(const Paragraph& p, size_t bytes) {
 }
 
 size_t ListMarkerLength(const std::string& t, bool* ordered) {
-  for (const char* bullet : kBullets) {
-    const size_t n = std::char_traits<char>::length(bullet);
-    if (t.compare(0, n, bullet) == 0) {
-      if (const size_t end = WithBlanks(t, n)) {
-        *ordered = false;
-        return end;
-      }
-    }
-  }
-  if (t.size() >= 2 && (t[0] == '*' || t[0] == '-') && t[1] == ' ') {
-    *ordered = false;
-    return WithBlanks(t, 1, /*tabsToo=*/false);
-  }
-  if (const size_t n = EnumerationMarker(t, IsDigit, std::string::npos)) {
-    *ordered = true;
-    return n;
-  }
-  if (const size_t n = EnumerationMarker(t, IsAsciiLetter, 3)) {
-    *ordered = true;
-    return n;
-  }
-  return 0;
+  const ListMarker m = ParseListMarker(t);
+  if (m.length > 0) *ordered = m.ordered;
+  return m.length;
 }
 
 void SortIntoReadingOrder(std::vector<Block>& blocks) {
@@ -180,6 +139,16 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
   const size_t threshold =
       std::max<size_t>(3, static_cast<size_t>(std::ceil(0.3 * static_cast<double>(pages.size()))));
 
+  // Every paragraph's list marker, in document order, read together: a
+  // letter marker is taken only as part of a sequence of items.
+  std::vector<ListMarker> markers;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    for (const Paragraph& p : pageParagraphs(i))
+      markers.push_back(ParseListMarker(FirstLineText(p, 24)));
+  }
+  const std::vector<int> readings = ResolveListMarkers(markers);
+  size_t flat = 0;
+
   std::map<std::string, size_t> fontBytes;
   for (size_t i = 0; i < pages.size(); ++i) {
     const PageContent& content = pages[i];
@@ -205,6 +174,8 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
       page.marginBottom = std::max(36.0, bottom);
     }
     for (Paragraph p : pageParagraphs(i)) {
+      const ListMarker& marker = markers[flat];
+      const int reading = readings[flat++];
       const Zone zone = ZoneOf(p, content.height);
       const double k = QuarterPoint(FirstSize(p));
       p.kind = kNormal;
@@ -224,14 +195,14 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
           }
         }
         if (!heading) {
-          bool ordered = false;
-          const std::string text = FirstLineText(p, 24);
-          const size_t n = ListMarkerLength(text, &ordered);
-          if (n > 0 && n < text.size()) {
+          if (reading >= 0 && marker.length < FirstLineText(p, 24).size()) {
             p.kind = kListItem;
-            p.ordered = ordered;
+            p.ordered = marker.ordered;
             p.level = 0;
-            CutMarker(p, n);
+            p.listFormat = marker.readings[static_cast<size_t>(reading)].numFmt;
+            p.listLabel = marker.lvlText;
+            p.listValue = marker.readings[static_cast<size_t>(reading)].value;
+            CutMarker(p, marker.length);
           } else if (IsCaption(p, k, model.bodySize)) {
             p.kind = kCaption;
           }

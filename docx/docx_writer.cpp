@@ -5,6 +5,7 @@
 
 #include "core/utf.h"
 #include "docx/bidi.h"
+#include "docx/hyperlinks.h"
 
 namespace vorlan::docx {
 namespace {
@@ -92,6 +93,33 @@ std::string CellProperties(const TableCell& cell) {
   if (cell.vMerge == VerticalMerge::kRestart) p += "<w:vMerge w:val=\"restart\"/>";
   if (cell.vMerge == VerticalMerge::kContinue) p += "<w:vMerge/>";
   return p.empty() ? p : "<w:tcPr>" + p + "</w:tcPr>";
+}
+
+// Fonts without the ordinary Unicode bullet: Word takes their characters
+// from a private range of its own.
+bool IsSymbolFont(const std::string& font) {
+  return font == "Symbol" || font == "Wingdings" || font == "Webdings" || font == "ZapfDingbats" ||
+         font == "Dingbats";
+}
+
+// A text font for a bullet or a bullet character: the paragraph's, else the
+// body's.
+std::string TextFont(const Paragraph* p, const DocumentModel& document) {
+  if (p) {
+    for (const Line& line : p->lines) {
+      for (const Span& s : line.spans) {
+        if (!s.family.empty())
+          return IsSymbolFont(s.family) ? TextFont(nullptr, document) : s.family;
+      }
+    }
+  }
+  return IsSymbolFont(document.defaultFont) || document.defaultFont.empty() ? "Calibri"
+                                                                            : document.defaultFont;
+}
+
+void EndBulletLists(ListState& lists) {
+  lists.bulletNumId = -1;
+  std::erase_if(lists.running, [](const ListState::Running& r) { return r.numFmt == "bullet"; });
 }
 
 }  // namespace
@@ -197,6 +225,8 @@ void DocxWriter::EndParagraph() {
     sectionMarkAt_ = body_.size();
     body_ += "</w:pPr>";
   }
+  body_ += pendingBookmarks_;  // the first paragraph of a page internal links lead to
+  pendingBookmarks_.clear();
   body_ += runs_;
   body_ += "</w:p>";
   paragraphEnd_ = body_.size();
@@ -222,7 +252,9 @@ std::string DocxWriter::RunProperties(const std::string& font, double size, uint
   // In the order the schema's run-property sequence gives: fonts, bold,
   // italic, small caps, colour, size, underline, vertical alignment.
   const StyleRunDefaults style = RunDefaultsOf(style_);
-  std::string p = "<w:rPr>" + Fonts(font);
+  std::string p = "<w:rPr>";
+  if (hyperlink) p += "<w:rStyle w:val=\"Hyperlink\"/>";
+  p += Fonts(font);
   if (flags & kBold) {
     p += "<w:b/><w:bCs/>";
   } else if (style.bold) {
@@ -259,24 +291,69 @@ void DocxWriter::WriteHyperlinkRun(const std::string& uri, const std::string& te
                                    Colour colour) {
   const std::string id = "rId" + Int(NextId());
   relationships_ += "<Relationship Id=\"" + id + "\" Type=\"" + kRelType + "hyperlink\" Target=\"" +
-                    EscapeXml(uri) + "\" TargetMode=\"External\"/>";
+                    EscapeXml(EncodeUri(uri)) + "\" TargetMode=\"External\"/>";
   AppendRun("<w:hyperlink r:id=\"" + id + "\" w:history=\"1\"><w:r>" +
             RunProperties(font, size, flags, colour, true) + "<w:t xml:space=\"preserve\">" +
             EscapeXml(text) + "</w:t></w:r></w:hyperlink>");
 }
 
-void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const DocumentModel& document) {
-  const std::string& font = span.family.empty() ? document.defaultFont : span.family;
-  const double size = span.size > 0 ? span.size : document.bodySize;
-  const double cx = (span.x0 + span.x1) / 2, cy = (span.y0 + span.y1) / 2;
-  const Colour colour{span.r, span.g, span.b};
-  for (const LinkItem& link : page.links) {
-    if (!link.uri.empty() && cx >= link.x0 && cx <= link.x1 && cy >= link.y0 && cy <= link.y1) {
-      WriteHyperlinkRun(link.uri, span.text, font, size, span.flags, colour);
-      return;
+void DocxWriter::WriteInternalLinkRun(const std::string& anchor, const std::string& text,
+                                      const std::string& font, double size, uint32_t flags,
+                                      Colour colour) {
+  AppendRun("<w:hyperlink w:anchor=\"" + EscapeXml(anchor) + "\" w:history=\"1\"><w:r>" +
+            RunProperties(font, size, flags, colour, true) + "<w:t xml:space=\"preserve\">" +
+            EscapeXml(text) + "</w:t></w:r></w:hyperlink>");
+}
+
+std::string DocxWriter::PageBookmark(int32_t pageIndex) {
+  return "_Page" + Int(static_cast<long long>(pageIndex) + 1);
+}
+
+void DocxWriter::NoteLinkTargets(const DocumentModel& document) {
+  if (linkTargetsNoted_) return;
+  linkTargetsNoted_ = true;
+  linkTarget_.assign(document.pages.size(), false);
+  for (const PageModel& page : document.pages) {
+    for (const LinkItem& link : page.links) {
+      if (link.uri.empty() && link.destPage >= 0 &&
+          static_cast<size_t>(link.destPage) < linkTarget_.size()) {
+        linkTarget_[static_cast<size_t>(link.destPage)] = true;
+      }
     }
   }
-  WriteRun(span.text, font, size, span.flags, colour);
+}
+
+void DocxWriter::BookmarkPageStart(const PageModel& page) {
+  if (page.pageIndex <= bookmarkedUpTo_) return;
+  bookmarkedUpTo_ = page.pageIndex;
+  const auto at = static_cast<size_t>(page.pageIndex);
+  if (page.pageIndex < 0 || at >= linkTarget_.size() || !linkTarget_[at]) return;
+  const std::string id = Int(page.pageIndex);
+  pendingBookmarks_ += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" +
+                       PageBookmark(page.pageIndex) + "\"/><w:bookmarkEnd w:id=\"" + id + "\"/>";
+}
+
+void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const DocumentModel& document) {
+  NoteLinkTargets(document);
+  std::string font = span.family.empty() ? document.defaultFont : span.family;
+  // A bullet in a symbol font would show as whatever that font has there.
+  if (IsSymbolFont(font) && span.text.find("\xE2\x80\xA2") != std::string::npos) {
+    font = TextFont(nullptr, document);
+  }
+  const double size = span.size > 0 ? span.size : document.bodySize;
+  const Colour colour{span.r, span.g, span.b};
+  for (const LinkedText& piece : SplitAtLinks(span, page.links)) {
+    const LinkItem* link = piece.link;
+    if (link && !link->uri.empty()) {
+      WriteHyperlinkRun(link->uri, piece.text, font, size, span.flags, colour);
+    } else if (link && link->destPage >= 0 &&
+               static_cast<size_t>(link->destPage) < linkTarget_.size()) {
+      WriteInternalLinkRun(PageBookmark(link->destPage), piece.text, font, size, span.flags,
+                           colour);
+    } else {
+      WriteRun(piece.text, font, size, span.flags, colour);
+    }
+  }
 }
 
 void DocxWriter::WriteLines(const std::vector<Line>& lines, const PageModel& page,
@@ -299,13 +376,17 @@ void DocxWriter::WriteLines(const std::vector<Line>& lines, const PageModel& pag
 
 void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
                             const DocumentModel& document, ListState& lists) {
+  NoteLinkTargets(document);
+  BookmarkPageStart(page);
   if (block.kind == BlockKind::kTable) {
-    lists = ListState();
+    lists.orderedNumId = -1;
+    EndBulletLists(lists);
     if (block.table) WriteTable(*block.table, page, document);
     return;
   }
   if (block.kind == BlockKind::kImage) {
-    lists = ListState();
+    lists.orderedNumId = -1;
+    EndBulletLists(lists);
     WriteImage(block, page);
     return;
   }
@@ -320,13 +401,9 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   if (p.kind >= 1 && p.kind <= 6) style_ = kHeadingStyles[p.kind - 1];
   if (p.kind == kCaption) style_ = "Caption";
   if (p.kind == kListItem) {
-    int32_t& id = p.ordered ? lists.orderedNumId : lists.bulletNumId;
-    if (id <= 0)
-      id = p.ordered ? RegisterList("decimal", "%1.") : RegisterList("bullet", "\xE2\x80\xA2");
-    properties_ += "<w:numPr><w:ilvl w:val=\"" + Int(p.level) + "\"/><w:numId w:val=\"" + Int(id) +
-                   "\"/></w:numPr>";
-  } else {
-    lists = ListState();
+    WriteListItem(p, document, lists);
+  } else if (++lists.paragraphsSinceItem > 1) {
+    EndBulletLists(lists);
   }
   // Paragraph properties in the schema's order: numbering, direction,
   // spacing, indent, alignment.
@@ -346,6 +423,32 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   SetAlignment(p.alignment);
   WriteLines(p.lines, page, document);
   EndParagraph();
+}
+
+void DocxWriter::WriteListItem(const Paragraph& p, const DocumentModel& document,
+                               ListState& lists) {
+  const bool known = !p.listFormat.empty();  // the marker's format and number
+  const std::string numFmt = known ? p.listFormat : p.ordered ? "decimal" : "bullet";
+  const bool bullet = numFmt == "bullet";
+  const std::string lvlText = !p.listLabel.empty() ? p.listLabel : bullet ? "\xE2\x80\xA2" : "%1.";
+  ListState::Running* running = nullptr;
+  for (ListState::Running& r : lists.running) {
+    if (r.numFmt == numFmt && r.lvlText == lvlText) running = &r;
+  }
+  const int32_t value = bullet ? 0 : known ? p.listValue : running ? running->lastValue + 1 : 1;
+  // A numbered item goes on with its list when it has the next number;
+  // any other number starts a list of its own, from that number.
+  if (!running || (!bullet && value != running->lastValue + 1)) {
+    const int32_t id =
+        RegisterList(numFmt, lvlText, bullet ? 1 : value, bullet ? TextFont(&p, document) : "");
+    if (!running) running = &lists.running.emplace_back();
+    *running = {numFmt, lvlText, id, value};
+  }
+  running->lastValue = value;
+  (bullet ? lists.bulletNumId : lists.orderedNumId) = running->numId;
+  lists.paragraphsSinceItem = 0;
+  properties_ += "<w:numPr><w:ilvl w:val=\"" + Int(p.level) + "\"/><w:numId w:val=\"" +
+                 Int(running->numId) + "\"/></w:numPr>";
 }
 
 void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
@@ -462,8 +565,9 @@ std::string DocxWriter::RegisterMedia(const std::vector<uint8_t>& bytes,
   return id;
 }
 
-int32_t DocxWriter::RegisterList(const std::string& numFmt, const std::string& lvlText) {
-  lists_.emplace_back(numFmt, lvlText);
+int32_t DocxWriter::RegisterList(const std::string& numFmt, const std::string& lvlText,
+                                 int32_t start, const std::string& font) {
+  lists_.push_back({numFmt, lvlText, start, font});
   return static_cast<int32_t>(lists_.size());
 }
 
@@ -491,20 +595,30 @@ std::string DocxWriter::RenderNumberingXml() const {
   if (lists_.empty()) return {};
   std::string x = std::string(kXmlDecl) + "<w:numbering xmlns:w=\"" + kNsW + "\">";
   for (size_t i = 0; i < lists_.size(); ++i) {
-    const auto& [numFmt, lvlText] = lists_[i];
+    const ListDefinition& list = lists_[i];
+    const std::string& numFmt = list.numFmt;
     x += "<w:abstractNum w:abstractNumId=\"" + Int(static_cast<long long>(i)) + "\">";
+    // Room for the label before the text: "(iii)" or "100." would fill a
+    // quarter inch and run into the item's first word.
+    const bool wide = numFmt == "lowerRoman" || numFmt == "upperRoman" ||
+                      list.lvlText.rfind("(", 0) == 0 || (numFmt == "decimal" && list.start >= 99);
+    const std::string hanging = wide ? "720" : "360";
     for (int level = 0; level < 9; ++level) {
-      std::string text = EscapeXml(lvlText);
+      std::string text = EscapeXml(list.lvlText);
       if (numFmt != "bullet" && level > 0) {
         const size_t at = text.find("%1");
         if (at != std::string::npos) text.replace(at, 2, "%" + Int(level + 1));
       }
-      x += "<w:lvl w:ilvl=\"" + Int(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
-           numFmt + "\"/><w:lvlText w:val=\"" + text +
+      const int32_t start = level == 0 ? list.start : 1;
+      x += "<w:lvl w:ilvl=\"" + Int(level) + "\"><w:start w:val=\"" + Int(start) +
+           "\"/><w:numFmt w:val=\"" + numFmt + "\"/><w:lvlText w:val=\"" + text +
            "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + Int(720 * (level + 1)) +
-           "\" w:hanging=\"360\"/></w:pPr>";
+           "\" w:hanging=\"" + hanging + "\"/></w:pPr>";
       if (numFmt == "bullet") {
-        x += "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr>";
+        // In a text font: Symbol has no U+2022.
+        const std::string font = EscapeXml(list.font.empty() ? "Calibri" : list.font);
+        x += "<w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" + font + "\" w:cs=\"" + font +
+             "\" w:hint=\"default\"/></w:rPr>";
       }
       x += "</w:lvl>";
     }

@@ -13,10 +13,30 @@
 
 namespace vorlan::docx {
 
-// Lists running on a page: numbering ids, -1 when none of the type runs.
+// The lists of the document as the driver writes it, page after page.
 struct ListState {
+  // The list the last numbered / bulleted item went to, -1 when none or
+  // when a table or picture came after it.
   int32_t orderedNumId = -1;
   int32_t bulletNumId = -1;
+  // Lists that may go on, one per format and label: a numbered list goes on
+  // wherever its next number comes (over pages, paragraphs and tables, as
+  // the PDF numbers it), a bulleted one over at most one other paragraph.
+  struct Running {
+    std::string numFmt, lvlText;
+    int32_t numId = -1;
+    int32_t lastValue = 0;
+  };
+  std::vector<Running> running;
+  int32_t paragraphsSinceItem = 0;
+};
+
+// A numbering definition: format, label, first number, and for bullets the
+// font the bullet is set in.
+struct ListDefinition {
+  std::string numFmt, lvlText;
+  int32_t start = 1;
+  std::string font;
 };
 
 struct Colour {
@@ -47,7 +67,13 @@ class DocxWriter {
   void WriteTable(const TableModel& table, const PageModel& page, const DocumentModel& document);
   void WriteImage(const Block& image, const PageModel& page);
   std::string RegisterMedia(const std::vector<uint8_t>& bytes, const std::string& extension);
-  int32_t RegisterList(const std::string& numFmt, const std::string& lvlText);
+  int32_t RegisterList(const std::string& numFmt, const std::string& lvlText, int32_t start = 1,
+                       const std::string& font = "");
+  // A link to a bookmark of the document (w:anchor), no relationship.
+  void WriteInternalLinkRun(const std::string& anchor, const std::string& text,
+                            const std::string& font, double size, uint32_t flags, Colour colour);
+  // The bookmark internal links to page `pageIndex` (zero-based) point at.
+  static std::string PageBookmark(int32_t pageIndex);
   void WritePageBreak();
   // Paragraphs, one per page break still waiting, each holding that break.
   void FlushPageBreaks();
@@ -82,12 +108,15 @@ class DocxWriter {
                             bool hyperlink) const;
   void AppendRun(const std::string& run);
   static std::string SectionProperties(const PageGeometry& geometry);
+  void WriteListItem(const Paragraph& p, const DocumentModel& document, ListState& lists);
+  void NoteLinkTargets(const DocumentModel& document);
+  void BookmarkPageStart(const PageModel& page);
 
   std::string body_;
   std::string relationships_;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> media_;
   std::vector<std::string> mediaExtensions_;
-  std::vector<std::pair<std::string, std::string>> lists_;
+  std::vector<ListDefinition> lists_;
   PageGeometry section_;
   // Where the last body-level paragraph ended in body_, and where the
   // properties of a section ending with it would go (inside its w:pPr, or
@@ -95,6 +124,12 @@ class DocxWriter {
   size_t paragraphEnd_ = 0;
   size_t sectionMarkAt_ = 0;
   bool paragraphHasProperties_ = false;
+  // Pages internal links lead to, found on the first block written; the
+  // bookmark of such a page waits for its first paragraph.
+  bool linkTargetsNoted_ = false;
+  std::vector<bool> linkTarget_;
+  int32_t bookmarkedUpTo_ = -1;  // pages before this one have their turn behind them
+  std::string pendingBookmarks_;
   int32_t nextId_ = 100;
   bool paragraphOpen_ = false;
   // Page breaks waiting for the next paragraph (w:pageBreakBefore).

@@ -106,6 +106,12 @@ struct Paragraph {
   // measured, the paragraph style's spacing applies.
   double spaceBefore = -1;
   double linePitch = 0;
+  // For list items, what the marker said: the numbering format ("decimal",
+  // "lowerRoman", "bullet", ...; empty when not known), the label around the
+  // number ("%1.", "(%1)") or the bullet, and the item's number.
+  std::string listFormat;
+  std::string listLabel;
+  int32_t listValue = 0;
 };
 
 }  // namespace vorlan::docx

@@ -2,6 +2,7 @@
 #include "docx/bidi.h"
 #include "docx/document_model.h"
 #include "docx/layout.h"
+#include "docx/list_markers.h"
 
 namespace vorlan::docx {
 namespace {
@@ -15,18 +16,13 @@ const std::string* FirstFamily(const Line& line) {
   return nullptr;
 }
 
-// A line that starts with a list marker ("1.", "a)", a bullet) starts an item
-// of its own: items set at the body's line pitch would otherwise run
-// together into one paragraph and the list would be lost.
-bool StartsWithListMarker(const Line& line) {
-  bool ordered = false;
-  return ListMarkerLength(LineText(line, 24), &ordered) > 0;
-}
-
-bool StartsNewParagraph(const Line& g, const Line& e, double pitch, double typical,
+bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, double typical,
                         const Column& column) {
+  const Line& g = current.lines.back();
   if (g.hyphenated) return false;  // the word continues on this line
-  if (StartsWithListMarker(e)) return true;
+  // Items set at the body's line pitch would otherwise run together into
+  // one paragraph and the list would be lost.
+  if (MarkerLineStartsItem(current, g, e, pitch, column)) return true;
   const double drop = g.baseline - e.baseline;
   if (pitch > 0 ? drop > 1.55 * pitch : drop > 1.6 * FirstSize(e)) return true;
   const double t = FirstSize(e);
@@ -141,7 +137,7 @@ std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Col
     Paragraph current;
     current.lines.push_back(*mine[0]);
     for (size_t i = 1; i < mine.size(); ++i) {
-      if (StartsNewParagraph(current.lines.back(), *mine[i], pitch, typical, columns[c])) {
+      if (StartsNewParagraph(current, *mine[i], pitch, typical, columns[c])) {
         FinishParagraph(current, columns[c]);
         result.push_back(std::move(current));
         current = Paragraph();

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ListMarkers,
     ::testing::Values(MarkerCase{"1. Introduction", 3, true},
                       MarkerCase{"1.Introduction", 0, false},
-                      MarkerCase{"2020. A good year", 6, true},
-                      MarkerCase{"Dr. Smith agreed", 4, true}, MarkerCase{"(iv) Results", 5, true},
+                      MarkerCase{"2020. A good year", 0, false},
+                      MarkerCase{"Dr. Smith agreed", 0, false}, MarkerCase{"(iv) Results", 5, true},
                       MarkerCase{"b) Results", 3, true}, MarkerCase{"(ABCD) Results", 0, false},
                       MarkerCase{"(1. x", 0, false}, MarkerCase{"\xE2\x80\xA2 Point", 4, false},
                       MarkerCase{"\xE2\x80\xA2Point", 0, false},
@@ -121,6 +121,42 @@ TEST(DocumentModel, ListItemsLoseTheirMarkerHeadingsKeepIt) {
   EXPECT_EQ(m.pages[0].blocks[2].paragraph.kind, 1);
   EXPECT_EQ(m.pages[0].blocks[2].paragraph.lines[0].spans[0].text, "1. Introduction");
   EXPECT_EQ(m.pages[0].blocks[3].paragraph.kind, kNormal) << "the marker alone is no item";
+}
+
+// Items keep what their marker said; titles, initials and years are body
+// text with all their words; a letter and a dot count next to their
+// neighbour item, on the next page too.
+TEST(DocumentModel, ListItemsKeepTheirMarkersKindAndFalseMarkersTheirWords) {
+  std::vector<Paragraph> first = {
+      Para("body", 11, 72, 700, 10),          Para("Dr. Smith agreed", 11, 72, 500),
+      Para("2020. A good year", 11, 72, 480), Para("J. Smith wrote", 11, 72, 460),
+      Para("(iv) Results", 11, 72, 440),      Para("b) Methods", 11, 72, 420),
+      Para("A. First", 11, 72, 400)};
+  std::vector<Paragraph> second = {Para("B. Second", 11, 72, 700)};
+  const DocumentModel m = BuildDocumentModel({first, second}, {PageOf(0), PageOf(1)});
+  struct Expect {
+    size_t page, block;
+    uint8_t kind;
+    const char* text;
+    const char* format;
+    const char* label;
+    int32_t value;
+  } cases[] = {{0, 1, kNormal, "Dr. Smith agreed", "", "", 0},
+               {0, 2, kNormal, "2020. A good year", "", "", 0},
+               {0, 3, kNormal, "J. Smith wrote", "", "", 0},
+               {0, 4, kListItem, "Results", "lowerRoman", "(%1)", 4},
+               {0, 5, kListItem, "Methods", "lowerLetter", "%1)", 2},
+               {0, 6, kListItem, "First", "upperLetter", "%1.", 1},
+               {1, 0, kListItem, "Second", "upperLetter", "%1.", 2}};
+  for (const Expect& e : cases) {
+    const Paragraph& p = m.pages[e.page].blocks[e.block].paragraph;
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(p.kind, e.kind);
+    EXPECT_EQ(p.lines[0].spans[0].text, e.text);
+    EXPECT_EQ(p.listFormat, e.format);
+    EXPECT_EQ(p.listLabel, e.label);
+    EXPECT_EQ(p.listValue, e.value);
+  }
 }
 
 TEST(DocumentModel, SmallItalicCentredParagraphsAreCaptions) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vorlan::docx {
 namespace {
@@ -97,35 +98,140 @@ TEST(DocxWriter, LineBreaksInBodyParagraphsBecomeSpaces) {
   EXPECT_LT(body.find("next"), body.find("> </w:t>"));
 }
 
-TEST(DocxWriter, ListsRunUntilInterruptedAndRestartNumbering) {
+Block Item(const std::string& numFmt, const std::string& label, int32_t value,
+           const std::string& family = "Arial") {
+  Span span = MakeSpan("item");
+  span.family = family;
+  Block b = ParagraphBlock({{span}}, kListItem, numFmt != "bullet");
+  b.paragraph.listFormat = numFmt;
+  b.paragraph.listLabel = label;
+  b.paragraph.listValue = value;
+  return b;
+}
+
+// The numbering id of every list item of the body, in order.
+std::vector<std::string> NumIds(const std::string& body) {
+  std::vector<std::string> ids;
+  const std::string key = "<w:numId w:val=\"";
+  for (size_t at = body.find(key); at != std::string::npos; at = body.find(key, at + 1)) {
+    const size_t from = at + key.size();
+    ids.push_back(body.substr(from, body.find('"', from) - from));
+  }
+  return ids;
+}
+
+// A numbered list goes on wherever its next number comes (page breaks,
+// paragraphs, tables, other lists between); another number starts a list
+// from that number. Bullets go on over one paragraph, not two, nor a table.
+TEST(DocxWriter, ListsGoOnAcrossPagesAndInterruptionsAsTheirNumbersSay) {
   DocumentModel doc;
   PageModel page;
+  page.width = 612;
+  TableModel table;
+  table.columnX = {72, 200};
+  table.rows.resize(1);
+  table.rows[0].cells.resize(1);
+  Block tableBlock;
+  tableBlock.kind = BlockKind::kTable;
+  tableBlock.table = std::make_shared<TableModel>(table);
+  const Block body = ParagraphBlock({{MakeSpan("body")}});
+  const std::string dot = "%1.";
+  std::vector<Block> blocks = {
+      Item("decimal", dot, 1),
+      Item("decimal", dot, 2),            // numId 1
+      Item("bullet", "\xE2\x80\xA2", 0),  // numId 2
+      ParagraphBlock({{MakeSpan("footer")}}, kRunningFooter),
+      Item("decimal", dot, 3),  // over a page break (below), numId 1
+      body,
+      Item("bullet", "\xE2\x80\xA2", 0),  // one paragraph: numId 2 goes on
+      body,
+      body,
+      Item("bullet", "\xE2\x80\xA2", 0),  // two: numId 3
+      tableBlock,
+      Item("bullet", "\xE2\x80\xA2", 0),  // a table: numId 4
+      Item("decimal", dot, 4),            // after the table: numId 1
+      Item("decimal", dot, 1),            // a new list: numId 5
+      Item("lowerRoman", "(%1)", 3),      // numId 6, from iii
+      Item("lowerRoman", "(%1)", 4),
+      Item("lowerLetter", "%1)", 1),  // numId 7
+  };
   DocxWriter w;
   ListState lists;
-  for (int i = 0; i < 3; ++i)
-    w.WriteBlock(ParagraphBlock({{MakeSpan("b")}}, kListItem), page, doc, lists);
-  w.WriteBlock(ParagraphBlock({{MakeSpan("footer")}}, kRunningFooter), page, doc, lists);
-  w.WriteBlock(ParagraphBlock({{MakeSpan("b")}}, kListItem), page, doc, lists);
-  w.WriteBlock(ParagraphBlock({{MakeSpan("body")}}), page, doc, lists);
-  for (int i = 0; i < 2; ++i)
-    w.WriteBlock(ParagraphBlock({{MakeSpan("b")}}, kListItem), page, doc, lists);
-  const std::string body = w.Body();
-  EXPECT_EQ(Count(body, "<w:numId w:val=\"1\"/>"), 4u) << "the footer does not end the list";
-  EXPECT_EQ(Count(body, "<w:numId w:val=\"2\"/>"), 2u);
-  EXPECT_EQ(body.find("footer"), std::string::npos);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    w.WriteBlock(blocks[i], page, doc, lists);
+    if (i == 3) w.WritePageBreak();
+  }
+  const std::string xml = w.RenderDocumentXml();
+  EXPECT_EQ(NumIds(xml),
+            (std::vector<std::string>{"1", "1", "2", "1", "2", "3", "4", "1", "5", "6", "6", "7"}));
   const std::string numbering = w.RenderNumberingXml();
-  EXPECT_EQ(Count(numbering, "<w:abstractNum "), 2u);
+  EXPECT_EQ(Count(numbering, "<w:abstractNum "), 7u);
+  auto level0 = [&](int abstractId) {
+    const size_t at =
+        numbering.find("<w:abstractNum w:abstractNumId=\"" + std::to_string(abstractId) + "\">");
+    return numbering.substr(at, numbering.find("</w:lvl>", at) - at);
+  };
+  EXPECT_NE(level0(0).find("<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText "
+                           "w:val=\"%1.\"/>"),
+            std::string::npos);
+  EXPECT_NE(level0(5).find("<w:start w:val=\"3\"/><w:numFmt w:val=\"lowerRoman\"/><w:lvlText "
+                           "w:val=\"(%1)\"/>"),
+            std::string::npos)
+      << level0(5);
+  // Room for a wide label before the text.
+  EXPECT_NE(level0(5).find("w:hanging=\"720\""), std::string::npos);
+  EXPECT_NE(level0(0).find("w:hanging=\"360\""), std::string::npos);
+  EXPECT_NE(level0(6).find("<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1)\"/>"),
+            std::string::npos);
+  EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt "
+                           "w:val=\"lowerRoman\"/><w:lvlText w:val=\"(%2)\"/>"),
+            std::string::npos);
+  EXPECT_EQ(xml.find(">footer<"), std::string::npos);
   EXPECT_NE(w.RenderDocumentRels().find("rId3"), std::string::npos);
   EXPECT_NE(w.RenderContentTypes().find("/word/numbering.xml"), std::string::npos);
 
-  DocxWriter ordered;
+  // Items without a known marker number on from the running list.
+  DocxWriter plain;
   ListState l2;
   for (int i = 0; i < 3; ++i) {
-    ordered.WriteBlock(ParagraphBlock({{MakeSpan("n")}}, kListItem, true), page, doc, l2);
-    ordered.WriteBlock(ParagraphBlock({{MakeSpan("b")}}, kListItem, false), page, doc, l2);
+    plain.WriteBlock(ParagraphBlock({{MakeSpan("n")}}, kListItem, true), page, doc, l2);
+    plain.WriteBlock(ParagraphBlock({{MakeSpan("b")}}, kListItem, false), page, doc, l2);
   }
-  EXPECT_EQ(Count(ordered.RenderNumberingXml(), "<w:abstractNum "), 2u);
-  EXPECT_NE(ordered.RenderNumberingXml().find("<w:lvlText w:val=\"%2.\"/>"), std::string::npos);
+  EXPECT_EQ(Count(plain.RenderNumberingXml(), "<w:abstractNum "), 2u);
+}
+
+// "•" has no place in Symbol or Wingdings: bullets of lists and bullet
+// characters of runs are set in the paragraph's or the body's font.
+TEST(DocxWriter, BulletsAreSetInATextFont) {
+  DocumentModel doc;
+  doc.defaultFont = "Georgia";
+  PageModel page;
+  DocxWriter w;
+  ListState lists;
+  w.WriteBlock(Item("bullet", "\xE2\x80\xA2", 0, "Verdana"), page, doc, lists);
+  w.WriteBlock(ParagraphBlock({{MakeSpan("body")}}), page, doc, lists);
+  w.WriteBlock(ParagraphBlock({{MakeSpan("body")}}), page, doc, lists);
+  w.WriteBlock(Item("bullet", "\xE2\x97\x8F", 0, "Symbol"), page, doc, lists);
+  Span symbolBullet = MakeSpan("\xE2\x80\xA2");
+  symbolBullet.family = "Symbol";
+  Span symbolAlpha = MakeSpan("\xCE\xB1");
+  symbolAlpha.family = "Symbol";
+  w.WriteBlock(ParagraphBlock({{symbolBullet, symbolAlpha}}), page, doc, lists);
+  const std::string numbering = w.RenderNumberingXml();
+  EXPECT_EQ(numbering.find("Symbol"), std::string::npos) << numbering;
+  EXPECT_NE(numbering.find("<w:rFonts w:ascii=\"Verdana\" w:hAnsi=\"Verdana\""), std::string::npos);
+  EXPECT_NE(numbering.find("<w:rFonts w:ascii=\"Georgia\""), std::string::npos);
+  EXPECT_NE(numbering.find("<w:lvlText w:val=\"\xE2\x97\x8F\"/>"), std::string::npos);
+  const std::string body = w.RenderDocumentXml();
+  EXPECT_NE(body.find("w:ascii=\"Georgia\" w:hAnsi=\"Georgia\" w:cs=\"Georgia\"/><w:sz "
+                      "w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr><w:t "
+                      "xml:space=\"preserve\">\xE2\x80\xA2<"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("\"Symbol\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr><w:t "
+                      "xml:space=\"preserve\">\xCE\xB1<"),
+            std::string::npos)
+      << "other symbols keep their font";
 }
 
 TEST(DocxWriter, NoListsNoNumberingPart) {
@@ -213,7 +319,9 @@ TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreSeparatedOnlyWhereNeeded) {
   block.kind = BlockKind::kTable;
   block.table = std::make_shared<TableModel>(table);
   DocumentModel doc;
-  ListState lists{1, 2};
+  ListState lists;
+  lists.orderedNumId = 1;
+  lists.bulletNumId = 2;
   w.WriteBlock(block, page, doc, lists);
   EXPECT_EQ(lists.orderedNumId, -1);
   EXPECT_NE(w.Body().find("<w:tc><w:p/></w:tc>"), std::string::npos) << w.Body();
