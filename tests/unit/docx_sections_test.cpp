@@ -12,6 +12,7 @@
 
 #include "docx/docx_writer.h"
 #include "docx/sections.h"
+#include "support/docx_blocks.h"
 
 namespace vorlan::docx {
 namespace {
@@ -233,13 +234,7 @@ TEST(DocxWriterSections, EndInTheirLastParagraphAndTakeThePageBreaksPlace) {
 }
 
 TEST(DocxWriterSections, ASectionEndingInATableOrAnEmptyPageGetsAParagraphForIt) {
-  TableModel table;
-  table.columnX = {72, 200};
-  table.rows.resize(1);
-  table.rows[0].cells.resize(1);
-  Block tableBlock;
-  tableBlock.kind = BlockKind::kTable;
-  tableBlock.table = std::make_shared<TableModel>(table);
+  const Block tableBlock = testing::OneCellTable();
   PageModel page;
   DocumentModel doc;
   ListState lists;

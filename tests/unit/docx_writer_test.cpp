@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/docx_blocks.h"
+
 namespace vorlan::docx {
 namespace {
 
@@ -127,13 +129,7 @@ TEST(DocxWriter, ListsGoOnAcrossPagesAndInterruptionsAsTheirNumbersSay) {
   DocumentModel doc;
   PageModel page;
   page.width = 612;
-  TableModel table;
-  table.columnX = {72, 200};
-  table.rows.resize(1);
-  table.rows[0].cells.resize(1);
-  Block tableBlock;
-  tableBlock.kind = BlockKind::kTable;
-  tableBlock.table = std::make_shared<TableModel>(table);
+  const Block tableBlock = testing::OneCellTable();
   const Block body = ParagraphBlock({{MakeSpan("body")}});
   const std::string dot = "%1.";
   std::vector<Block> blocks = {
@@ -288,14 +284,7 @@ TEST(DocxWriter, ParagraphsAndCellsStateTheirSpacing) {
                           "w:lineRule=\"atLeast\"/>"),
             std::string::npos)
       << w.Body();
-  TableModel table;
-  table.columnX = {72, 200};
-  table.rows.resize(1);
-  table.rows[0].cells.resize(1);
-  table.rows[0].cells[0].paragraphs.push_back(ParagraphBlock({{MakeSpan("cell")}}).paragraph);
-  Block block;
-  block.kind = BlockKind::kTable;
-  block.table = std::make_shared<TableModel>(table);
+  const Block block = testing::OneCellTable({ParagraphBlock({{MakeSpan("cell")}}).paragraph});
   w.WriteBlock(block, page, doc, lists);
   const std::string body = w.Body();
   const size_t cell = body.find("<w:tc>");
@@ -311,13 +300,7 @@ TEST(DocxWriter, TablesAlwaysHoldParagraphsAndAreSeparatedOnlyWhereNeeded) {
   DocxWriter w;
   PageModel page;
   page.width = 612;
-  TableModel table;
-  table.columnX = {72, 200};
-  table.rows.resize(1);
-  table.rows[0].cells.resize(1);
-  Block block;
-  block.kind = BlockKind::kTable;
-  block.table = std::make_shared<TableModel>(table);
+  const Block block = testing::OneCellTable();
   DocumentModel doc;
   ListState lists;
   lists.orderedNumId = 1;
