@@ -4,6 +4,7 @@
 #define VORLAN_DOCX_DOCX_WRITER_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,9 @@ class DocxWriter {
   void WriteTable(const TableModel& table, const PageModel& page, const DocumentModel& document);
   void WriteImage(const Block& image, const PageModel& page);
   std::string RegisterMedia(const std::vector<uint8_t>& bytes, const std::string& extension);
+  // The relationship of the media part of the picture (registered with its
+  // first draw).
+  std::string RegisterPicture(const ImageItem& image);
   int32_t RegisterList(const std::string& numFmt, const std::string& lvlText);
   void WritePageBreak();
   // Paragraphs, one per page break still waiting, each holding that break.
@@ -75,6 +79,7 @@ class DocxWriter {
   std::string relationships_;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> media_;
   std::vector<std::string> mediaExtensions_;
+  std::map<uint32_t, std::string> pictureRelationships_;  // picture id -> relationship
   std::vector<std::pair<std::string, std::string>> lists_;
   double pageWidth_ = 612, pageHeight_ = 792;
   double marginLeft_ = 72, marginRight_ = 72, marginTop_ = 72, marginBottom_ = 72;
