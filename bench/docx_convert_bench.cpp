@@ -1,8 +1,12 @@
-// Whole-document conversion to DOCX through ConvertPdfToDocx, on two
-// generated documents: 100 pages of running text in one column, and 20 pages
-// that each hold a ruled table and an RGB picture among some text. Reports
-// pages converted per second and the peak resident memory a conversion adds,
-// per page of the document.
+// Whole-document conversion to DOCX through ConvertPdfToDocx, on generated
+// documents: 100 pages of running text in one column; 20 pages that each hold
+// a ruled table and an RGB picture among some text; and one-page documents
+// whose pictures would cost by their placement if they were rendered at it:
+// a 64 x 64 picture drawn 16000 or 100000 pt large, and a 256 x 256 picture
+// drawn 100 times at 1990 pt, each draw at another offset (targets for
+// these: under a second and under 200 MiB each). Reports pages converted per
+// second, the peak resident memory a conversion adds, per page of the
+// document, and the media parts of the package.
 //
 // The documents are written once per process into a directory under /tmp
 // (named with the pid) and loaded once; each iteration converts the loaded
@@ -25,12 +29,14 @@
 #include <vector>
 
 #include "support/pdf_builder.h"
+#include "support/zip_reader.h"
 #include "vorlan.h"
 
 namespace {
 
 using vorlan::testing::PdfBuilder;
 using vorlan::testing::PdfPageBuilder;
+using vorlan::testing::ReadZip;
 
 constexpr int kTextPages = 100;
 constexpr int kTablePages = 20;
@@ -145,6 +151,35 @@ std::string TableDocument(const std::filesystem::path& path) {
   return b.WriteTo(path.string()) ? path.string() : std::string();
 }
 
+// One page of text over a 64 x 64 picture drawn `side` pt wide and high
+// around the page.
+std::string HugePictureDocument(const std::filesystem::path& path, double side) {
+  PdfBuilder b;
+  Words words;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  page.Image(64, 64, Picture(64), -side / 2, -side / 2, side, side);
+  BodyText(page, words, 712, 20, 5, "Times-Roman");
+  return b.WriteTo(path.string()) ? path.string() : std::string();
+}
+
+// One page on which one 256 x 256 picture is drawn 100 times, 1990 pt wide
+// and high, each draw shifted against the last (so each shows another part
+// of the picture on the page), under some text.
+std::string RepeatedPictureDocument(const std::filesystem::path& path) {
+  PdfBuilder b;
+  Words words;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  page.Image(256, 256, Picture(256), -1000, -1000, 1990, 1990);
+  // The builder gives every Image() call its own stream; the later draws
+  // name the first one's resource again.
+  for (int i = 1; i < 100; ++i) {
+    page.Raw("q 1990 0 0 1990 " + std::to_string(-1000 + (i % 10) * 40) + " " +
+             std::to_string(-1000 + (i / 10) * 40) + " cm /Im1 Do Q");
+  }
+  BodyText(page, words, 712, 20, 5, "Times-Roman");
+  return b.WriteTo(path.string()) ? path.string() : std::string();
+}
+
 // One "Name:   1234 kB" line of /proc/self/status, in KiB; -1 when absent.
 long StatusKiB(const std::string& name) {
   std::ifstream status("/proc/self/status");
@@ -203,12 +238,21 @@ struct Fixture {
     std::filesystem::create_directories(dir);
     const std::string textPath = TextDocument(dir / "text.pdf");
     const std::string tablePath = TableDocument(dir / "tables.pdf");
+    const std::string hugePath = HugePictureDocument(dir / "huge.pdf", 100000);
+    const std::string largePath = HugePictureDocument(dir / "large.pdf", 16000);
+    const std::string repeatedPath = RepeatedPictureDocument(dir / "repeated.pdf");
     if (!textPath.empty()) text = LoadDocument(textPath.c_str(), nullptr);
     if (!tablePath.empty()) tables = LoadDocument(tablePath.c_str(), nullptr);
+    if (!hugePath.empty()) huge = LoadDocument(hugePath.c_str(), nullptr);
+    if (!largePath.empty()) large = LoadDocument(largePath.c_str(), nullptr);
+    if (!repeatedPath.empty()) repeated = LoadDocument(repeatedPath.c_str(), nullptr);
   }
   ~Fixture() {
     CloseDocument(text);
     CloseDocument(tables);
+    CloseDocument(huge);
+    CloseDocument(large);
+    CloseDocument(repeated);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
@@ -218,6 +262,9 @@ struct Fixture {
   std::filesystem::path dir;
   VorlanDocument text = nullptr;
   VorlanDocument tables = nullptr;
+  VorlanDocument huge = nullptr;   // drawn 100000 pt large
+  VorlanDocument large = nullptr;  // 16000 pt
+  VorlanDocument repeated = nullptr;
 };
 
 Fixture& Shared() {
@@ -254,6 +301,9 @@ void Convert(benchmark::State& state, VorlanDocument doc, int pages, const char*
   // -1: the peak could not be measured on this system.
   state.counters["peak_kib_per_page"] = growthKiB < 0 ? -1.0 : growthKiB / pages;
   state.counters["docx_kib"] = static_cast<double>(size) / 1024.0;
+  int pictures = 0;
+  for (const auto& entry : ReadZip(out)) pictures += entry.first.rfind("word/media/", 0) == 0;
+  state.counters["media_parts"] = pictures;
 }
 
 void BM_ConvertText100(benchmark::State& state) {
@@ -265,5 +315,22 @@ void BM_ConvertTablesImages20(benchmark::State& state) {
   Convert(state, Shared().tables, kTablePages, "tables");
 }
 BENCHMARK(BM_ConvertTablesImages20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Pictures whose placed size dwarfs their pixels: targets are under a
+// second and under 200 MiB of peak growth per conversion.
+void BM_ConvertHugePicture(benchmark::State& state) {
+  Convert(state, state.range(0) == 100000 ? Shared().huge : Shared().large, 1, "huge");
+}
+BENCHMARK(BM_ConvertHugePicture)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_ConvertRepeatedPicture(benchmark::State& state) {
+  Convert(state, Shared().repeated, 1, "repeated");
+}
+BENCHMARK(BM_ConvertRepeatedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

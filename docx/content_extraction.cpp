@@ -8,12 +8,13 @@
 #include "cpp/fpdf_scopers.h"
 #include "docx/bidi.h"
 #include "docx/font_names.h"
+#include "docx/picture_geometry.h"
+#include "docx/scanned_pages.h"
 #include "fpdf_annot.h"
 #include "fpdf_doc.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
-#include "imaging/pixel_formats.h"
-#include "imaging/png_encoder.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan::docx {
 namespace {
@@ -26,7 +27,7 @@ constexpr int kFontFlagItalic = 0x40;
 constexpr int kFontFlagSmallCap = 0x20000;
 constexpr int kFontFlagForceBold = 0x40000;
 
-struct Box {
+struct ObjectGeometry {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double baseline = 0;
   double a = 1, b = 0;  // matrix scale terms, for the effective font size
@@ -34,8 +35,8 @@ struct Box {
 
 // The object's box with ordered axes and its baseline (the matrix's vertical
 // translation); with no matrix, the bounds as reported and the bottom.
-Box ObjectBox(FPDF_PAGEOBJECT object) {
-  Box box;
+ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object) {
+  ObjectGeometry box;
   FS_MATRIX m;
   const bool hasMatrix = FPDFPageObj_GetMatrix(object, &m);
   float left = 0, bottom = 0, right = 0, top = 0;
@@ -97,7 +98,7 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineF
       if (flags & kFontFlagSmallCap) run->flags |= kSmallCaps;
     }
   }
-  const Box box = ObjectBox(object);
+  const ObjectGeometry box = ObjectBox(object);
   float fontSize = 0;
   FPDFTextObj_GetFontSize(object, &fontSize);
   run->size = fontSize * std::sqrt(box.a * box.a + box.b * box.b);
@@ -117,7 +118,7 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineF
 }
 
 void ReadPath(FPDF_PAGEOBJECT object, PageContent* out) {
-  const Box box = ObjectBox(object);
+  const ObjectGeometry box = ObjectBox(object);
   if (!(box.x0 < box.x1 && box.y0 < box.y1)) return;
   PathBox path;
   path.x0 = box.x0;
@@ -143,29 +144,80 @@ void ReadPath(FPDF_PAGEOBJECT object, PageContent* out) {
   out->paths.push_back(path);
 }
 
-void ReadImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object, int index,
-               PageContent* out) {
-  const Box box = ObjectBox(object);
-  if (!(box.x0 < box.x1 && box.y0 < box.y1)) return;
-  if (std::min(box.x1 - box.x0, box.y1 - box.y0) < kMinImageSide) return;
-  ImageItem item;
-  item.objectIndex = index;
-  item.x0 = box.x0;
-  item.y0 = box.y0;
-  item.x1 = box.x1;
-  item.y1 = box.y1;
-  int w = 0, h = 0;
-  if (!ExtractImagePng(document, page, object, &item.png, &w, &h, &item.format)) {
-    item.png.clear();
-    item.format.clear();
-    w = h = 0;
+// An image object worth keeping, before it is rendered: what of it shows.
+struct PendingPicture {
+  FPDF_PAGEOBJECT object = nullptr;
+  int index = 0;
+  Box box;      // the object's box
+  Box visible;  // the part of it on the page and inside its clip
+};
+
+// The page's visible area in page space (its crop box within its media box).
+Box PageArea(FPDF_PAGE page, double width, double height) {
+  FS_RECTF r;
+  if (!FPDF_GetPageBoundingBox(page, &r)) return {0, 0, width, height};
+  return {std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
+          std::max(r.bottom, r.top)};
+}
+
+Box Intersection(const Box& a, const Box& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Collects an image object whose visible part is a proper box at least
+// kMinImageSide points on each side; off-page and clipped-away pictures are
+// not collected.
+void CollectPicture(FPDF_PAGEOBJECT object, int index, const Box& pageArea,
+                    std::vector<PendingPicture>* pictures) {
+  const ObjectGeometry g = ObjectBox(object);
+  PendingPicture picture{object, index, {g.x0, g.y0, g.x1, g.y1}, {}};
+  if (picture.box.Empty()) return;
+  picture.visible = Intersection(picture.box, pageArea);
+  FS_RECTF clip;
+  if (FPDFPageObj_GetClipBox(object, &clip)) {
+    picture.visible = Intersection(picture.visible, {clip.left, clip.bottom, clip.right, clip.top});
   }
-  item.pixelWidth = w;
-  item.pixelHeight = h;
+  const Box& v = picture.visible;
+  if (v.Empty() || std::min(v.x1 - v.x0, v.y1 - v.y0) < kMinImageSide) return;
+  pictures->push_back(picture);
+}
+
+// The picture as an item: the visible box, the shared encoded picture and
+// what of it the box leaves out.
+void AddPicture(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingPicture& pending,
+                PictureStore* store, PageContent* out) {
+  ImageItem item;
+  item.objectIndex = pending.index;
+  SetBox(&item, pending.visible);
+  const PictureStore::Picture picture = store->Get(document, page, pending.object);
+  if (!picture.png.empty()) {
+    item.png = picture.png;
+    item.format = "png";
+    item.pixelWidth = picture.width;
+    item.pixelHeight = picture.height;
+    item.pictureId = picture.id;
+    item.crop = CropToVisible(pending.box, pending.visible);
+  }
   out->images.push_back(std::move(item));
 }
 
-void WalkObjects(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
+// Characters other than blanks, counted by UTF-8 lead bytes.
+size_t CharacterCount(const std::string& text) {
+  size_t n = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xC0) != 0x80 && c != ' ' && c != '\t' && c != '\r' && c != '\n') ++n;
+  }
+  return n;
+}
+
+struct Walked {
+  std::vector<PendingPicture> pictures;
+  size_t invisibleCharacters = 0;
+};
+
+Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
+  Walked walked;
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
@@ -174,8 +226,10 @@ void WalkObjects(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
     switch (FPDFPageObj_GetType(object)) {
       case FPDF_PAGEOBJ_TEXT: {
         TextRun run;
-        if (ReadTextRun(object, textPage.get(), true, &run) &&
-            FPDFTextObj_GetTextRenderMode(object) != FPDF_TEXTRENDERMODE_INVISIBLE) {
+        if (!ReadTextRun(object, textPage.get(), true, &run)) break;
+        if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
+          walked.invisibleCharacters += CharacterCount(run.text);
+        } else {
           out->runs.push_back(std::move(run));
         }
         break;
@@ -184,16 +238,18 @@ void WalkObjects(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
         ReadPath(object, out);
         break;
       case FPDF_PAGEOBJ_IMAGE:
-        ReadImage(document, page, object, i, out);
+        CollectPicture(object, i, pageArea, &walked.pictures);
         break;
       default:
         break;
     }
   }
+  return walked;
 }
 
 // A scanned page's recognised text is usually drawn invisibly: with no
-// visible run at all, take every text object regardless of render mode.
+// visible run at all, or over a scan of the page, take every text object
+// regardless of render mode.
 void FallbackInvisibleText(FPDF_PAGE page, PageContent* out) {
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
   const int count = FPDFPage_CountObjects(page);
@@ -244,32 +300,13 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
   if (!document || !page || !image || !png || !pixelWidth || !pixelHeight || !format) {
     return false;
   }
-  std::vector<uint8_t> rgba;
-  int width, height;
-  {
-    ScopedFPDFBitmap bitmap(FPDFImageObj_GetRenderedBitmap(document, page, image));
-    if (!bitmap) return false;
-    width = FPDFBitmap_GetWidth(bitmap.get());
-    height = FPDFBitmap_GetHeight(bitmap.get());
-    const int stride = FPDFBitmap_GetStride(bitmap.get());
-    const auto* buffer = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
-    if (width < 1 || height < 1 || stride < 1 || !buffer) return false;
-    rgba = imaging::EngineBitmapToRgba(buffer, width, height, stride,
-                                       FPDFBitmap_GetFormat(bitmap.get()));
-    if (rgba.empty()) return false;
-  }
-  int newWidth, newHeight;
-  CappedImageSize(width, height, &newWidth, &newHeight);
-  if (newWidth != width || newHeight != height) {
-    rgba = imaging::ResizeNearestRgba(rgba, width, height, newWidth, newHeight);
-    width = newWidth;
-    height = newHeight;
-  }
+  const PixelSize size = OwnPixelSize(image);
+  *png = RenderImagePng(document, page, image, size);
+  if (png->empty()) return false;
   *format = "png";
-  *pixelWidth = width;
-  *pixelHeight = height;
-  *png = imaging::EncodePng(rgba, width, height);
-  return !png->empty();
+  *pixelWidth = size.width;
+  *pixelHeight = size.height;
+  return true;
 }
 
 void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
@@ -306,7 +343,13 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
 }
 
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out) {
-  if (!page || !out) return false;
+  PictureStore pictures;
+  return ExtractPageContent(document, page, pageIndex, out, &pictures);
+}
+
+bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out,
+                        PictureStore* pictures) {
+  if (!page || !out || !pictures) return false;
   out->pageIndex = pageIndex;
   out->width = FPDF_GetPageWidth(page);
   out->height = FPDF_GetPageHeight(page);
@@ -314,8 +357,23 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   out->paths.clear();
   out->images.clear();
   out->links.clear();
-  WalkObjects(document, page, out);
-  if (out->runs.empty()) FallbackInvisibleText(page, out);
+  const Box pageArea = PageArea(page, out->width, out->height);
+  const Walked walked = WalkObjects(page, pageArea, out);
+  std::vector<Box> visible;
+  for (const PendingPicture& p : walked.pictures) visible.push_back(p.visible);
+  const std::vector<bool> scans =
+      ScansUnderTextLayer(visible, pageArea, walked.invisibleCharacters);
+  const bool scanned = std::find(scans.begin(), scans.end(), true) != scans.end();
+  if (out->runs.empty() || scanned) {
+    out->runs.clear();
+    FallbackInvisibleText(page, out);
+  }
+  // Pictures are rendered after the walk, so that a scan under its text
+  // layer costs nothing.
+  pictures->BeginPage();
+  for (size_t i = 0; i < walked.pictures.size(); ++i) {
+    if (!scans[i]) AddPicture(document, page, walked.pictures[i], pictures, out);
+  }
   for (TextRun& run : out->runs) run.rtl = ContainsRightToLeft(run.text);
   CollectLinks(document, page, out);
   return true;

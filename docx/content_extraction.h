@@ -9,16 +9,22 @@
 #include <vector>
 
 #include "docx/page_content.h"
+#include "docx/picture_store.h"
 #include "fpdfview.h"
 
 namespace vorlan::docx {
 
 // Fills `out` (clearing what it held) from the page; false only when the
-// page handle or the record is missing.
+// page handle or the record is missing. The page's pictures come from (and
+// go into) `pictures`, which serves every page of one conversion; the first
+// form uses a store of its own.
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out);
+bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out,
+                        PictureStore* pictures);
 
-// The image object as drawn, as a PNG of at most 2000 pixels on its longer
-// side. False when it cannot be rendered or encoded.
+// The image object as drawn, at its own resolution (its pixels, in the
+// orientation it is drawn in), as a PNG of at most 2000 pixels on its
+// longer side. False when it cannot be rendered or encoded.
 bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
                      std::vector<uint8_t>* png, int* pixelWidth, int* pixelHeight,
                      std::string* format);

@@ -6,6 +6,7 @@
 #include "core/utf.h"
 #include "docx/bidi.h"
 #include "docx/hyperlinks.h"
+#include "docx/picture_geometry.h"
 
 namespace vorlan::docx {
 namespace {
@@ -36,6 +37,19 @@ std::string Hex(Colour c) {
 }
 
 bool IsBlack(Colour c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+// The part of a picture a drawing shows, in thousandths of a percent cut off
+// each side; nothing when it shows the whole picture.
+std::string SourceRect(const PictureCrop& crop) {
+  std::string attributes;
+  const std::pair<const char*, double> sides[] = {
+      {"l", crop.left}, {"t", crop.top}, {"r", crop.right}, {"b", crop.bottom}};
+  for (const auto& [name, share] : sides) {
+    const long long v = Round(share * 100000);
+    if (v > 0) attributes += std::string(" ") + name + "=\"" + Int(v) + "\"";
+  }
+  return attributes.empty() ? std::string() : "<a:srcRect" + attributes + "/>";
+}
 
 std::string Fonts(const std::string& font) {
   if (font.empty()) return {};
@@ -521,21 +535,28 @@ void DocxWriter::SeparateAdjacentTable() {
   if (tableEnd_ > 0 && tableEnd_ == body_.size()) body_ += "<w:p/>";
 }
 
-void DocxWriter::WriteImage(const Block& block, [[maybe_unused]] const PageModel& page) {
+void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   const ImageItem& image = block.image;
   double w = block.x1 - block.x0, h = block.y1 - block.y0;
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
-  const double available = TextWidth();
-  if (available > 0 && w > available) {
-    h *= available / w;
-    w = available;
+  // Fitted into the section's text area, keeping its aspect: a word
+  // processor squeezes a picture taller than the page into a sliver.
+  const double left = section_.marginLeft, right = section_.width - section_.marginRight;
+  const double availableWidth = TextWidth(), availableHeight = section_.TextHeight();
+  if (availableWidth > 0 && w > availableWidth) {
+    h *= availableWidth / w;
+    w = availableWidth;
   }
-  const std::string rel = RegisterMedia(image.png, image.format.empty() ? "png" : image.format);
+  if (availableHeight > 0 && h > availableHeight) {
+    w *= availableHeight / h;
+    h = availableHeight;
+  }
+  const std::string rel = RegisterPicture(image);
   const std::string cx = Int(std::max<long long>(1, Emu(w)));
   const std::string cy = Int(std::max<long long>(1, Emu(h)));
   const std::string id = Int(NextId());
   BeginParagraph();
-  SetAlignment(Alignment::kCenter);
+  SetAlignment(PictureAlignment(block.x0, block.x1, left, right));
   AppendRun(
       std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
                   "distR=\"0\" xmlns:wp=\"") +
@@ -546,11 +567,24 @@ void DocxWriter::WriteImage(const Block& block, [[maybe_unused]] const PageModel
       "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
       "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
       "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
-      "\" r:embed=\"" + rel + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
+      "\" r:embed=\"" + rel + "\"/>" + SourceRect(image.crop) +
+      "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
       "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
       "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
       "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
   EndParagraph();
+}
+
+// Every draw of one picture refers to the one media part made for it.
+std::string DocxWriter::RegisterPicture(const ImageItem& image) {
+  if (image.pictureId != 0) {
+    const auto known = pictureRelationships_.find(image.pictureId);
+    if (known != pictureRelationships_.end()) return known->second;
+  }
+  const std::string rel =
+      RegisterMedia(image.png.bytes(), image.format.empty() ? "png" : image.format);
+  if (image.pictureId != 0) pictureRelationships_.emplace(image.pictureId, rel);
+  return rel;
 }
 
 std::string DocxWriter::RegisterMedia(const std::vector<uint8_t>& bytes,

@@ -4,6 +4,7 @@
 #define VORLAN_DOCX_DOCX_WRITER_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,9 @@ class DocxWriter {
   void WriteTable(const TableModel& table, const PageModel& page, const DocumentModel& document);
   void WriteImage(const Block& image, const PageModel& page);
   std::string RegisterMedia(const std::vector<uint8_t>& bytes, const std::string& extension);
+  // The relationship of the media part of the picture (registered with its
+  // first draw).
+  std::string RegisterPicture(const ImageItem& image);
   int32_t RegisterList(const std::string& numFmt, const std::string& lvlText, int32_t start = 1,
                        const std::string& font = "");
   // A link to a bookmark of the document (w:anchor), no relationship.
@@ -130,6 +134,7 @@ class DocxWriter {
   std::vector<bool> linkTarget_;
   int32_t bookmarkedUpTo_ = -1;  // pages before this one have their turn behind them
   std::string pendingBookmarks_;
+  std::map<uint32_t, std::string> pictureRelationships_;  // picture id -> relationship
   int32_t nextId_ = 100;
   bool paragraphOpen_ = false;
   // Page breaks waiting for the next paragraph (w:pageBreakBefore).

@@ -4,8 +4,12 @@
 #ifndef VORLAN_DOCX_PAGE_CONTENT_H_
 #define VORLAN_DOCX_PAGE_CONTENT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlan::docx {
@@ -44,12 +48,49 @@ struct PathBox {
   bool isVerticalRule = false;
 };
 
+// Bytes that are never changed once made: copies share one buffer, so every
+// draw of a picture holds the same encoded file.
+class SharedBytes {
+ public:
+  SharedBytes() = default;
+  // Implicit, so a byte vector (or a brace list) can be assigned directly.
+  SharedBytes(std::vector<uint8_t> bytes)
+      : bytes_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
+  SharedBytes(std::initializer_list<uint8_t> bytes) : SharedBytes(std::vector<uint8_t>(bytes)) {}
+
+  const std::vector<uint8_t>& bytes() const { return bytes_ ? *bytes_ : Empty(); }
+  bool empty() const { return bytes().empty(); }
+  size_t size() const { return bytes().size(); }
+  std::vector<uint8_t>::const_iterator begin() const { return bytes().begin(); }
+  std::vector<uint8_t>::const_iterator end() const { return bytes().end(); }
+  void clear() { bytes_.reset(); }
+
+ private:
+  static const std::vector<uint8_t>& Empty() {
+    static const std::vector<uint8_t> empty;
+    return empty;
+  }
+  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+};
+
+// Shares of a picture cut off on each side (0 to 1): the parts of the image
+// object that lie off the page or outside its clip.
+struct PictureCrop {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool None() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+};
+
 struct ImageItem {
   int32_t objectIndex = 0;
+  // The part of the object's box that shows: on the page, inside its clip.
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int32_t pixelWidth = 0, pixelHeight = 0;  // 0 when extraction failed
-  std::vector<uint8_t> png;                 // empty when extraction failed
+  int32_t pixelWidth = 0, pixelHeight = 0;  // of the encoded picture; 0 when extraction failed
+  SharedBytes png;                          // the whole picture; empty when extraction failed
   std::string format;                       // "png", or empty
+  // The same for every draw of one picture in the document (one media part
+  // serves them all); 0 when extraction failed.
+  uint32_t pictureId = 0;
+  PictureCrop crop;  // what of the picture lies outside the box above
 };
 
 struct LinkItem {

@@ -19,6 +19,7 @@ struct PageGeometry {
   double marginLeft = 72, marginRight = 72, marginTop = 72, marginBottom = 72;
   bool Landscape() const { return width > height; }
   double TextWidth() const { return width - marginLeft - marginRight; }
+  double TextHeight() const { return height - marginTop - marginBottom; }
 };
 
 // Where the body text of one page lies (running headers, footers and page

@@ -77,6 +77,34 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFPage_DestroySnapshot(FPDF_PAGESNAPSHOT snapsh
 // render of the page is in progress; the page stays fully usable.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_ReleaseCachedResources(FPDF_PAGE page);
 
+// ---- Image objects ---------------------------------------------------------
+
+// The object number of the image stream `image` draws: the same for every
+// draw of that image on any page of the document. 0 for an inline image, a
+// newly created one, or an object that is no image.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFImageObj_GetImageObjectNumber(FPDF_PAGEOBJECT image);
+
+// Whether `image` is a stencil mask (/ImageMask true): drawn in the fill
+// colour of its graphics state rather than in colours of its own.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFImageObj_IsImageMask(FPDF_PAGEOBJECT image);
+
+// The bounding box, in page space, of the area the object's clip path lets
+// through (left, bottom, right, top; empty when it lets nothing through).
+// False when the object has no clip path or `box` is null.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_GetClipBox(FPDF_PAGEOBJECT object, FS_RECTF* box);
+
+// The image object as drawn (its image with mask, decode and fill colour,
+// in the orientation of its matrix) like FPDFImageObj_GetRenderedBitmap,
+// but scaled so that the object's box fills a new BGRA bitmap of `width` x
+// `height` pixels, whatever its size on the page, and without the clip
+// path. Sides of 1 to 32768 pixels and at most 2^28 pixels in all; null for
+// a larger or empty size, an object that is no image or a failed render.
+// The caller destroys the bitmap with FPDFBitmap_Destroy.
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSize(FPDF_DOCUMENT document,
+                                                                           FPDF_PAGE page,
+                                                                           FPDF_PAGEOBJECT image,
+                                                                           int width, int height);
+
 // ---- Changed stock behaviour ---------------------------------------------
 //
 // FPDFTextObj_GetText(object, NULL, buffer, length): with no text page, ours

@@ -106,7 +106,7 @@ struct ImageCase {
 
 class DocxImages : public ::testing::TestWithParam<ImageCase> {};
 
-TEST_P(DocxImages, AreCollectedByPlacedSizeAndCappedAt2000Pixels) {
+TEST_P(DocxImages, AreStoredAtTheirOwnPixelSizeCappedAt2000) {
   const ImageCase& k = GetParam();
   PdfBuilder b;
   std::vector<uint8_t> rgb(static_cast<size_t>(k.pixelsW) * k.pixelsH * 3, 90);
@@ -127,10 +127,11 @@ TEST_P(DocxImages, AreCollectedByPlacedSizeAndCappedAt2000Pixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DocxImages,
-    ::testing::Values(ImageCase{"Wide4000x1000", 400, 100, 4000, 1000, true, 2000, 500},
-                      ImageCase{"Small", 40, 30, 120, 90, true, 120, 90},
+    ::testing::Values(ImageCase{"Wide4000x1000At400x100pt", 4000, 1000, 400, 100, true, 2000, 500},
+                      ImageCase{"Own410x322At241x189pt", 410, 322, 241, 189, true, 410, 322},
+                      ImageCase{"Small40x30DrawnLarge", 40, 30, 400, 300, true, 40, 30},
                       ImageCase{"TooNarrow5x100pt", 10, 10, 5, 100, false, 0, 0},
-                      ImageCase{"JustBigEnough6x6pt", 10, 10, 6, 6, true, 6, 6}),
+                      ImageCase{"JustBigEnough6x6pt", 10, 10, 6, 6, true, 10, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocxExtraction, EncodedImagesAreCappedAt2000PixelsOnTheLongerSide) {

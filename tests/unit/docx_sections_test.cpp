@@ -274,6 +274,15 @@ TEST(DocxWriterSections, PicturesAndTablesFitTheSectionsTextWidth) {
   w.WriteBlock(image, page, doc, lists);
   EXPECT_NE(w.Body().find("<wp:extent cx=\"5943600\" cy=\"2971800\"/>"), std::string::npos)
       << w.Body();
+  // Taller than the text area: fitted to its height, keeping the aspect.
+  SetBox(&image, Box{0, 0, 100, 2000});
+  w.WriteBlock(image, page, doc, lists);
+  const double textHeight = kPortrait.TextHeight();
+  EXPECT_NE(
+      w.Body().find("<wp:extent cx=\"" + std::to_string(std::llround(textHeight / 20 * 12700)) +
+                    "\" cy=\"" + std::to_string(std::llround(textHeight * 12700)) + "\"/>"),
+      std::string::npos)
+      << w.Body();
   TableModel table;
   table.columnX = {0, 300, 600};
   table.rows.resize(1);

@@ -1,6 +1,6 @@
 // An image the engine cannot render still yields an ImageItem, without
 // bytes. The engine always renders images it could parse, so the failure is
-// injected: this binary links FPDFImageObj_GetRenderedBitmap wrapped.
+// injected: this binary links FPDFImageObj_GetRenderedBitmapOfSize wrapped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,9 +17,12 @@ bool g_failRenderedBitmap = false;
 }
 
 extern "C" {
-FPDF_BITMAP __real_FPDFImageObj_GetRenderedBitmap(FPDF_DOCUMENT, FPDF_PAGE, FPDF_PAGEOBJECT);
-FPDF_BITMAP __wrap_FPDFImageObj_GetRenderedBitmap(FPDF_DOCUMENT d, FPDF_PAGE p, FPDF_PAGEOBJECT o) {
-  return g_failRenderedBitmap ? nullptr : __real_FPDFImageObj_GetRenderedBitmap(d, p, o);
+FPDF_BITMAP __real_FPDFImageObj_GetRenderedBitmapOfSize(FPDF_DOCUMENT, FPDF_PAGE, FPDF_PAGEOBJECT,
+                                                        int, int);
+FPDF_BITMAP __wrap_FPDFImageObj_GetRenderedBitmapOfSize(FPDF_DOCUMENT d, FPDF_PAGE p,
+                                                        FPDF_PAGEOBJECT o, int w, int h) {
+  return g_failRenderedBitmap ? nullptr
+                              : __real_FPDFImageObj_GetRenderedBitmapOfSize(d, p, o, w, h);
 }
 }
 
@@ -42,7 +45,8 @@ TEST(ImageExtraction, AnImageThatCannotBeRenderedLeavesAnItemWithoutBytes) {
     }
     ASSERT_EQ(c.images.size(), 1u);
     EXPECT_EQ(c.images[0].png.empty(), fail);
-    EXPECT_EQ(c.images[0].pixelWidth > 0, !fail);  // rendered as drawn: 100 pt, 100 px
+    EXPECT_EQ(c.images[0].pixelWidth, fail ? 0 : 16);  // its own 16 pixels, drawn 100 pt wide
+    EXPECT_EQ(c.images[0].pictureId != 0, !fail);
     EXPECT_EQ(c.images[0].format, fail ? "" : "png");
     EXPECT_NEAR(c.images[0].x1, 120, 0.01);
   }

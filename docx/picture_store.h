@@ -1,0 +1,75 @@
+// The distinct pictures of one conversion. Every image the document draws is
+// rendered and encoded once, at its own resolution (at most 2000 pixels on
+// the longer side), and every later draw of it, on any page, shares the
+// encoded file. Each page has a budget of picture pixels: a picture first met
+// when little of it is left is made smaller, and one met when almost nothing
+// is left is skipped, so no page costs more than its budget, however many
+// pictures it draws. Callers hold the EngineLock.
+#ifndef VORLAN_DOCX_PICTURE_STORE_H_
+#define VORLAN_DOCX_PICTURE_STORE_H_
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "docx/page_content.h"
+#include "docx/picture_geometry.h"
+#include "fpdfview.h"
+
+namespace vorlan::docx {
+
+// Picture pixels one page may render: four pictures at the 2000-pixel cap.
+constexpr long long kPagePicturePixels = 16'000'000;
+// What every new picture costs at least; with less left it is skipped.
+constexpr long long kMinPicturePixels = 64 * 64;
+
+// The image object as drawn (mask, decode, orientation) rendered into
+// `size` pixels and encoded as PNG; empty when that fails.
+std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                                    PixelSize size);
+
+// The size an image object is rendered at: its own pixels as drawn, capped
+// at 2000 on the longer side; 0 x 0 when the engine reports no image.
+PixelSize OwnPixelSize(FPDF_PAGEOBJECT image);
+
+class PictureStore {
+ public:
+  struct Picture {
+    SharedBytes png;  // empty: none
+    int width = 0, height = 0;
+    uint32_t id = 0;  // 0: none
+  };
+
+  explicit PictureStore(long long pagePixels = kPagePicturePixels)
+      : pagePixels_(pagePixels), pageBudget_(pagePixels) {}
+
+  // Starts a page's budget.
+  void BeginPage() { pageBudget_ = pagePixels_; }
+  // The picture `image` draws; one without bytes (and id 0) when it cannot
+  // be rendered or the page's budget is spent.
+  Picture Get(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image);
+  // Pictures rendered so far (each distinct one once).
+  size_t RenderedCount() const { return rendered_; }
+
+ private:
+  struct Key {
+    unsigned long objectNumber = 0;  // 0: an inline image, told by its bytes
+    uint64_t inlineDigest = 0;
+    int orientation[4] = {0, 0, 0, 0};  // the matrix terms over the box size
+    int width = 0, height = 0;          // own pixel size as drawn, capped
+    uint32_t colour = 0;                // fill alpha; and colour for stencil masks
+    auto operator<=>(const Key&) const = default;
+  };
+  bool KeyOf(FPDF_PAGEOBJECT image, PixelSize size, Key* key) const;
+
+  std::map<Key, Picture> pictures_;
+  long long pagePixels_;
+  long long pageBudget_;
+  uint32_t nextId_ = 1;
+  size_t rendered_ = 0;
+};
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_PICTURE_STORE_H_

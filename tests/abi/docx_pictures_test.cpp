@@ -1,0 +1,199 @@
+// Pictures through ConvertPdfToDocx: stored at their own pixel size, placed
+// where the page has them, one media part for every draw of a picture, huge
+// placements, and scanned pages under a recognised text layer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/pdf_builder.h"
+#include "support/render_fixtures.h"
+#include "support/test_env.h"
+#include "support/zip_reader.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+using Parts = std::map<std::string, std::string>;
+
+Parts Convert(const PdfBuilder& b, const std::string& name) {
+  VorlanDocument doc = LoadDocument(FixtureFile(name + ".pdf", b).c_str(), nullptr);
+  EXPECT_NE(doc, nullptr);
+  const std::string out = ScratchPath(name + ".docx");
+  EXPECT_EQ(ConvertPdfToDocx(doc, out.c_str(), nullptr), 1);
+  CloseDocument(doc);
+  Parts parts;
+  for (auto& [entry, data] : ReadZip(out)) parts[entry] = data;
+  return parts;
+}
+
+std::vector<std::string> MediaParts(const Parts& parts) {
+  std::vector<std::string> media;
+  for (const auto& [name, data] : parts) {
+    if (name.rfind("word/media/", 0) == 0) media.push_back(name);
+  }
+  return media;
+}
+
+size_t Count(const std::string& s, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = s.find(needle); at != std::string::npos; at = s.find(needle, at + 1)) ++n;
+  return n;
+}
+
+struct PngSize {
+  uint32_t width = 0, height = 0;
+};
+
+// The size in a PNG file's header chunk; 0 x 0 when it is no PNG.
+PngSize SizeOfPng(const std::string& png) {
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      png.compare(12, 4, "IHDR") != 0) {
+    return {};
+  }
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(png[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+// The value of the first `attribute="..."` at or after `from`.
+long long AttributeAfter(const std::string& xml, size_t from, const std::string& attribute) {
+  const size_t at = xml.find(attribute + "=\"", from);
+  if (at == std::string::npos) return -1;
+  return std::stoll(xml.substr(at + attribute.size() + 2));
+}
+
+// Body text from x = 72 to about 540, which sets the margins.
+void BodyLines(PdfPageBuilder& page, double top, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    page.Text(72, top - 14 * i, 11,
+              "Body text of this page runs all the way from the left margin over to the right "
+              "margin, and a bit more.");
+  }
+}
+
+TEST(DocxPictures, APictureIsStoredAtItsOwnPixelSizeAndDrawnAtItsPlacedSize) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 720, 4);
+  page.Image(410, 322, GradientRgb(410), 72, 300, 241, 189);
+  const Parts parts = Convert(b, "own-pixels");
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u);
+  const PngSize size = SizeOfPng(parts.at(media[0]));
+  EXPECT_EQ(size.width, 410u);
+  EXPECT_EQ(size.height, 322u);
+  const std::string& body = parts.at("word/document.xml");
+  const size_t extent = body.find("<wp:extent ");
+  ASSERT_NE(extent, std::string::npos);
+  EXPECT_EQ(AttributeAfter(body, extent, "cx"), 241LL * 12700);
+  EXPECT_EQ(AttributeAfter(body, extent, "cy"), 189LL * 12700);
+}
+
+// Three pictures, each in a paragraph of its own, in the order of the page.
+TEST(DocxPictures, PicturesStandWhereThePageHasThemBetweenTheMargins) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 740, 3);
+  const std::vector<uint8_t> rgb = GradientRgb();
+  page.Image(16, 16, rgb, 72, 520, 180, 120)    // at the left margin
+      .Image(16, 16, rgb, 216, 360, 180, 120)   // centred
+      .Image(16, 16, rgb, 354, 200, 180, 120);  // near the right margin
+  const Parts parts = Convert(b, "placement");
+  const std::string& body = parts.at("word/document.xml");
+  std::vector<std::string> alignments;
+  for (size_t at = body.find("<w:drawing>"); at != std::string::npos;
+       at = body.find("<w:drawing>", at + 1)) {
+    const std::string paragraph =
+        body.substr(body.rfind("<w:p>", at), at - body.rfind("<w:p>", at));
+    const size_t jc = paragraph.find("<w:jc w:val=\"");
+    alignments.push_back(jc == std::string::npos
+                             ? "left"
+                             : paragraph.substr(jc + 13, paragraph.find('"', jc + 13) - jc - 13));
+  }
+  EXPECT_EQ(alignments, (std::vector<std::string>{"left", "center", "right"}));
+}
+
+// One picture drawn 100 times, 1990 pt large and each draw at another
+// offset: one media part, which every drawing shows its own part of.
+TEST(DocxPictures, APictureDrawnAHundredTimesIsOneMediaPart) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 740, 2);
+  page.Image(48, 48, GradientRgb(48), -1000, -1000, 1990, 1990);
+  for (int i = 1; i < 100; ++i) {
+    page.Raw("q 1990 0 0 1990 " + std::to_string(-1000 + (i % 10) * 40) + " " +
+             std::to_string(-1000 + (i / 10) * 40) + " cm /Im1 Do Q");
+  }
+  const Parts parts = Convert(b, "repeated");
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(SizeOfPng(parts.at(media[0])).width, 48u);
+  const std::string& body = parts.at("word/document.xml");
+  EXPECT_EQ(Count(body, "<w:drawing>"), 100u);
+  const size_t embed = body.find("r:embed=\"");
+  ASSERT_NE(embed, std::string::npos);
+  const std::string first = body.substr(embed, body.find('"', embed + 9) + 1 - embed);
+  EXPECT_EQ(Count(body, first), 100u) << first;
+  EXPECT_EQ(Count(body, "<a:srcRect "), 100u) << "each draw shows only what is on the page";
+  EXPECT_EQ(Count(parts.at("word/_rels/document.xml.rels"), "/relationships/image\""), 1u);
+}
+
+TEST(DocxPictures, AHugelyPlacedPictureConvertsToACappedPictureOfThePagesPart) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  // 2400 x 30 pixels, drawn 100000 pt wide and high around the page.
+  std::vector<uint8_t> rgb(2400 * 30 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+  page.Image(2400, 30, rgb, -50000, -50000, 100000, 100000);
+  BodyLines(page, 740, 2);
+  const Parts parts = Convert(b, "huge");
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u);
+  const PngSize size = SizeOfPng(parts.at(media[0]));
+  EXPECT_EQ(size.width, 2000u);
+  EXPECT_EQ(size.height, 25u);
+  const std::string& body = parts.at("word/document.xml");
+  const size_t extent = body.find("<wp:extent ");
+  ASSERT_NE(extent, std::string::npos);
+  const long long cx = AttributeAfter(body, extent, "cx"), cy = AttributeAfter(body, extent, "cy");
+  // The page's part (612 x 792 pt), scaled down to the text width.
+  EXPECT_GT(cx, 0);
+  EXPECT_LE(cx, 612LL * 12700);
+  EXPECT_NEAR(static_cast<double>(cy) / cx, 792.0 / 612.0, 0.01);
+  const size_t crop = body.find("<a:srcRect ");
+  ASSERT_NE(crop, std::string::npos);
+  EXPECT_EQ(AttributeAfter(body, crop, "l"), 50000) << "half the picture lies left of the page";
+}
+
+// Page 1: a scan under its recognised text (drawn invisibly); page 2: a scan
+// without a text layer.
+TEST(DocxPictures, AScanUnderATextLayerBecomesItsTextAndAScanWithoutOneStaysAPicture) {
+  PdfBuilder b;
+  const std::vector<uint8_t> rgb = GradientRgb(80);
+  b.AddPage(612, 792)
+      .Image(61, 79, rgb, 0, 0, 612, 792)
+      .Raw("q BT 3 Tr /F1 12 Tf 72 700 Td (Recognised text of the first scan) Tj ET Q")
+      .Raw("q BT 3 Tr /F1 12 Tf 72 680 Td (and its second line of words) Tj ET Q");
+  b.AddPage(612, 792).Image(61, 79, rgb, 0, 0, 612, 792);
+  const Parts parts = Convert(b, "scans");
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u) << "only the scan without text is a picture";
+  const std::string& body = parts.at("word/document.xml");
+  const size_t text = body.find("Recognised text of the first scan");
+  const size_t drawing = body.find("<w:drawing>");
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_NE(body.find("its second line of words"), std::string::npos);
+  ASSERT_NE(drawing, std::string::npos);
+  EXPECT_LT(text, drawing) << "the picture is the second page's";
+  EXPECT_LT(body.find("<w:pageBreakBefore/>"), drawing);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
