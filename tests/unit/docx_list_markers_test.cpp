@@ -100,10 +100,10 @@ TEST(ListMarkerSequences, ALetterAndADotCountOnlyNextToItsNeighbourItem) {
   EXPECT_EQ(markers[1].readings[static_cast<size_t>(mixed[1])].numFmt, "lowerLetter");
   EXPECT_EQ(markers[3].readings[static_cast<size_t>(mixed[3])].numFmt, "lowerRoman");
   // Neighbours further than eight paragraphs away do not count.
-  std::vector<std::string> far = {"C. Third"};
-  for (int i = 0; i < 9; ++i) far.push_back("body");
-  far.push_back("D. Fourth");
-  EXPECT_EQ(Resolve(far).front(), -1);
+  std::vector<std::string> distant = {"C. Third"};
+  for (int i = 0; i < 9; ++i) distant.push_back("body");
+  distant.push_back("D. Fourth");
+  EXPECT_EQ(Resolve(distant).front(), -1);
 }
 
 // Lines of 11-point runs at x, each `pitch` below the last, in one column
