@@ -10,6 +10,12 @@ namespace {
 constexpr double kMarginFloor = 36;
 constexpr double kDefaultMargin = 72;
 constexpr double kSameSizeTolerance = 2;
+// A section's margin on each side is the one its pages' text keeps, all but
+// the outermost tenth of it (by amount of text): a page holding more than the
+// typical page, or text lower down, must still fit, since a page that
+// overflows by one line prints as two; a sparse page weighs little, and a
+// stray object in the margin of one page in ten is left out.
+constexpr double kMarginQuantile = 0.1;
 
 bool UsableSize(double width, double height) {
   return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
@@ -20,15 +26,15 @@ bool IsRunningElement(const Paragraph& p) {
 }
 
 // The smallest value whose weight, with the weights of the smaller values,
-// reaches half the total.
-double WeightedLowerMedian(std::vector<std::pair<double, double>> values) {
+// reaches `share` of the total.
+double WeightedQuantile(std::vector<std::pair<double, double>> values, double share) {
   SortBy(values, [](const std::pair<double, double>& v) { return v.first; });
   double total = 0;
   for (const auto& v : values) total += v.second;
   double sum = 0;
   for (const auto& [value, weight] : values) {
     sum += weight;
-    if (sum >= total / 2) return value;
+    if (sum >= total * share) return value;
   }
   return values.back().first;
 }
@@ -105,8 +111,9 @@ PageGeometry SectionGeometry(double width, double height, const std::vector<Body
     bottom.emplace_back(margins[3], e.weight);
   }
   auto margin = [](std::vector<std::pair<double, double>> values, double side) {
-    return HeldMargin(values.empty() ? kDefaultMargin : WeightedLowerMedian(std::move(values)),
-                      side);
+    return HeldMargin(
+        values.empty() ? kDefaultMargin : WeightedQuantile(std::move(values), kMarginQuantile),
+        side);
   };
   g.marginLeft = margin(std::move(left), g.width);
   g.marginRight = margin(std::move(right), g.width);

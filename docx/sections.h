@@ -42,8 +42,9 @@ BodyExtent BodyExtentOf(const PageModel& page);
 
 // The geometry of a section of `width` x `height` pages (612 x 792 when the
 // size is unusable) whose pages have the body `extents`. Each margin is the
-// weighted lower median of that margin over the pages with body text
-// (weights: their amount of text), 72 when no page has any; then it is held
+// weighted 10 % quantile of that margin over the pages with body text
+// (weights: their amount of text): nine tenths of the text keep at least
+// that margin. 72 when no page has any; then it is held
 // between min(36, a quarter of the page side) and a quarter of the page
 // side, so the text area is never less than half the page either way.
 PageGeometry SectionGeometry(double width, double height, const std::vector<BodyExtent>& extents);
