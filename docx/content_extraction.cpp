@@ -31,6 +31,7 @@ struct ObjectGeometry {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double baseline = 0;
   double a = 1, b = 0;  // matrix scale terms, for the effective font size
+  double e = 0;         // the matrix's horizontal translation
 };
 
 // The object's box with ordered axes and its baseline (the matrix's vertical
@@ -49,12 +50,14 @@ ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object) {
     box.baseline = m.f;
     box.a = m.a;
     box.b = m.b;
+    box.e = m.e;
   } else {
     box.x0 = left;
     box.y0 = bottom;
     box.x1 = right;
     box.y1 = top;
     box.baseline = bottom;
+    box.e = left;
   }
   return box;
 }
@@ -107,6 +110,12 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineF
   run->x1 = box.x1;
   run->y1 = box.y1;
   run->baseline = box.baseline;
+  run->originX = box.e;
+  const double scale = std::hypot(box.a, box.b);
+  if (scale > 0) {
+    run->dirX = box.a / scale;
+    run->dirY = box.b / scale;
+  }
   run->width = box.x1 - box.x0;
   unsigned int r = 0, g = 0, b = 0, a = 0;
   if (FPDFPageObj_GetFillColor(object, &r, &g, &b, &a)) {

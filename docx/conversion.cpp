@@ -6,6 +6,7 @@
 #include "docx/docx_writer.h"
 #include "docx/layout.h"
 #include "docx/package_writer.h"
+#include "docx/page_orientation.h"
 #include "docx/paragraph_spacing.h"
 #include "docx/sections.h"
 #include "docx/tables.h"
@@ -27,6 +28,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     // One engine page at a time, closed before the next is loaded.
     if (ScopedFPDFPage page{FPDF_LoadPage(document, i)}) {
       ExtractPageContent(document, page.get(), i, &contents[i], &pictures);
+      ShowUpright(&contents[i], ReadPageFrame(page.get()));
       DetectedTables detected = DetectTables(contents[i]);
       tables[i] = std::move(detected.tables);
       const std::vector<Column> columns = DetectColumns(contents[i], detected.claimed);

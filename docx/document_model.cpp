@@ -3,12 +3,10 @@
 #include <map>
 
 #include "docx/list_markers.h"
+#include "docx/running_heads.h"
 
 namespace vorlan::docx {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 double FirstSize(const Paragraph& p) {
   if (p.lines.empty() || p.lines[0].spans.empty()) return 0;
@@ -16,37 +14,6 @@ double FirstSize(const Paragraph& p) {
 }
 
 bool HasProperBox(const Paragraph& p) { return p.x0 < p.x1 && p.y0 < p.y1; }
-
-std::string CensusKey(const Paragraph& p) {
-  std::string key = FirstLineText(p, 64);
-  for (char& c : key) {
-    if (IsDigit(c)) c = '#';
-  }
-  return key;
-}
-
-enum class Zone { kNone, kHeader, kFooter };
-
-Zone ZoneOf(const Paragraph& p, double pageHeight) {
-  const double cy = (p.y0 + p.y1) / 2;
-  if (cy >= 0.92 * pageHeight) return Zone::kHeader;
-  if (cy <= 0.08 * pageHeight) return Zone::kFooter;
-  return Zone::kNone;
-}
-
-bool LooksLikePageNumber(const Paragraph& p) {
-  std::string text = FirstLineText(p, 32);
-  size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  text = text.substr(start, 32);
-  int visible = 0;
-  bool digit = false;
-  for (char c : text) {
-    if (!IsBlank(c)) ++visible;
-    digit = digit || IsDigit(c);
-  }
-  return digit && visible <= 12;
-}
 
 // Removes a list marker of `n` bytes from the first span of the first line.
 void CutMarker(Paragraph& p, size_t n) {
@@ -130,14 +97,9 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
     if (it->first > 1.15 * model.bodySize) model.headingSizes.push_back(it->first);
   }
 
-  std::map<std::string, size_t> census;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    for (const Paragraph& p : pageParagraphs(i)) {
-      if (ZoneOf(p, pages[i].height) != Zone::kNone) ++census[CensusKey(p)];
-    }
-  }
-  const size_t threshold =
-      std::max<size_t>(3, static_cast<size_t>(std::ceil(0.3 * static_cast<double>(pages.size()))));
+  std::vector<double> heights;
+  for (const PageContent& content : pages) heights.push_back(content.height);
+  const std::vector<std::vector<RunningRole>> running = FindRunningElements(paragraphs, heights);
 
   // Every paragraph's list marker, in document order, read together: a
   // letter marker is taken only as part of a sequence of items.
@@ -173,16 +135,17 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
       page.marginTop = std::max(36.0, top);
       page.marginBottom = std::max(36.0, bottom);
     }
-    for (Paragraph p : pageParagraphs(i)) {
+    for (size_t j = 0; j < pageParagraphs(i).size(); ++j) {
+      Paragraph p = pageParagraphs(i)[j];
       const ListMarker& marker = markers[flat];
       const int reading = readings[flat++];
-      const Zone zone = ZoneOf(p, content.height);
+      const RunningRole role = running[i][j];
       const double k = QuarterPoint(FirstSize(p));
       p.kind = kNormal;
-      if (zone != Zone::kNone && census[CensusKey(p)] >= threshold) {
-        p.kind = LooksLikePageNumber(p)  ? kPageNumber
-                 : zone == Zone::kHeader ? kRunningHeader
-                                         : kRunningFooter;
+      if (role != RunningRole::kNone) {
+        p.kind = role == RunningRole::kPageNumber ? kPageNumber
+                 : role == RunningRole::kHeader   ? kRunningHeader
+                                                  : kRunningFooter;
       } else {
         bool heading = false;
         if (k > 1.15 * model.bodySize) {

@@ -35,6 +35,10 @@ struct TextRun {
   double width = 0;  // x1 - x0
   uint8_t r = 0, g = 0, b = 0;
   bool rtl = false;
+  // Where the text starts on its baseline (x; the baseline is its y) and the
+  // direction it advances in, a unit vector: (1, 0) for upright text.
+  double originX = 0;
+  double dirX = 1, dirY = 0;
 };
 
 struct PathBox {

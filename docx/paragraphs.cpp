@@ -16,8 +16,14 @@ const std::string* FirstFamily(const Line& line) {
   return nullptr;
 }
 
-bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, double typical,
-                        const Column& column) {
+// A drop of more than this many line heights parts paragraphs in a column of
+// so few lines that its pitch is no guide: a running head above the page's
+// first heading.
+constexpr double kLoneGapLines = 2.5;
+constexpr size_t kReliablePitchDrops = 3;
+
+bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, bool fewLines,
+                        double typical, const Column& column) {
   const Line& g = current.lines.back();
   if (g.hyphenated) return false;  // the word continues on this line
   // Items set at the body's line pitch would otherwise run together into
@@ -25,6 +31,7 @@ bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, d
   if (MarkerLineStartsItem(current, g, e, pitch, column)) return true;
   const double drop = g.baseline - e.baseline;
   if (pitch > 0 ? drop > 1.55 * pitch : drop > 1.6 * FirstSize(e)) return true;
+  if (fewLines && drop > kLoneGapLines * std::max(FirstSize(g), FirstSize(e))) return true;
   const double t = FirstSize(e);
   if (!e.spans.empty() && t > 0 && typical > 0 && (t > 1.25 * typical || t < 0.8 * typical)) {
     return true;
@@ -137,7 +144,8 @@ std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Col
     Paragraph current;
     current.lines.push_back(*mine[0]);
     for (size_t i = 1; i < mine.size(); ++i) {
-      if (StartsNewParagraph(current, *mine[i], pitch, typical, columns[c])) {
+      if (StartsNewParagraph(current, *mine[i], pitch, drops.size() < kReliablePitchDrops, typical,
+                             columns[c])) {
         FinishParagraph(current, columns[c]);
         result.push_back(std::move(current));
         current = Paragraph();

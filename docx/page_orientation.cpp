@@ -1,0 +1,160 @@
+#include "docx/page_orientation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "docx/content_extraction.h"
+#include "fpdf_edit.h"
+
+namespace vorlan::docx {
+namespace {
+
+// A clockwise turn by quarters of a page of width w and height h, whose
+// bottom-left corner stays the origin.
+struct Turn {
+  int quarters = 0;
+  double w = 0, h = 0;
+
+  void Point(double x, double y, double* ox, double* oy) const {
+    switch (quarters) {
+      case 1:
+        *ox = y;
+        *oy = w - x;
+        break;
+      case 2:
+        *ox = w - x;
+        *oy = h - y;
+        break;
+      case 3:
+        *ox = h - y;
+        *oy = x;
+        break;
+      default:
+        *ox = x;
+        *oy = y;
+        break;
+    }
+  }
+  void Direction(double dx, double dy, double* ox, double* oy) const {
+    switch (quarters) {
+      case 1:
+        *ox = dy;
+        *oy = -dx;
+        break;
+      case 2:
+        *ox = -dx;
+        *oy = -dy;
+        break;
+      case 3:
+        *ox = -dy;
+        *oy = dx;
+        break;
+      default:
+        *ox = dx;
+        *oy = dy;
+        break;
+    }
+  }
+  template <typename T>
+  void BoxOf(T* t) const {
+    double ax, ay, bx, by;
+    Point(t->x0, t->y0, &ax, &ay);
+    Point(t->x1, t->y1, &bx, &by);
+    t->x0 = std::min(ax, bx);
+    t->x1 = std::max(ax, bx);
+    t->y0 = std::min(ay, by);
+    t->y1 = std::max(ay, by);
+  }
+};
+
+template <typename T>
+void Shift(T* t, double dx, double dy) {
+  t->x0 -= dx;
+  t->x1 -= dx;
+  t->y0 -= dy;
+  t->y1 -= dy;
+}
+
+size_t Characters(const std::string& text) {
+  size_t n = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != ' ') ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+PageFrame ReadPageFrame(FPDF_PAGE page) {
+  PageFrame frame;
+  FS_RECTF r;
+  if (FPDF_GetPageBoundingBox(page, &r)) {
+    frame.x0 = std::min(r.left, r.right);
+    frame.x1 = std::max(r.left, r.right);
+    frame.y0 = std::min(r.bottom, r.top);
+    frame.y1 = std::max(r.bottom, r.top);
+  }
+  const int rotation = FPDFPage_GetRotation(page);
+  frame.quarterTurns = rotation >= 0 && rotation <= 3 ? rotation : 0;
+  return frame;
+}
+
+int TextQuarterTurns(const std::vector<TextRun>& runs, int displayTurns) {
+  const Turn display{((displayTurns % 4) + 4) % 4, 0, 0};
+  size_t total = 0, up = 0, down = 0;
+  for (const TextRun& run : runs) {
+    const size_t n = Characters(run.text);
+    total += n;
+    double dx, dy;
+    display.Direction(run.dirX, run.dirY, &dx, &dy);
+    // Within about 25 degrees of straight up or down.
+    if (dy > 0.9) up += n;
+    if (dy < -0.9) down += n;
+  }
+  if (total == 0) return 0;
+  if (static_cast<double>(up) > kTurnedTextShare * static_cast<double>(total)) return 1;
+  if (static_cast<double>(down) > kTurnedTextShare * static_cast<double>(total)) return 3;
+  return 0;
+}
+
+void TurnPageContent(PageContent* content, const PageFrame& frame, int quarterTurns) {
+  const double w = frame.x1 - frame.x0, h = frame.y1 - frame.y0;
+  if (!(w > 0) || !(h > 0)) return;  // no usable frame: the content stays as it is
+  const Turn turn{((quarterTurns % 4) + 4) % 4, w, h};
+  const double dx = frame.x0, dy = frame.y0;
+  for (TextRun& run : content->runs) {
+    Shift(&run, dx, dy);
+    turn.BoxOf(&run);
+    double ox, oy;
+    turn.Point(run.originX - dx, run.baseline - dy, &ox, &oy);
+    run.originX = ox;
+    run.baseline = oy;
+    turn.Direction(run.dirX, run.dirY, &ox, &oy);
+    run.dirX = ox;
+    run.dirY = oy;
+    run.width = run.x1 - run.x0;
+  }
+  for (PathBox& path : content->paths) {
+    Shift(&path, dx, dy);
+    turn.BoxOf(&path);
+    ClassifyRule(&path);  // a horizontal rule turned a quarter is vertical
+  }
+  for (ImageItem& image : content->images) {
+    Shift(&image, dx, dy);
+    turn.BoxOf(&image);
+  }
+  for (LinkItem& link : content->links) {
+    Shift(&link, dx, dy);
+    turn.BoxOf(&link);
+  }
+  const bool sideways = turn.quarters % 2 == 1;
+  content->width = sideways ? h : w;
+  content->height = sideways ? w : h;
+}
+
+void ShowUpright(PageContent* content, const PageFrame& frame) {
+  TurnPageContent(content, frame,
+                  frame.quarterTurns + TextQuarterTurns(content->runs, frame.quarterTurns));
+}
+
+}  // namespace vorlan::docx

@@ -1,0 +1,44 @@
+// Turning a page's content upright: extraction reads a page in its own
+// space, but a page shown rotated (its /Rotate entry), or one whose text is
+// all set turned a quarter, is read by its reader the way it is displayed.
+// Every later stage works on the upright page this produces.
+#ifndef VORLAN_DOCX_PAGE_ORIENTATION_H_
+#define VORLAN_DOCX_PAGE_ORIENTATION_H_
+
+#include <vector>
+
+#include "docx/page_content.h"
+#include "fpdfview.h"
+
+namespace vorlan::docx {
+
+// The page's visible box in its own space and the quarter turns clockwise
+// it is displayed with (0 to 3).
+struct PageFrame {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int quarterTurns = 0;
+};
+
+// Share of a page's text (by characters) that must run in one turned
+// direction for the page to be read turned that way.
+inline constexpr double kTurnedTextShare = 0.6;
+
+PageFrame ReadPageFrame(FPDF_PAGE page);
+
+// Quarter turns clockwise (0, 1 or 3) that make most of the runs read left to
+// right once the page is displayed turned by `displayTurns`: 1 when they run
+// bottom to top there, 3 when top to bottom, else 0.
+int TextQuarterTurns(const std::vector<TextRun>& runs, int displayTurns = 0);
+
+// Moves every box of `content` (runs, paths, pictures, links) from the
+// frame's space into the displayed page turned clockwise by `quarterTurns`
+// more, with its origin at (0, 0); width and height become that page's.
+void TurnPageContent(PageContent* content, const PageFrame& frame, int quarterTurns);
+
+// The whole step: the displayed page, then a quarter turn more when its
+// text runs up or down it.
+void ShowUpright(PageContent* content, const PageFrame& frame);
+
+}  // namespace vorlan::docx
+
+#endif  // VORLAN_DOCX_PAGE_ORIENTATION_H_
