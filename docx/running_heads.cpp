@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -23,6 +24,29 @@ Band BandOf(const Paragraph& p, double height) {
   if (p.lines.front().y1 >= (1 - kRunningBand) * height) return Band::kTop;
   if (p.lines.back().y0 <= kRunningBand * height) return Band::kBottom;
   return Band::kNone;
+}
+
+// The bands of a page's paragraphs. A head stands above the page's other
+// text and a foot below it: a paragraph in a band is taken only when some
+// paragraph outside the bands lies beyond it (a page holding nothing but
+// one line has no head).
+std::vector<Band> BandsOf(const std::vector<Paragraph>& paragraphs, double height) {
+  std::vector<Band> bands;
+  double lowestTop = std::numeric_limits<double>::infinity();
+  double highestBottom = -std::numeric_limits<double>::infinity();
+  for (const Paragraph& p : paragraphs) {
+    bands.push_back(BandOf(p, height));
+    if (bands.back() == Band::kNone) {
+      lowestTop = std::min(lowestTop, p.y1);
+      highestBottom = std::max(highestBottom, p.y0);
+    }
+  }
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    const Paragraph& p = paragraphs[i];
+    if (bands[i] == Band::kTop && !(lowestTop <= p.y0 + 1)) bands[i] = Band::kNone;
+    if (bands[i] == Band::kBottom && !(highestBottom >= p.y1 - 1)) bands[i] = Band::kNone;
+  }
+  return bands;
 }
 
 // Ascending pages split into stretches whose neighbours are at most `step`
@@ -93,14 +117,17 @@ std::vector<std::vector<RunningRole>> FindRunningElements(
     return i < paragraphs.size() ? paragraphs[i] : none;
   };
   std::vector<std::vector<RunningRole>> roles(pageCount);
+  std::vector<std::vector<Band>> bands(pageCount);
   // Every key in each band: the pages it is on (ascending, once each) and
   // how often it occurs.
   std::map<std::pair<Band, std::string>, std::vector<int>> pagesOf;
   std::map<std::pair<Band, std::string>, size_t> occurrences;
   for (size_t i = 0; i < pageCount; ++i) {
     roles[i].assign(pageParagraphs(i).size(), RunningRole::kNone);
-    for (const Paragraph& p : pageParagraphs(i)) {
-      const Band band = BandOf(p, heights[i]);
+    bands[i] = BandsOf(pageParagraphs(i), heights[i]);
+    for (size_t j = 0; j < pageParagraphs(i).size(); ++j) {
+      const Paragraph& p = pageParagraphs(i)[j];
+      const Band band = bands[i][j];
       if (band == Band::kNone) continue;
       const std::string key = RunningKey(FirstLineText(p, 64));
       if (key.empty()) continue;
@@ -148,7 +175,7 @@ std::vector<std::vector<RunningRole>> FindRunningElements(
   for (size_t i = 0; i < pageCount; ++i) {
     for (size_t j = 0; j < pageParagraphs(i).size(); ++j) {
       const Paragraph& p = pageParagraphs(i)[j];
-      const Band band = BandOf(p, heights[i]);
+      const Band band = bands[i][j];
       if (band == Band::kNone) continue;
       if (p.lines.size() == 1 && IsBarePageNumber(FirstLineText(p, 32))) {
         roles[i][j] = RunningRole::kPageNumber;

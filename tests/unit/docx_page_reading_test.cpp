@@ -213,6 +213,11 @@ TEST(RunningElements, RepetitionOnTooFewPagesOrOutsideTheBandsIsBody) {
   for (const auto& page : FindRunningElements(tall, std::vector<double>(4, 842))) {
     EXPECT_EQ(page[0], RunningRole::kNone);
   }
+  // A page holding nothing but one line near its top has no head.
+  std::vector<std::vector<Paragraph>> lone(4, {Para("Page text", 745)});
+  for (const auto& page : FindRunningElements(lone, std::vector<double>(4, 842))) {
+    EXPECT_EQ(page[0], RunningRole::kNone);
+  }
   // More pages than paragraph lists: the missing pages have none.
   EXPECT_EQ(FindRunningElements({}, {842, 842}).size(), 2u);
 }
