@@ -24,11 +24,12 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   std::vector<std::vector<Paragraph>> paragraphs(static_cast<size_t>(count));
   std::vector<std::vector<TableModel>> tables(static_cast<size_t>(count));
   PictureStore pictures;  // each distinct picture of the document once
+  TurnedPictures turnedPictures;
   for (int i = 0; i < count; ++i) {
     // One engine page at a time, closed before the next is loaded.
     if (ScopedFPDFPage page{FPDF_LoadPage(document, i)}) {
       ExtractPageContent(document, page.get(), i, &contents[i], &pictures);
-      ShowUpright(&contents[i], ReadPageFrame(page.get()));
+      turnedPictures.Turn(&contents[i], ShowUpright(&contents[i], ReadPageFrame(page.get())));
       DetectedTables detected = DetectTables(contents[i]);
       tables[i] = std::move(detected.tables);
       const std::vector<Column> columns = DetectColumns(contents[i], detected.claimed);

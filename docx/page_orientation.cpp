@@ -5,6 +5,7 @@
 
 #include "docx/content_extraction.h"
 #include "fpdf_edit.h"
+#include "imaging/png_turn.h"
 
 namespace vorlan::docx {
 namespace {
@@ -152,9 +153,49 @@ void TurnPageContent(PageContent* content, const PageFrame& frame, int quarterTu
   content->height = sideways ? w : h;
 }
 
-void ShowUpright(PageContent* content, const PageFrame& frame) {
-  TurnPageContent(content, frame,
-                  frame.quarterTurns + TextQuarterTurns(content->runs, frame.quarterTurns));
+int ShowUpright(PageContent* content, const PageFrame& frame) {
+  const int turns = (frame.quarterTurns + TextQuarterTurns(content->runs, frame.quarterTurns)) % 4;
+  TurnPageContent(content, frame, turns);
+  return turns;
+}
+
+PictureCrop TurnCrop(const PictureCrop& crop, int quarterTurns) {
+  PictureCrop c = crop;
+  for (int i = 0; i < ((quarterTurns % 4) + 4) % 4; ++i) {
+    // A clockwise turn takes the left side to the top, the top to the right.
+    c = PictureCrop{c.bottom, c.left, c.top, c.right};
+  }
+  return c;
+}
+
+void TurnedPictures::Turn(PageContent* content, int quarterTurns) {
+  const int turns = ((quarterTurns % 4) + 4) % 4;
+  if (turns == 0) return;
+  std::vector<ImageItem> kept;
+  for (ImageItem& image : content->images) {
+    if (!image.png.empty()) {
+      auto found = turned_.find({image.pictureId, turns});
+      if (found == turned_.end()) {
+        Turned t;
+        std::vector<uint8_t> png = imaging::TurnPng(image.png.bytes(), turns, &t.width, &t.height);
+        if (!png.empty()) {
+          t.png = std::move(png);
+          t.id = image.pictureId != 0 ? nextId_-- : 0;
+        }
+        found = turned_.emplace(std::make_pair(image.pictureId, turns), std::move(t)).first;
+      }
+      const Turned t = found->second;                  // shares the bytes
+      if (image.pictureId == 0) turned_.erase(found);  // unshared: not kept for later draws
+      if (t.png.empty()) continue;
+      image.png = t.png;
+      image.pixelWidth = t.width;
+      image.pixelHeight = t.height;
+      image.pictureId = t.id;
+      image.crop = TurnCrop(image.crop, turns);
+    }
+    kept.push_back(std::move(image));
+  }
+  content->images = std::move(kept);
 }
 
 }  // namespace vorlan::docx

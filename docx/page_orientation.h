@@ -5,6 +5,9 @@
 #ifndef VORLAN_DOCX_PAGE_ORIENTATION_H_
 #define VORLAN_DOCX_PAGE_ORIENTATION_H_
 
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "docx/page_content.h"
@@ -36,8 +39,33 @@ int TextQuarterTurns(const std::vector<TextRun>& runs, int displayTurns = 0);
 void TurnPageContent(PageContent* content, const PageFrame& frame, int quarterTurns);
 
 // The whole step: the displayed page, then a quarter turn more when its
-// text runs up or down it.
-void ShowUpright(PageContent* content, const PageFrame& frame);
+// text runs up or down it. Returns the quarter turns applied (0 to 3).
+int ShowUpright(PageContent* content, const PageFrame& frame);
+
+// The pictures of a conversion turned with their pages: a picture is
+// rendered as the page's own space holds it, so on a turned page it is
+// turned the same way. Each picture is turned once per number of turns and
+// shared by all its draws; the turned ones get ids of their own, counted
+// down from the top of the id range the picture store counts up in.
+class TurnedPictures {
+ public:
+  // Turns the encoded pictures of `content` (and what of them each box
+  // leaves out) by `quarterTurns` clockwise; a picture that cannot be
+  // turned is dropped from the page rather than shown on its side.
+  void Turn(PageContent* content, int quarterTurns);
+
+ private:
+  struct Turned {
+    SharedBytes png;
+    int32_t width = 0, height = 0;
+    uint32_t id = 0;
+  };
+  std::map<std::pair<uint32_t, int>, Turned> turned_;
+  uint32_t nextId_ = UINT32_MAX;
+};
+
+// What of a picture a box leaves out once the picture is turned clockwise.
+PictureCrop TurnCrop(const PictureCrop& crop, int quarterTurns);
 
 }  // namespace vorlan::docx
 

@@ -14,6 +14,7 @@
 #include "support/docx_fixtures.h"
 #include "support/docx_text.h"
 #include "support/test_env.h"
+#include "support/zip_reader.h"
 
 namespace vorlan::testing {
 namespace {
@@ -120,6 +121,47 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayedOrientation,
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// PNG size from its header (IHDR: width and height, big-endian, at 16).
+std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+  if (png.size() < 24) return {0, 0};
+  const auto be = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(png[at + i]);
+    return v;
+  };
+  return {be(16), be(20)};
+}
+
+// A landscape picture twice as wide as high on a page displayed turned: it
+// is stored on its side, and shown upright, at its shape, in the document.
+TEST(DisplayedOrientation, PicturesOnTurnedPagesAreTurnedWithThem) {
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage(612, 792, 90);
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 60 * 30; ++i)
+    rgb.insert(rgb.end(), {static_cast<uint8_t>(i % 60 * 4), 90, 200});
+  page.Raw("q 0 1 -1 0 612 0 cm\n");
+  page.Text(72, 540, 11, "The chart below shows the water level.", "Times-Roman");
+  page.Image(60, 30, rgb, 72, 300, 240, 120);
+  page.Raw("Q\n");
+  const std::string pdf = FixtureFile("oriented-picture.pdf", b);
+  const std::string docx = ConvertFile(pdf, "oriented-picture");
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  const double cx = DocxXPathNumber(xml, "sum(//*[local-name()='extent']/@cx)");
+  const double cy = DocxXPathNumber(xml, "sum(//*[local-name()='extent']/@cy)");
+  ASSERT_GT(cy, 0);
+  EXPECT_NEAR(cx / cy, 2, 0.05);
+  int media = 0;
+  for (const auto& [name, data] : ReadZip(docx)) {
+    if (name.rfind("word/media/", 0) != 0) continue;
+    ++media;
+    const auto [w, h] = PngSize(data);
+    EXPECT_GT(w, h) << name << " is stored on its side";
+  }
+  EXPECT_EQ(media, 1);
+}
 
 bool IsRunningWord(const std::string& word) {
   if (std::all_of(word.begin(), word.end(), ::isdigit)) return true;  // page numbers

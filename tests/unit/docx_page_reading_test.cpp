@@ -8,6 +8,8 @@
 
 #include "docx/page_orientation.h"
 #include "docx/running_heads.h"
+#include "imaging/png_encoder.h"
+#include "imaging/png_turn.h"
 
 namespace vorlan::docx {
 namespace {
@@ -114,6 +116,55 @@ TEST(PageTurns, ShowUprightCombinesTheDisplayTurnWithTheTextsTurn) {
   PageContent none = content;
   TurnPageContent(&none, PageFrame{}, 1);
   EXPECT_DOUBLE_EQ(none.runs[0].x0, 100);
+}
+
+// A 3 x 2 picture whose pixels are numbered row by row: each turn moves
+// every pixel where a turned picture shows it, and the crop turns along.
+TEST(PageTurns, PicturesTurnWithTheirPage) {
+  std::vector<uint8_t> rgba;
+  for (uint8_t i = 0; i < 6; ++i) rgba.insert(rgba.end(), {i, 0, 0, 255});
+  const auto at = [](const std::vector<uint8_t>& p, int w, int r, int c) {
+    return p[(static_cast<size_t>(r) * w + c) * 4];
+  };
+  int w = 0, h = 0;
+  // 0 1 2      3 0
+  // 3 4 5  ->  4 1
+  //            5 2
+  const std::vector<uint8_t> once = imaging::TurnRgba(rgba, 3, 2, 1, &w, &h);
+  ASSERT_EQ(w, 2);
+  ASSERT_EQ(h, 3);
+  EXPECT_EQ(at(once, w, 0, 0), 3);
+  EXPECT_EQ(at(once, w, 0, 1), 0);
+  EXPECT_EQ(at(once, w, 2, 1), 2);
+  const std::vector<uint8_t> twice = imaging::TurnRgba(rgba, 3, 2, 2, &w, &h);
+  EXPECT_EQ(at(twice, 3, 0, 0), 5);
+  const std::vector<uint8_t> thrice = imaging::TurnRgba(rgba, 3, 2, 3, &w, &h);
+  EXPECT_EQ(at(thrice, 2, 0, 0), 2);
+  EXPECT_EQ(at(thrice, 2, 2, 1), 3);
+  EXPECT_TRUE(imaging::TurnRgba({1, 2, 3}, 3, 2, 1, &w, &h).empty()) << "too few bytes";
+
+  PageContent content;
+  ImageItem image;
+  image.png = imaging::EncodePng(rgba, 3, 2);
+  image.pictureId = 7;
+  image.crop = {0.1, 0.2, 0, 0};  // left, top
+  content.images = {image, image};
+  image.png = std::vector<uint8_t>{1, 2, 3};  // not a picture: dropped, not shown on its side
+  image.pictureId = 8;
+  content.images.push_back(image);
+  TurnedPictures turned;
+  turned.Turn(&content, 1);
+  ASSERT_EQ(content.images.size(), 2u);
+  EXPECT_EQ(content.images[0].pixelWidth, 2);
+  EXPECT_EQ(content.images[0].pixelHeight, 3);
+  EXPECT_NE(content.images[0].pictureId, 7u);
+  EXPECT_EQ(content.images[0].pictureId, content.images[1].pictureId) << "one turned picture";
+  EXPECT_DOUBLE_EQ(content.images[0].crop.top, 0.1);
+  EXPECT_DOUBLE_EQ(content.images[0].crop.right, 0.2);
+  EXPECT_DOUBLE_EQ(content.images[0].crop.left, 0);
+  const std::vector<uint8_t> decoded = imaging::DecodePng(content.images[0].png.bytes(), &w, &h);
+  ASSERT_EQ(decoded.size(), 2u * 3 * 4);
+  EXPECT_EQ(decoded, once);
 }
 
 struct KeyCase {
