@@ -76,7 +76,23 @@ struct Census {
       const int type = FPDFPageObj_GetType(object);
       if (type == FPDF_PAGEOBJ_FORM) {
         const std::optional<Matrix> inner = ChildrenToPage(object, toPage);
-        if (inner && depth < kMaxFormDepth) Visit(object, *inner, depth + 1);
+        if (!inner || depth >= kMaxFormDepth) continue;
+        // A nested drawing is one picture of the form, not its paths and
+        // labels: a page form holding a large diagram stays a page.
+        Census nested;
+        nested.pageArea = pageArea;
+        if (const std::optional<Box> clip = ClipPageBox(object, toPage)) {
+          nested.pageArea = Intersection(pageArea, *clip);
+        }
+        nested.Visit(object, *inner, depth + 1);
+        nested.result.proseCharacters =
+            ProseCharacters(nested.runs, nested.result.region.x1 - nested.result.region.x0);
+        result.region.Add(nested.result.region);
+        if (IsDrawing(nested.result)) continue;
+        result.paths += nested.result.paths;
+        result.figurePaths += nested.result.figurePaths;
+        result.characters += nested.result.characters;
+        runs.insert(runs.end(), nested.runs.begin(), nested.runs.end());
         continue;
       }
       const Box box = ObjectPageBox(object, toPage);

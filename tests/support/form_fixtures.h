@@ -195,6 +195,17 @@ inline std::string DiagramDocument(bool wrapped) {
   return HandDocument({page});
 }
 
+// A page form holding little but the diagram form and its caption, the
+// diagram's labels outnumbering the page's words.
+inline std::string DiagramPageFormDocument() {
+  HandPage page;
+  page.forms.push_back({"/BBox [0 0 468 300]", DiagramForm()});
+  page.forms.push_back({"/BBox [0 0 612 792]",
+                        "q 1 0 0 1 72 320 cm /Fm1 Do Q\n" + TextLine(72, 300, 10, "Figure two")});
+  page.content = "/Fm2 Do\n";
+  return HandDocument({page});
+}
+
 // A ruled table of four columns and five rows inside a form: axis-parallel
 // rules and short cell texts, no drawing.
 inline std::string TableFormDocument() {

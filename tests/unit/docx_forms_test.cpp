@@ -146,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(OnThePageAndInAPageForm, DiagramForms, ::testing::Bool(
                            return std::string(info.param ? "InsideAPageForm" : "OnThePage");
                          });
 
+// Judged alone, the page form would be a drawing (the diagram's labels are
+// most of its text); the diagram in it counts as one picture instead.
+TEST(DocxForms, APageFormHoldingADiagramStaysAPage) {
+  Loaded loaded(ff::DiagramPageFormDocument());
+  ASSERT_NE(loaded.doc, nullptr);
+  const PageContent page = loaded.Extract(0);
+  ASSERT_EQ(page.images.size(), 1u);
+  EXPECT_NEAR(page.images[0].y0, 320 + 10, 1.5) << "the diagram's region, not the page's";
+  EXPECT_NE(RunWith(page, "Figure two"), nullptr);
+  for (const std::string& label : ff::DiagramLabels()) EXPECT_EQ(RunWith(page, label), nullptr);
+}
+
 TEST(DocxForms, ARuledTableInAFormStaysTextAndRules) {
   Loaded loaded(ff::TableFormDocument());
   ASSERT_NE(loaded.doc, nullptr);
