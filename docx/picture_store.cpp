@@ -25,7 +25,16 @@ uint64_t Digest(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-int Quantised(double v) { return static_cast<int>(std::lround(v * 4096)); }
+// Matrix terms and lengths as integers for the keys, clamped so that no
+// value of a damaged file overflows.
+int Quantised(double v) {
+  if (!(std::fabs(v) < 1e5)) return v > 0 ? INT_MAX : INT_MIN;
+  return static_cast<int>(std::lround(v * 4096));
+}
+int QuantisedLength(double v) {
+  if (!(std::fabs(v) < 1e8)) return v > 0 ? INT_MAX : INT_MIN;
+  return static_cast<int>(std::lround(v * 16));
+}
 
 // The engine bitmap's pixels as PNG of `size`; empty when they are not
 // that size or cannot be encoded.
@@ -164,6 +173,24 @@ PictureStore::Picture PictureStore::GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE
                                                const Box& region) {
   const PixelSize wanted = DrawingPixelSize(region);
   if (!document || !page || !form || wanted.width < 1) return {};
+  DrawingKey key;
+  key.objectNumber = FPDFFormObj_GetStreamObjectNumber(form);
+  Matrix children;
+  const bool shareable = key.objectNumber != 0 && PlacedMatrix(form, toPage, &children);
+  if (shareable) {
+    key.placement[0] = Quantised(children.a);
+    key.placement[1] = Quantised(children.b);
+    key.placement[2] = Quantised(children.c);
+    key.placement[3] = Quantised(children.d);
+    key.region[0] = QuantisedLength(region.x0 - children.e);
+    key.region[1] = QuantisedLength(region.y0 - children.f);
+    key.region[2] = QuantisedLength(region.x1 - children.e);
+    key.region[3] = QuantisedLength(region.y1 - children.f);
+    key.width = wanted.width;
+    key.height = wanted.height;
+    const auto it = drawings_.find(key);
+    if (it != drawings_.end()) return it->second;
+  }
   const PixelSize size = Charge(wanted);
   if (size.width < 1) return {};
   const FS_MATRIX placement = EngineMatrix(toPage);
@@ -179,6 +206,7 @@ PictureStore::Picture PictureStore::GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE
     picture.height = size.height;
     picture.id = nextId_++;
   }
+  if (shareable) drawings_.emplace(key, picture);
   return picture;
 }
 

@@ -65,8 +65,8 @@ class PictureStore {
               const Matrix& toPage = {});
   // The picture of a drawing: the form object `form` (of a space `toPage`
   // maps onto the page) rendered alone over the page-space `region`, at
-  // DrawingPixelSize within the page's budget. Every drawing is a picture
-  // of its own.
+  // DrawingPixelSize within the page's budget. Draws of one form stream at
+  // one scale and orientation, over the same part of it, share a picture.
   Picture GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT form,
                      const Matrix& toPage, const Box& region);
   // Pictures rendered so far (each distinct one once).
@@ -86,7 +86,16 @@ class PictureStore {
   // what is left (0 x 0 when too little is), charged to the page.
   PixelSize Charge(PixelSize wanted);
 
+  struct DrawingKey {
+    unsigned long objectNumber = 0;
+    int placement[4] = {0, 0, 0, 0};  // the children-to-page matrix terms
+    int region[4] = {0, 0, 0, 0};     // relative to where the form's origin lands
+    int width = 0, height = 0;
+    auto operator<=>(const DrawingKey&) const = default;
+  };
+
   std::map<Key, Picture> pictures_;
+  std::map<DrawingKey, Picture> drawings_;
   long long pagePixels_;
   long long pageBudget_;
   uint32_t nextId_ = 1;

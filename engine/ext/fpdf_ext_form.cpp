@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/fpdfapi/page/cpdf_annotcontext.h"
+#include "core/fpdfapi/page/cpdf_form.h"
+#include "core/fpdfapi/page/cpdf_formobject.h"
 #include "core/fpdfapi/page/cpdf_page.h"
 #include "core/fpdfapi/page/cpdf_pageobject.h"
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
@@ -90,4 +92,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_GetAppearanceMatrix(FPDF_ANNOTATIO
   if (!Finite(result)) return false;
   *matrix = {result.a, result.b, result.c, result.d, result.e, result.f};
   return true;
+}
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFFormObj_GetStreamObjectNumber(FPDF_PAGEOBJECT form) {
+  CPDF_PageObject* pageObject = CPDFPageObjectFromFPDFPageObject(form);
+  CPDF_FormObject* formObject = pageObject ? pageObject->AsForm() : nullptr;
+  if (!formObject || !formObject->form()) return 0;
+  RetainPtr<const CPDF_Stream> stream = formObject->form()->GetStream();
+  return stream ? stream->GetObjNum() : 0;
 }

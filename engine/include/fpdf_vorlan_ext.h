@@ -127,6 +127,11 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV
 FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object,
                          const FS_MATRIX* toPage, const FS_RECTF* region, int width, int height);
 
+// The object number of the form XObject stream `form` draws: the same for
+// every draw of that form on any page. 0 for an object that is no form or a
+// form without a numbered stream.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFFormObj_GetStreamObjectNumber(FPDF_PAGEOBJECT form);
+
 // The matrix that takes the objects of the annotation's normal appearance
 // (FPDFAnnot_GetObject) to page space: the appearance stream's /Matrix, then
 // its transformed /BBox fitted onto the annotation's /Rect. False when the

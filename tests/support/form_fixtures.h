@@ -206,6 +206,17 @@ inline std::string DiagramPageFormDocument() {
   return HandDocument({page});
 }
 
+// The diagram form drawn three times: twice at half size side by side,
+// once at full size.
+inline std::string RepeatedDiagramDocument() {
+  HandPage page;
+  page.forms.push_back({"/BBox [0 0 468 300]", DiagramForm()});
+  page.content =
+      "q 0.5 0 0 0.5 72 600 cm /Fm1 Do Q\nq 0.5 0 0 0.5 320 600 cm /Fm1 Do Q\n"
+      "q 1 0 0 1 72 100 cm /Fm1 Do Q\n";
+  return HandDocument({page});
+}
+
 // A ruled table of four columns and five rows inside a form: axis-parallel
 // rules and short cell texts, no drawing.
 inline std::string TableFormDocument() {

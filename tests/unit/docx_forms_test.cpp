@@ -158,6 +158,18 @@ TEST(DocxForms, APageFormHoldingADiagramStaysAPage) {
   for (const std::string& label : ff::DiagramLabels()) EXPECT_EQ(RunWith(page, label), nullptr);
 }
 
+TEST(DocxForms, DrawsOfOneDrawingAtOneScaleShareAPicture) {
+  Loaded loaded(ff::RepeatedDiagramDocument());
+  ASSERT_NE(loaded.doc, nullptr);
+  const PageContent page = loaded.Extract(0);
+  ASSERT_EQ(page.images.size(), 3u);
+  EXPECT_NE(page.images[0].pictureId, 0u);
+  EXPECT_EQ(page.images[0].pictureId, page.images[1].pictureId);
+  EXPECT_NEAR(page.images[1].x0 - page.images[0].x0, 248, 0.01);
+  EXPECT_NE(page.images[2].pictureId, page.images[0].pictureId) << "another scale";
+  EXPECT_NEAR(page.images[2].pixelWidth, 2 * page.images[0].pixelWidth, 1);
+}
+
 TEST(DocxForms, ARuledTableInAFormStaysTextAndRules) {
   Loaded loaded(ff::TableFormDocument());
   ASSERT_NE(loaded.doc, nullptr);
