@@ -6,8 +6,11 @@
 #include "core/engine_string.h"
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
+#include "docx/annotation_text.h"
 #include "docx/bidi.h"
 #include "docx/font_names.h"
+#include "docx/form_drawings.h"
+#include "docx/form_walk.h"
 #include "docx/picture_geometry.h"
 #include "docx/scanned_pages.h"
 #include "fpdf_annot.h"
@@ -34,9 +37,35 @@ struct ObjectGeometry {
   double e = 0;         // the matrix's horizontal translation
 };
 
+// ObjectBox for an object of a space `toPage` maps onto the page: its
+// bounds and matrix carried to the page.
+ObjectGeometry PlacedObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
+  ObjectGeometry geometry;
+  float left = 0, bottom = 0, right = 0, top = 0;
+  if (!FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top)) return geometry;
+  const Box box = PageBox(toPage, std::min(left, right), std::min(bottom, top),
+                          std::max(left, right), std::max(bottom, top));
+  SetBox(&geometry, box);
+  geometry.baseline = box.y0;
+  FS_MATRIX m;
+  if (FPDFPageObj_GetMatrix(object, &m)) {
+    const Matrix placed = Matrix::Product({m.a, m.b, m.c, m.d, m.e, m.f}, toPage);
+    geometry.baseline = placed.f;
+    geometry.a = placed.a;
+    geometry.b = placed.b;
+  } else {
+    // No matrix of its own: the form's scale still sizes its text.
+    geometry.a = toPage.a;
+    geometry.b = toPage.b;
+  }
+  return geometry;
+}
+
 // The object's box with ordered axes and its baseline (the matrix's vertical
-// translation); with no matrix, the bounds as reported and the bottom.
-ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object) {
+// translation); with no matrix, the bounds as reported and the bottom. For
+// an object inside a form, `toPage` takes the form's space to the page.
+ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
+  if (!IsIdentity(toPage)) return PlacedObjectBox(object, toPage);
   ObjectGeometry box;
   FS_MATRIX m;
   const bool hasMatrix = FPDFPageObj_GetMatrix(object, &m);
@@ -84,8 +113,9 @@ std::string FontNameOf(FPDF_FONT font) {
 
 // One text run from a text object; false when the object has no text to keep.
 // `useEngineFlags`: the first pass adds the font descriptor's style flags.
-bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineFlags,
-                 TextRun* run) {
+// `toPage` takes the space the object lives in (a form's) to the page.
+bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineFlags, TextRun* run,
+                 const Matrix& toPage = {}) {
   run->text = TextOf(object, textPage);
   if (run->text.empty() || IsBlankText(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
@@ -101,7 +131,7 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineF
       if (flags & kFontFlagSmallCap) run->flags |= kSmallCaps;
     }
   }
-  const ObjectGeometry box = ObjectBox(object);
+  const ObjectGeometry box = ObjectBox(object, toPage);
   float fontSize = 0;
   FPDFTextObj_GetFontSize(object, &fontSize);
   run->size = fontSize * std::sqrt(box.a * box.a + box.b * box.b);
@@ -126,8 +156,8 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineF
   return true;
 }
 
-void ReadPath(FPDF_PAGEOBJECT object, PageContent* out) {
-  const ObjectGeometry box = ObjectBox(object);
+void ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
+  const ObjectGeometry box = ObjectBox(object, toPage);
   if (!(box.x0 < box.x1 && box.y0 < box.y1)) return;
   PathBox path;
   path.x0 = box.x0;
@@ -143,6 +173,10 @@ void ReadPath(FPDF_PAGEOBJECT object, PageContent* out) {
   }
   float width = 0;
   path.strokeWidth = FPDFPageObj_GetStrokeWidth(object, &width) ? width : 0;
+  // A form's scale widens its strokes too.
+  if (!IsIdentity(toPage)) {
+    path.strokeWidth *= std::sqrt(std::fabs(toPage.a * toPage.d - toPage.b * toPage.c));
+  }
   if (FPDFPageObj_GetFillColor(object, &r, &g, &b, &a) && a > 0) {
     path.hasFill = true;
     path.fillR = static_cast<uint8_t>(r);
@@ -157,8 +191,17 @@ void ReadPath(FPDF_PAGEOBJECT object, PageContent* out) {
 struct PendingPicture {
   FPDF_PAGEOBJECT object = nullptr;
   int index = 0;
-  Box box;      // the object's box
-  Box visible;  // the part of it on the page and inside its clip
+  Box box;        // the object's box
+  Box visible;    // the part of it on the page and inside its clip
+  Matrix toPage;  // from the space it lives in (a form's) to the page
+};
+
+// A form kept as one picture of the region it draws.
+struct PendingDrawing {
+  FPDF_PAGEOBJECT form = nullptr;
+  int index = 0;
+  Matrix toPage;  // from the space the form object lives in to the page
+  Box region;
 };
 
 // The page's visible area in page space (its crop box within its media box).
@@ -169,22 +212,17 @@ Box PageArea(FPDF_PAGE page, double width, double height) {
           std::max(r.bottom, r.top)};
 }
 
-Box Intersection(const Box& a, const Box& b) {
-  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
 // Collects an image object whose visible part is a proper box at least
 // kMinImageSide points on each side; off-page and clipped-away pictures are
 // not collected.
 void CollectPicture(FPDF_PAGEOBJECT object, int index, const Box& pageArea,
-                    std::vector<PendingPicture>* pictures) {
-  const ObjectGeometry g = ObjectBox(object);
-  PendingPicture picture{object, index, {g.x0, g.y0, g.x1, g.y1}, {}};
+                    std::vector<PendingPicture>* pictures, const Matrix& toPage) {
+  const ObjectGeometry g = ObjectBox(object, toPage);
+  PendingPicture picture{object, index, {g.x0, g.y0, g.x1, g.y1}, {}, toPage};
   if (picture.box.Empty()) return;
   picture.visible = Intersection(picture.box, pageArea);
-  FS_RECTF clip;
-  if (FPDFPageObj_GetClipBox(object, &clip)) {
-    picture.visible = Intersection(picture.visible, {clip.left, clip.bottom, clip.right, clip.top});
+  if (const std::optional<Box> clip = ClipPageBox(object, toPage)) {
+    picture.visible = Intersection(picture.visible, *clip);
   }
   const Box& v = picture.visible;
   if (v.Empty() || std::min(v.x1 - v.x0, v.y1 - v.y0) < kMinImageSide) return;
@@ -198,7 +236,7 @@ void AddPicture(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingPicture& pe
   ImageItem item;
   item.objectIndex = pending.index;
   SetBox(&item, pending.visible);
-  const PictureStore::Picture picture = store->Get(document, page, pending.object);
+  const PictureStore::Picture picture = store->Get(document, page, pending.object, pending.toPage);
   if (!picture.png.empty()) {
     item.png = picture.png;
     item.format = "png";
@@ -220,53 +258,176 @@ size_t CharacterCount(const std::string& text) {
   return n;
 }
 
+// A drawing as an item: its region and its rendered picture.
+void AddDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingDrawing& pending,
+                PictureStore* store, PageContent* out) {
+  ImageItem item;
+  item.objectIndex = pending.index;
+  SetBox(&item, pending.region);
+  const PictureStore::Picture picture =
+      store->GetDrawing(document, page, pending.form, pending.toPage, pending.region);
+  if (!picture.png.empty()) {
+    item.png = picture.png;
+    item.format = "png";
+    item.pixelWidth = picture.width;
+    item.pixelHeight = picture.height;
+    item.pictureId = picture.id;
+  }
+  out->images.push_back(std::move(item));
+}
+
+// A text object met by the walk, for the pass over invisible text.
+struct PlacedText {
+  FPDF_PAGEOBJECT object = nullptr;
+  Matrix toPage;
+};
+
 struct Walked {
   std::vector<PendingPicture> pictures;
+  std::vector<PendingDrawing> drawings;
+  std::vector<PlacedText> texts;
   size_t invisibleCharacters = 0;
+};
+
+// Walks the page's objects and, depth first, those of its forms, numbering
+// them by the flat index (a form before its children). A form that is a
+// drawing is not entered: it is kept as one picture.
+class ObjectWalk {
+ public:
+  ObjectWalk(FPDF_TEXTPAGE textPage, const Box& pageArea, PageContent* out, Walked* walked)
+      : textPage_(textPage), pageArea_(pageArea), out_(out), walked_(walked) {}
+
+  void Visit(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth) {
+    const int index = next_++;
+    switch (FPDFPageObj_GetType(object)) {
+      case FPDF_PAGEOBJ_TEXT: {
+        walked_->texts.push_back({object, toPage});
+        TextRun run;
+        if (!ReadTextRun(object, textPage_, true, &run, toPage)) break;
+        if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
+          walked_->invisibleCharacters += CharacterCount(run.text);
+        } else {
+          out_->runs.push_back(std::move(run));
+        }
+        break;
+      }
+      case FPDF_PAGEOBJ_PATH:
+        ReadPath(object, out_, toPage);
+        break;
+      case FPDF_PAGEOBJ_IMAGE:
+        CollectPicture(object, index, pageArea_, &walked_->pictures, toPage);
+        break;
+      case FPDF_PAGEOBJ_FORM:
+        VisitForm(object, index, toPage, depth);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void VisitForm(FPDF_PAGEOBJECT form, int index, const Matrix& toPage, int depth) {
+    const int end = index + 1 + NestedObjectCount(form);
+    const std::optional<Matrix> children = ChildrenToPage(form, toPage);
+    if (children && depth < kMaxFormDepth) {
+      const DrawingCensus census = TakeDrawingCensus(form, toPage, pageArea_);
+      if (IsDrawing(census)) {
+        const Box& r = census.region;
+        if (!r.Empty() && std::min(r.x1 - r.x0, r.y1 - r.y0) >= kMinImageSide) {
+          walked_->drawings.push_back({form, index, toPage, r});
+        }
+      } else {
+        const int count = FPDFFormObj_CountObjects(form);
+        for (int i = 0; i < count; ++i) {
+          if (FPDF_PAGEOBJECT child = FPDFFormObj_GetObject(form, i)) {
+            Visit(child, *children, depth + 1);
+          }
+        }
+      }
+    }
+    next_ = end;
+  }
+
+  FPDF_TEXTPAGE textPage_;
+  Box pageArea_;
+  PageContent* out_;
+  Walked* walked_;
+  int next_ = 0;
 };
 
 Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
   Walked walked;
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
+  ObjectWalk walk(textPage.get(), pageArea, out, &walked);
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
-    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
-    if (!object) continue;
-    switch (FPDFPageObj_GetType(object)) {
-      case FPDF_PAGEOBJ_TEXT: {
-        TextRun run;
-        if (!ReadTextRun(object, textPage.get(), true, &run)) break;
-        if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
-          walked.invisibleCharacters += CharacterCount(run.text);
-        } else {
-          out->runs.push_back(std::move(run));
-        }
-        break;
-      }
-      case FPDF_PAGEOBJ_PATH:
-        ReadPath(object, out);
-        break;
-      case FPDF_PAGEOBJ_IMAGE:
-        CollectPicture(object, i, pageArea, &walked.pictures);
-        break;
-      default:
-        break;
-    }
+    if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i)) walk.Visit(object, Matrix{}, 0);
   }
   return walked;
 }
 
 // A scanned page's recognised text is usually drawn invisibly: with no
 // visible run at all, or over a scan of the page, take every text object
-// regardless of render mode.
-void FallbackInvisibleText(FPDF_PAGE page, PageContent* out) {
+// the walk met regardless of render mode.
+void FallbackInvisibleText(FPDF_PAGE page, const std::vector<PlacedText>& texts, PageContent* out) {
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
-  const int count = FPDFPage_CountObjects(page);
-  for (int i = 0; i < count; ++i) {
-    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
-    if (!object || FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) continue;
+  for (const PlacedText& text : texts) {
     TextRun run;
-    if (ReadTextRun(object, textPage.get(), false, &run)) out->runs.push_back(std::move(run));
+    if (ReadTextRun(text.object, textPage.get(), false, &run, text.toPage)) {
+      out->runs.push_back(std::move(run));
+    }
+  }
+}
+
+// The text of an annotation's appearance objects (forms entered), each
+// object's own text: the page's text page does not hold annotations.
+void ReadAppearanceText(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth, PageContent* out) {
+  const int type = FPDFPageObj_GetType(object);
+  if (type == FPDF_PAGEOBJ_TEXT) {
+    TextRun run;
+    if (FPDFTextObj_GetTextRenderMode(object) != FPDF_TEXTRENDERMODE_INVISIBLE &&
+        ReadTextRun(object, nullptr, true, &run, toPage)) {
+      out->runs.push_back(std::move(run));
+    }
+  } else if (type == FPDF_PAGEOBJ_FORM && depth < kMaxFormDepth) {
+    const std::optional<Matrix> children = ChildrenToPage(object, toPage);
+    const int count = children ? FPDFFormObj_CountObjects(object) : 0;
+    for (int i = 0; i < count; ++i) {
+      if (FPDF_PAGEOBJECT child = FPDFFormObj_GetObject(object, i)) {
+        ReadAppearanceText(child, *children, depth + 1, out);
+      }
+    }
+  }
+}
+
+// Appends the text a reader sees in the page's visible form fields and
+// free-text annotations, where it is drawn: the objects of their normal
+// appearance, or, for one without appearance objects, its value or
+// contents set in its rectangle.
+void CollectAnnotationText(FPDF_PAGE page, PageContent* out) {
+  const int count = FPDFPage_GetAnnotCount(page);
+  for (int i = 0; i < count; ++i) {
+    ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
+    if (!annot || !ShowsText(FPDFAnnot_GetSubtype(annot.get()), FPDFAnnot_GetFlags(annot.get()))) {
+      continue;
+    }
+    const int objects = FPDFAnnot_GetObjectCount(annot.get());
+    FS_MATRIX m;
+    if (objects > 0 && FPDFAnnot_GetAppearanceMatrix(annot.get(), &m)) {
+      const Matrix toPage{m.a, m.b, m.c, m.d, m.e, m.f};
+      for (int k = 0; k < objects; ++k) {
+        if (FPDF_PAGEOBJECT object = FPDFAnnot_GetObject(annot.get(), k)) {
+          ReadAppearanceText(object, toPage, 0, out);
+        }
+      }
+      continue;
+    }
+    FS_RECTF rect;
+    if (objects == 0 && FPDFAnnot_GetRect(annot.get(), &rect)) {
+      for (TextRun& run : FallbackAnnotationRuns(annot.get(), rect)) {
+        out->runs.push_back(std::move(run));
+      }
+    }
   }
 }
 
@@ -375,13 +536,17 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   const bool scanned = std::find(scans.begin(), scans.end(), true) != scans.end();
   if (out->runs.empty() || scanned) {
     out->runs.clear();
-    FallbackInvisibleText(page, out);
+    FallbackInvisibleText(page, walked.texts, out);
   }
+  CollectAnnotationText(page, out);
   // Pictures are rendered after the walk, so that a scan under its text
   // layer costs nothing.
   pictures->BeginPage();
   for (size_t i = 0; i < walked.pictures.size(); ++i) {
     if (!scans[i]) AddPicture(document, page, walked.pictures[i], pictures, out);
+  }
+  for (const PendingDrawing& drawing : walked.drawings) {
+    AddDrawing(document, page, drawing, pictures, out);
   }
   for (TextRun& run : out->runs) run.rtl = ContainsRightToLeft(run.text);
   CollectLinks(document, page, out);

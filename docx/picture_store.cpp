@@ -6,6 +6,7 @@
 
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
+#include "docx/form_walk.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
 #include "imaging/pixel_formats.h"
@@ -24,17 +25,23 @@ uint64_t Digest(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-int Quantised(double v) { return static_cast<int>(std::lround(v * 4096)); }
+// Matrix terms and lengths as integers for the keys, clamped so that no
+// value of a damaged file overflows.
+int Quantised(double v) {
+  if (!(std::fabs(v) < 1e5)) return v > 0 ? INT_MAX : INT_MIN;
+  return static_cast<int>(std::lround(v * 4096));
+}
+int QuantisedLength(double v) {
+  if (!(std::fabs(v) < 1e8)) return v > 0 ? INT_MAX : INT_MIN;
+  return static_cast<int>(std::lround(v * 16));
+}
 
-}  // namespace
-
-std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
-                                    PixelSize size) {
-  if (!document || !image || size.width < 1 || size.height < 1) return {};
+// The engine bitmap's pixels as PNG of `size`; empty when they are not
+// that size or cannot be encoded.
+std::vector<uint8_t> EncodeBitmap(FPDF_BITMAP engineBitmap, PixelSize size) {
   std::vector<uint8_t> rgba;
   {
-    ScopedFPDFBitmap bitmap(
-        FPDFImageObj_GetRenderedBitmapOfSize(document, page, image, size.width, size.height));
+    ScopedFPDFBitmap bitmap(engineBitmap);
     if (!bitmap) return {};
     const int width = FPDFBitmap_GetWidth(bitmap.get());
     const int height = FPDFBitmap_GetHeight(bitmap.get());
@@ -48,10 +55,35 @@ std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF
   return imaging::EncodePng(rgba, size.width, size.height);
 }
 
-PixelSize OwnPixelSize(FPDF_PAGEOBJECT image) {
-  unsigned int w = 0, h = 0;
+FS_MATRIX EngineMatrix(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+// The object's matrix followed by `toPage`: where it is drawn on the page.
+bool PlacedMatrix(FPDF_PAGEOBJECT object, const Matrix& toPage, Matrix* placed) {
   FS_MATRIX m;
-  if (!FPDFImageObj_GetImagePixelSize(image, &w, &h) || !FPDFPageObj_GetMatrix(image, &m) ||
+  if (!FPDFPageObj_GetMatrix(object, &m)) return false;
+  *placed = Matrix::Product({m.a, m.b, m.c, m.d, m.e, m.f}, toPage);
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                                    PixelSize size, const Matrix& toPage) {
+  if (!document || !image || size.width < 1 || size.height < 1) return {};
+  if (IsIdentity(toPage)) {
+    return EncodeBitmap(
+        FPDFImageObj_GetRenderedBitmapOfSize(document, page, image, size.width, size.height), size);
+  }
+  const FS_MATRIX placement = EngineMatrix(toPage);
+  return EncodeBitmap(FPDFImageObj_GetRenderedBitmapOfSizeWithMatrix(
+                          document, page, image, &placement, size.width, size.height),
+                      size);
+}
+
+PixelSize OwnPixelSize(FPDF_PAGEOBJECT image, const Matrix& toPage) {
+  unsigned int w = 0, h = 0;
+  Matrix m;
+  if (!FPDFImageObj_GetImagePixelSize(image, &w, &h) || !PlacedMatrix(image, toPage, &m) ||
       w > INT_MAX || h > INT_MAX) {
     return {};
   }
@@ -63,7 +95,19 @@ PixelSize OwnPixelSize(FPDF_PAGEOBJECT image) {
   return capped;
 }
 
-bool PictureStore::KeyOf(FPDF_PAGEOBJECT image, PixelSize size, Key* key) const {
+PixelSize DrawingPixelSize(const Box& region) {
+  if (region.Empty()) return {};
+  const double w = (region.x1 - region.x0) * kDrawingPixelsPerPoint;
+  const double h = (region.y1 - region.y0) * kDrawingPixelsPerPoint;
+  if (!(w < 1e9) || !(h < 1e9)) return {};
+  PixelSize size{std::max(1, static_cast<int>(std::lround(w))),
+                 std::max(1, static_cast<int>(std::lround(h)))};
+  CappedImageSize(size.width, size.height, &size.width, &size.height);
+  return size;
+}
+
+bool PictureStore::KeyOf(FPDF_PAGEOBJECT image, const Matrix& toPage, PixelSize size,
+                         Key* key) const {
   key->objectNumber = FPDFImageObj_GetImageObjectNumber(image);
   if (key->objectNumber == 0) {
     // An inline image has no object of its own: told apart by its bytes.
@@ -73,8 +117,8 @@ bool PictureStore::KeyOf(FPDF_PAGEOBJECT image, PixelSize size, Key* key) const 
     if (FPDFImageObj_GetImageDataRaw(image, raw.data(), length) != length) return false;
     key->inlineDigest = Digest(raw) ^ (static_cast<uint64_t>(length) << 1);
   }
-  FS_MATRIX m;
-  if (!FPDFPageObj_GetMatrix(image, &m)) return false;
+  Matrix m;
+  if (!PlacedMatrix(image, toPage, &m)) return false;
   const double bw = std::fabs(m.a) + std::fabs(m.c), bh = std::fabs(m.b) + std::fabs(m.d);
   if (!(bw > 0) || !(bh > 0)) return false;
   key->orientation[0] = Quantised(m.a / bw);
@@ -92,21 +136,27 @@ bool PictureStore::KeyOf(FPDF_PAGEOBJECT image, PixelSize size, Key* key) const 
   return true;
 }
 
+PixelSize PictureStore::Charge(PixelSize wanted) {
+  if (pageBudget_ < kMinPicturePixels) return {};
+  const PixelSize size = WithinPixels(wanted, pageBudget_);
+  pageBudget_ -= std::max(kMinPicturePixels, static_cast<long long>(size.width) * size.height);
+  return size;
+}
+
 PictureStore::Picture PictureStore::Get(FPDF_DOCUMENT document, FPDF_PAGE page,
-                                        FPDF_PAGEOBJECT image) {
-  const PixelSize own = OwnPixelSize(image);
+                                        FPDF_PAGEOBJECT image, const Matrix& toPage) {
+  const PixelSize own = OwnPixelSize(image, toPage);
   if (own.width < 1 || own.height < 1) return {};
   Key key;
-  const bool shareable = KeyOf(image, own, &key);
+  const bool shareable = KeyOf(image, toPage, own, &key);
   if (shareable) {
     const auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second;
   }
-  if (pageBudget_ < kMinPicturePixels) return {};
-  const PixelSize size = WithinPixels(own, pageBudget_);
-  pageBudget_ -= std::max(kMinPicturePixels, static_cast<long long>(size.width) * size.height);
+  const PixelSize size = Charge(own);
+  if (size.width < 1) return {};
   Picture picture;
-  picture.png = RenderImagePng(document, page, image, size);
+  picture.png = RenderImagePng(document, page, image, size, toPage);
   ++rendered_;
   if (!picture.png.empty()) {
     picture.width = size.width;
@@ -115,6 +165,48 @@ PictureStore::Picture PictureStore::Get(FPDF_DOCUMENT document, FPDF_PAGE page,
   }
   // A picture that failed is remembered too: its other draws are not tried.
   if (shareable) pictures_.emplace(key, picture);
+  return picture;
+}
+
+PictureStore::Picture PictureStore::GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE page,
+                                               FPDF_PAGEOBJECT form, const Matrix& toPage,
+                                               const Box& region) {
+  const PixelSize wanted = DrawingPixelSize(region);
+  if (!document || !page || !form || wanted.width < 1) return {};
+  DrawingKey key;
+  key.objectNumber = FPDFFormObj_GetStreamObjectNumber(form);
+  Matrix children;
+  const bool shareable = key.objectNumber != 0 && PlacedMatrix(form, toPage, &children);
+  if (shareable) {
+    key.placement[0] = Quantised(children.a);
+    key.placement[1] = Quantised(children.b);
+    key.placement[2] = Quantised(children.c);
+    key.placement[3] = Quantised(children.d);
+    key.region[0] = QuantisedLength(region.x0 - children.e);
+    key.region[1] = QuantisedLength(region.y0 - children.f);
+    key.region[2] = QuantisedLength(region.x1 - children.e);
+    key.region[3] = QuantisedLength(region.y1 - children.f);
+    key.width = wanted.width;
+    key.height = wanted.height;
+    const auto it = drawings_.find(key);
+    if (it != drawings_.end()) return it->second;
+  }
+  const PixelSize size = Charge(wanted);
+  if (size.width < 1) return {};
+  const FS_MATRIX placement = EngineMatrix(toPage);
+  const FS_RECTF area{static_cast<float>(region.x0), static_cast<float>(region.y1),
+                      static_cast<float>(region.x1), static_cast<float>(region.y0)};
+  Picture picture;
+  picture.png = EncodeBitmap(
+      FPDFPageObj_RenderRegion(document, page, form, &placement, &area, size.width, size.height),
+      size);
+  ++rendered_;
+  if (!picture.png.empty()) {
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.id = nextId_++;
+  }
+  if (shareable) drawings_.emplace(key, picture);
   return picture;
 }
 

@@ -13,6 +13,8 @@
 #include <map>
 #include <vector>
 
+#include "core/matrix.h"
+#include "docx/layout_records.h"
 #include "docx/page_content.h"
 #include "docx/picture_geometry.h"
 #include "fpdfview.h"
@@ -24,14 +26,25 @@ constexpr long long kPagePicturePixels = 16'000'000;
 // What every new picture costs at least; with less left it is skipped.
 constexpr long long kMinPicturePixels = 64 * 64;
 
+// Pixels per point a drawing (a form kept as a picture) is rendered at:
+// 200 dots per inch.
+constexpr double kDrawingPixelsPerPoint = 200.0 / 72.0;
+
 // The image object as drawn (mask, decode, orientation) rendered into
-// `size` pixels and encoded as PNG; empty when that fails.
+// `size` pixels and encoded as PNG; empty when that fails. `toPage` takes
+// the space the object lives in (a form's, for an image inside one) to the
+// page.
 std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
-                                    PixelSize size);
+                                    PixelSize size, const Matrix& toPage = {});
 
 // The size an image object is rendered at: its own pixels as drawn, capped
 // at 2000 on the longer side; 0 x 0 when the engine reports no image.
-PixelSize OwnPixelSize(FPDF_PAGEOBJECT image);
+PixelSize OwnPixelSize(FPDF_PAGEOBJECT image, const Matrix& toPage = {});
+
+// The pixel size a drawing covering `region` is rendered at:
+// kDrawingPixelsPerPoint, capped at 2000 on the longer side; 0 x 0 for an
+// empty region.
+PixelSize DrawingPixelSize(const Box& region);
 
 class PictureStore {
  public:
@@ -48,7 +61,14 @@ class PictureStore {
   void BeginPage() { pageBudget_ = pagePixels_; }
   // The picture `image` draws; one without bytes (and id 0) when it cannot
   // be rendered or the page's budget is spent.
-  Picture Get(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image);
+  Picture Get(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+              const Matrix& toPage = {});
+  // The picture of a drawing: the form object `form` (of a space `toPage`
+  // maps onto the page) rendered alone over the page-space `region`, at
+  // DrawingPixelSize within the page's budget. Draws of one form stream at
+  // one scale and orientation, over the same part of it, share a picture.
+  Picture GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT form,
+                     const Matrix& toPage, const Box& region);
   // Pictures rendered so far (each distinct one once).
   size_t RenderedCount() const { return rendered_; }
 
@@ -61,9 +81,21 @@ class PictureStore {
     uint32_t colour = 0;                // fill alpha; and colour for stencil masks
     auto operator<=>(const Key&) const = default;
   };
-  bool KeyOf(FPDF_PAGEOBJECT image, PixelSize size, Key* key) const;
+  bool KeyOf(FPDF_PAGEOBJECT image, const Matrix& toPage, PixelSize size, Key* key) const;
+  // The budget's share for a new picture of `wanted` pixels: its size within
+  // what is left (0 x 0 when too little is), charged to the page.
+  PixelSize Charge(PixelSize wanted);
+
+  struct DrawingKey {
+    unsigned long objectNumber = 0;
+    int placement[4] = {0, 0, 0, 0};  // the children-to-page matrix terms
+    int region[4] = {0, 0, 0, 0};     // relative to where the form's origin lands
+    int width = 0, height = 0;
+    auto operator<=>(const DrawingKey&) const = default;
+  };
 
   std::map<Key, Picture> pictures_;
+  std::map<DrawingKey, Picture> drawings_;
   long long pagePixels_;
   long long pageBudget_;
   uint32_t nextId_ = 1;

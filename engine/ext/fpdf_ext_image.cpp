@@ -61,6 +61,13 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSize(FPDF_
                                                                            FPDF_PAGE page,
                                                                            FPDF_PAGEOBJECT image,
                                                                            int width, int height) {
+  return FPDFImageObj_GetRenderedBitmapOfSizeWithMatrix(document, page, image, nullptr, width,
+                                                        height);
+}
+
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSizeWithMatrix(
+    FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image, const FS_MATRIX* toPage,
+    int width, int height) {
   CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
   if (!doc) return nullptr;
   CPDF_Page* optionalPage = CPDFPageFromFPDFPage(page);
@@ -71,7 +78,10 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSize(FPDF_
       int64_t{width} * height > kMaxRenderPixels) {
     return nullptr;
   }
-  const CFX_Matrix& imageMatrix = imageObject->matrix();
+  const CFX_Matrix placement =
+      toPage ? CFX_Matrix(toPage->a, toPage->b, toPage->c, toPage->d, toPage->e, toPage->f)
+             : CFX_Matrix();
+  const CFX_Matrix imageMatrix = imageObject->matrix() * placement;
   const CFX_FloatRect box = imageMatrix.TransformRect(CFX_FloatRect(0, 0, 1, 1));
   const float boxWidth = box.Width(), boxHeight = box.Height();
   if (!(boxWidth > 0) || !(boxHeight > 0) || !std::isfinite(boxWidth) ||
@@ -95,7 +105,7 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSize(FPDF_
   // one orientation renders the same pixels.
   const float sx = width / boxWidth, sy = height / boxHeight;
   const CFX_Matrix pageToBitmap(sx, 0, 0, -sy, -box.left * sx, box.top * sy);
-  bool more = renderer.Start(imageObject, pageToBitmap, /*bStdCS=*/false);
+  bool more = renderer.Start(imageObject, placement * pageToBitmap, /*bStdCS=*/false);
   while (more) more = renderer.Continue(/*pPause=*/nullptr);
   if (!renderer.GetResult()) return nullptr;
   ValidateBitmapPremultiplyState(bitmap);

@@ -105,6 +105,40 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSize(FPDF_
                                                                            FPDF_PAGEOBJECT image,
                                                                            int width, int height);
 
+// As FPDFImageObj_GetRenderedBitmapOfSize, for an image drawn inside a form
+// XObject or an annotation appearance: `toPage` maps the space the image
+// object lives in (its form's) onto the page, and the object's box and
+// orientation are those it has on the page. A null `toPage` is the identity.
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSizeWithMatrix(
+    FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image, const FS_MATRIX* toPage,
+    int width, int height);
+
+// ---- Forms and annotation appearances --------------------------------------
+
+// The page object (a form object with everything it draws, nested forms
+// included, or any other object) rendered alone, with its clip path, into a
+// new BGRA bitmap of `width` x `height` pixels that shows the page-space
+// `region` (left, bottom, right, top), transparent where nothing is drawn.
+// `toPage` maps the space the object lives in onto the page (null: the
+// identity, for the page's own objects). Sides of 1 to 32768 pixels and at
+// most 2^28 pixels in all; null for a larger or empty size, an empty region
+// or a page of another document. The caller destroys the bitmap.
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV
+FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object,
+                         const FS_MATRIX* toPage, const FS_RECTF* region, int width, int height);
+
+// The object number of the form XObject stream `form` draws: the same for
+// every draw of that form on any page. 0 for an object that is no form or a
+// form without a numbered stream.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFFormObj_GetStreamObjectNumber(FPDF_PAGEOBJECT form);
+
+// The matrix that takes the objects of the annotation's normal appearance
+// (FPDFAnnot_GetObject) to page space: the appearance stream's /Matrix, then
+// its transformed /BBox fitted onto the annotation's /Rect. False when the
+// annotation has no normal appearance or its box is empty.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_GetAppearanceMatrix(FPDF_ANNOTATION annot,
+                                                                  FS_MATRIX* matrix);
+
 // ---- Changed stock behaviour ---------------------------------------------
 //
 // FPDFTextObj_GetText(object, NULL, buffer, length): with no text page, ours
