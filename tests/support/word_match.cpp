@@ -94,6 +94,36 @@ std::vector<size_t> EdgeLines(const std::vector<std::string>& lines) {
   return {edges.begin(), edges.end()};
 }
 
+// Bytes of the UTF-8 sequence a lead byte starts (1 for a stray byte),
+// never past the text's end.
+size_t Utf8Length(unsigned char lead, size_t left) {
+  const size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+  return std::min(n, left);
+}
+
+uint32_t CodePoint(const std::string& text, size_t at, size_t length) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  if (length == 1) return lead;
+  uint32_t cp = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+  return cp;
+}
+
+// Scripts written without spaces between words (and their punctuation):
+// every character is a word of its own, since no two converters break
+// those runs alike.
+bool IsCjk(uint32_t cp) {
+  return (cp >= 0x3000 && cp <= 0x30FF) ||  // CJK punctuation, hiragana, katakana
+         (cp >= 0x31F0 && cp <= 0x31FF) ||  // katakana extensions
+         (cp >= 0x3400 && cp <= 0x4DBF) ||  // CJK extension A
+         (cp >= 0x4E00 && cp <= 0x9FFF) ||  // CJK unified ideographs
+         (cp >= 0xAC00 && cp <= 0xD7AF) ||  // Hangul syllables
+         (cp >= 0xF900 && cp <= 0xFAFF) ||  // CJK compatibility ideographs
+         (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full- and half-width forms
+         (cp >= 0x20000 && cp <= 0x3FFFF);  // supplementary ideographs
+}
+
 }  // namespace
 
 size_t CommonSubsequenceLength(const std::vector<std::string>& a,
@@ -165,24 +195,31 @@ std::vector<std::string> SplitWordsSpelledOut(const std::string& text) {
   static const char* const kLigatures[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
   std::vector<std::string> words;
   std::string word;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsSpace(c)) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
+  auto flush = [&] {
+    if (!word.empty()) words.push_back(std::move(word));
+    word.clear();
+  };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsSpace(static_cast<char>(c))) {
+      flush();
+      ++i;
       continue;
     }
-    if (static_cast<unsigned char>(c) == 0xEF && i + 2 < text.size() &&
-        static_cast<unsigned char>(text[i + 1]) == 0xAC &&
+    const size_t length = Utf8Length(c, text.size() - i);
+    if (length == 3 && c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xAC &&
         static_cast<unsigned char>(text[i + 2]) >= 0x80 &&
         static_cast<unsigned char>(text[i + 2]) <= 0x86) {
       word += kLigatures[static_cast<unsigned char>(text[i + 2]) - 0x80];
-      i += 2;
-      continue;
+    } else if (IsCjk(CodePoint(text, i, length))) {
+      flush();
+      words.push_back(text.substr(i, length));
+    } else {
+      word.append(text, i, length);
     }
-    word += c;
+    i += length;
   }
-  if (!word.empty()) words.push_back(std::move(word));
+  flush();
   return words;
 }
 

@@ -37,7 +37,10 @@ WordScores ScoreWords(const std::vector<std::string>& expected,
 
 // `text` split at white space, the typographic ligatures U+FB00..U+FB06
 // spelled out ("ﬁ" -> "fi"), so that a converter keeping a ligature glyph
-// and a reference expanding it read the same word.
+// and a reference expanding it read the same word, and every Chinese,
+// Japanese or Korean character (kana, ideographs, Hangul syllables, their
+// punctuation and full-width forms) a word of its own: those scripts put no
+// spaces between words, and converters break their runs differently.
 std::vector<std::string> SplitWordsSpelledOut(const std::string& text);
 
 // pdftotext's output (pages separated by '\f') without its running heads

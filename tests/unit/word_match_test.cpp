@@ -114,6 +114,20 @@ TEST(WordSplitting, LigaturesSpelledOutAndAnyWhiteSpaceSplits) {
             (std::vector<std::string>{"final", "effect", "x"}));
 }
 
+TEST(WordSplitting, EachCjkCharacterIsAWord) {
+  // "Debian の 日本語" written without spaces: Latin stays one word, every
+  // kana and ideograph (3 bytes each) and the ideographic full stop stand alone.
+  EXPECT_EQ(SplitWordsSpelledOut("Debian\xE3\x81\xAE\xE6\x97\xA5\xE6\x9C\xAC\xE3\x80\x82x"),
+            (std::vector<std::string>{"Debian", "\xE3\x81\xAE", "\xE6\x97\xA5", "\xE6\x9C\xAC",
+                                      "\xE3\x80\x82", "x"}));
+  // Hebrew, Cyrillic and accented Latin are not split; a truncated sequence
+  // at the end stays in its word.
+  EXPECT_EQ(
+      SplitWordsSpelledOut("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD0\xB4\xD0\xB0 caf\xC3\xA9\xE6\x97"),
+      (std::vector<std::string>{"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD0\xB4\xD0\xB0",
+                                "caf\xC3\xA9\xE6\x97"}));
+}
+
 struct RunningCase {
   const char* name;
   std::string pages, kept;
