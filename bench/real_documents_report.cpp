@@ -286,6 +286,7 @@ std::string StructureText(const Converted& c) {
 
 std::string Printed(const Converted& c, int pages) {
   if (!c.convert.ok) return "—";
+  if (c.printed < 0) return "print failed";
   return std::to_string(c.printed) + " (" + Ratio(c.printed, pages) + ")" +
          (WithinTolerance(c.printed, pages) ? "" : " outside ±15 %");
 }
@@ -462,6 +463,7 @@ int main(int argc, char** argv) {
       "order %.3f). Median seconds per page: ours %.3f, mutool %.3f.\n",
       both, sum[0][0] / n, sum[0][1] / n, sum[0][2] / n, sum[0][3] / n, sum[1][0] / n,
       sum[1][1] / n, sum[1][2] / n, sum[1][3] / n, Median(oursPerPage), Median(mutoolPerPage));
-  std::printf("Ours below mutool: %s.\n", below.empty() ? "none" : below.c_str());
+  std::printf("Ours below mutool (by more than %.3f): %s.\n", kBelow,
+              below.empty() ? "none" : below.c_str());
   return 0;
 }
