@@ -1,9 +1,26 @@
 // Converts real PDFs (documentation shipped in Debian packages) with this
-// library and with MuPDF (`mutool convert -F docx`), prints each DOCX through
-// LibreOffice's headless PDF export and prints a Markdown table: the PDF's
-// page count against each printed page count, the time of every conversion
-// and print, and whether every XML part of our package keeps the
-// WordprocessingML child order.
+// library and with MuPDF (`mutool convert -F docx`), side by side in one run,
+// and prints two Markdown tables and a summary.
+//
+// Quality, against the words `pdftotext` (poppler) reads from the PDF:
+//   - F1: bag-of-words F1 of the DOCX body's words (word/document.xml, text
+//     boxes included) against pdftotext's: the words both share, counted with
+//     multiplicity, over the words of each (2 shared / (reference + DOCX)).
+//   - order: the longest common subsequence of the two word lists over the
+//     shared words: 1 when every word found is read in the PDF's order.
+//   Both are taken twice: against every word pdftotext reads, and without
+//   the running heads and feet. A running line is one of a page's first two
+//   or last two lines (pdftotext separates pages with a form feed) that
+//   stands, white space collapsed and digits and roman page numbers
+//   normalised, among those of at least three pages; its words leave the
+//   reference, and a DOCX keeping them in its body loses precision.
+//   Words are split at white space, ligature glyphs spelled out.
+// Structure and speed: each DOCX's headings (paragraphs styled Heading*),
+// list items (paragraphs with numbering), tables, pictures and hyperlinks;
+// each conversion's seconds and seconds per page; each DOCX printed through
+// LibreOffice's headless PDF export, its page count against the PDF's; and
+// whether every XML part of our package keeps the WordprocessingML child
+// order.
 //   vorlan_real_documents [--jobs N] [--work DIR] [LIST]
 // LIST (default: real_documents.txt beside this source) names one PDF per
 // line; "# package: NAME" lines say which package the following files come
@@ -17,12 +34,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/docx_schema_order.h"
 #include "support/docx_text.h"
+#include "support/word_match.h"
 #include "support/zip_reader.h"
 #include "vorlan.h"
 
@@ -48,10 +67,24 @@ struct Step {
   double seconds = 0;
 };
 
+struct Structure {
+  int headings = 0, listItems = 0, tables = 0, pictures = 0, hyperlinks = 0;
+};
+
+// What one converter's DOCX gives.
+struct Converted {
+  Step convert, print;
+  int printed = -1;
+  bool read = false;  // the DOCX exists and its body parses
+  WordScores all, body;
+  Structure structure;
+};
+
 struct Outcome {
-  int pages = -1;  // of the source; -1 when it does not open
-  Step oursConvert, oursPrint, mutoolConvert, mutoolPrint;
-  int oursPrinted = -1, mutoolPrinted = -1;
+  int pages = -1;          // of the source; -1 when it does not open
+  bool reference = false;  // pdftotext read the PDF
+  size_t referenceWords = 0, runningWords = 0;
+  Converted ours, mutool;
   int orderViolations = 0;
   std::string firstViolation;
 };
@@ -106,6 +139,49 @@ void CheckOrder(const std::string& docx, Outcome* out) {
   }
 }
 
+int Count(const std::string& xml, const std::string& what) {
+  return static_cast<int>(DocxXPathNumber(xml, "count(" + what + ")"));
+}
+
+Structure StructureOf(const std::string& xml) {
+  Structure s;
+  s.headings = Count(xml, "//w:p[w:pPr/w:pStyle[starts-with(@w:val,'Heading')]]");
+  s.listItems = Count(xml, "//w:p[w:pPr/w:numPr]");
+  s.tables = Count(xml, "//w:tbl");
+  s.pictures = Count(xml, "//w:drawing[.//*[local-name()='pic']]");
+  s.hyperlinks = Count(xml, "//w:hyperlink");
+  return s;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Reference {
+  std::vector<std::string> all, body;
+};
+
+// Scores, structure and the print of one DOCX.
+void Judge(const std::string& docx, const std::string& dir, const std::string& profile,
+           const Reference& reference, bool haveReference, Converted* c) {
+  const std::string xml = DocumentXmlOf(docx);
+  if (const auto words = DocxBodyWords(xml)) {
+    std::string joined;
+    for (const std::string& w : *words) joined += w + ' ';
+    const std::vector<std::string> actual = SplitWordsSpelledOut(joined);
+    c->read = true;
+    if (haveReference) {
+      c->all = ScoreWords(reference.all, actual);
+      c->body = ScoreWords(reference.body, actual);
+    }
+    c->structure = StructureOf(xml);
+  }
+  c->printed = PrintThroughLibreOffice(docx, dir, profile, &c->print);
+}
+
 // Conversions hold the library's engine lock; one at a time, so that each
 // time is the conversion's own and not the wait for another's.
 std::mutex conversionLock;
@@ -120,23 +196,35 @@ Outcome Measure(const Listed& doc, const std::string& work, int worker) {
   fs::create_directories(dir + "/ours");
   fs::create_directories(dir + "/mutool");
 
+  Reference reference;
+  const std::string text = dir + "/pdftotext.txt";
+  out.reference =
+      Shell("timeout 300 pdftotext -enc UTF-8 " + Quoted(doc.path) + " " + Quoted(text));
+  if (out.reference) {
+    const std::string pages = ReadFile(text);
+    reference.all = SplitWordsSpelledOut(pages);
+    reference.body = SplitWordsSpelledOut(WithoutRunningLines(pages));
+    out.referenceWords = reference.all.size();
+    out.runningWords = reference.all.size() - reference.body.size();
+  }
+
   const std::string ours = dir + "/ours/" + stem + ".docx";
   {
     std::lock_guard<std::mutex> lock(conversionLock);
-    out.oursConvert = Timed([&] { return ConvertPdfFileToDocx(doc.path, ours); });
+    out.ours.convert = Timed([&] { return ConvertPdfFileToDocx(doc.path, ours); });
   }
-  if (out.oursConvert.ok) {
+  if (out.ours.convert.ok) {
     CheckOrder(ours, &out);
-    out.oursPrinted = PrintThroughLibreOffice(ours, dir + "/ours", profile, &out.oursPrint);
+    Judge(ours, dir + "/ours", profile, reference, out.reference, &out.ours);
   }
   const std::string mutool = dir + "/mutool/" + stem + ".docx";
-  out.mutoolConvert = Timed([&] {
+  out.mutool.convert = Timed([&] {
     return Shell("timeout 300 mutool convert -F docx -o " + Quoted(mutool) + " " +
                  Quoted(doc.path)) &&
            fs::exists(mutool);
   });
-  if (out.mutoolConvert.ok) {
-    out.mutoolPrinted = PrintThroughLibreOffice(mutool, dir + "/mutool", profile, &out.mutoolPrint);
+  if (out.mutool.convert.ok) {
+    Judge(mutool, dir + "/mutool", profile, reference, out.reference, &out.mutool);
   }
   return out;
 }
@@ -173,6 +261,45 @@ std::string Seconds(const Step& s) {
   std::snprintf(text, sizeof text, "%s%.1f", s.ok ? "" : "failed ", s.seconds);
   return text;
 }
+
+std::string PerPage(const Step& s, int pages) {
+  if (!s.ok || pages <= 0) return "—";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", s.seconds / pages);
+  return text;
+}
+
+std::string Score(double value, bool have) {
+  if (!have) return "—";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+std::string StructureText(const Converted& c) {
+  if (!c.read) return "—";
+  const Structure& s = c.structure;
+  return std::to_string(s.headings) + " / " + std::to_string(s.listItems) + " / " +
+         std::to_string(s.tables) + " / " + std::to_string(s.pictures) + " / " +
+         std::to_string(s.hyperlinks);
+}
+
+std::string Printed(const Converted& c, int pages) {
+  if (!c.convert.ok) return "—";
+  if (c.printed < 0) return "print failed";
+  return std::to_string(c.printed) + " (" + Ratio(c.printed, pages) + ")" +
+         (WithinTolerance(c.printed, pages) ? "" : " outside ±15 %");
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Below by more than rounding.
+constexpr double kBelow = 0.005;
 
 }  // namespace
 
@@ -215,27 +342,56 @@ int main(int argc, char** argv) {
   }
   for (std::thread& t : workers) t.join();
 
+  auto label = [&](size_t i) {
+    return fs::path(listed[i].path).filename().string() + " (" + listed[i].package + ")";
+  };
+  auto skipped = [&](size_t i) -> const char* {
+    if (!present[i]) return "missing";
+    return outcomes[i].pages < 0 ? "does not open" : nullptr;
+  };
+
   std::printf(
-      "| document (package) | pages | ours: convert s | ours: printed pages | ratio | ours: print "
-      "s | child order | mutool: convert s | mutool: printed pages | ratio | mutool: print s |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|\n");
-  int measured = 0, within = 0, overLimit = 0, orderBroken = 0;
+      "Words against pdftotext: F1 (bag of words) and order (common subsequence / shared "
+      "words), with every word and without running heads and feet.\n\n"
+      "| document (package) | pages | pdftotext words | running-line words | ours: F1 | ours: "
+      "order | ours: F1, no running | ours: order, no running | mutool: F1 | mutool: order | "
+      "mutool: F1, no running | mutool: order, no running |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t i = 0; i < listed.size(); ++i) {
-    const std::string name = fs::path(listed[i].path).filename().string();
-    if (!present[i]) {
-      std::printf("| %s (%s) | missing: install %s | | | | | | | | | |\n", name.c_str(),
-                  listed[i].package.c_str(), listed[i].package.c_str());
+    if (const char* why = skipped(i)) {
+      std::printf("| %s | %s%s | | | | | | | | | | |\n", label(i).c_str(), why,
+                  present[i] ? "" : (": install " + listed[i].package).c_str());
       continue;
     }
     const Outcome& o = outcomes[i];
-    if (o.pages < 0) {
-      std::printf("| %s (%s) | does not open | | | | | | | | | |\n", name.c_str(),
-                  listed[i].package.c_str());
+    const bool ours = o.reference && o.ours.read, mutool = o.reference && o.mutool.read;
+    std::printf(
+        "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", label(i).c_str(),
+        o.pages, o.reference ? std::to_string(o.referenceWords).c_str() : "pdftotext failed",
+        o.reference ? std::to_string(o.runningWords).c_str() : "—",
+        Score(o.ours.all.f1, ours).c_str(), Score(o.ours.all.order, ours).c_str(),
+        Score(o.ours.body.f1, ours).c_str(), Score(o.ours.body.order, ours).c_str(),
+        Score(o.mutool.all.f1, mutool).c_str(), Score(o.mutool.all.order, mutool).c_str(),
+        Score(o.mutool.body.f1, mutool).c_str(), Score(o.mutool.body.order, mutool).c_str());
+  }
+
+  std::printf(
+      "\nStructure (headings / list items / tables / pictures / hyperlinks), speed and the "
+      "DOCX printed through LibreOffice.\n\n"
+      "| document (package) | pages | ours: convert s | ours: s/page | ours: structure | ours: "
+      "printed pages (ratio) | ours: print s | child order | mutool: convert s | mutool: s/page "
+      "| mutool: structure | mutool: printed pages (ratio) | mutool: print s |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  int measured = 0, within = 0, overLimit = 0, orderBroken = 0;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (const char* why = skipped(i)) {
+      std::printf("| %s | %s | | | | | | | | | | | |\n", label(i).c_str(), why);
       continue;
     }
+    const Outcome& o = outcomes[i];
     ++measured;
-    if (WithinTolerance(o.oursPrinted, o.pages)) ++within;
-    for (const Step* s : {&o.oursConvert, &o.oursPrint}) {
+    if (WithinTolerance(o.ours.printed, o.pages)) ++within;
+    for (const Step* s : {&o.ours.convert, &o.ours.print}) {
       if (!s->ok || s->seconds > kLimitSeconds) {
         ++overLimit;
         break;
@@ -243,22 +399,71 @@ int main(int argc, char** argv) {
     }
     if (o.orderViolations > 0) ++orderBroken;
     const std::string order =
-        o.oursConvert.ok
+        o.ours.convert.ok
             ? (o.orderViolations == 0
                    ? std::string("ok")
                    : std::to_string(o.orderViolations) + " out of order (" + o.firstViolation + ")")
             : std::string("—");
-    std::printf("| %s (%s) | %d | %s | %d | %s%s | %s | %s | %s | %d | %s | %s |\n", name.c_str(),
-                listed[i].package.c_str(), o.pages, Seconds(o.oursConvert).c_str(), o.oursPrinted,
-                Ratio(o.oursPrinted, o.pages).c_str(),
-                WithinTolerance(o.oursPrinted, o.pages) ? "" : " (outside ±15 %)",
-                Seconds(o.oursPrint).c_str(), order.c_str(), Seconds(o.mutoolConvert).c_str(),
-                o.mutoolPrinted, Ratio(o.mutoolPrinted, o.pages).c_str(),
-                Seconds(o.mutoolPrint).c_str());
+    std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+                label(i).c_str(), o.pages, Seconds(o.ours.convert).c_str(),
+                PerPage(o.ours.convert, o.pages).c_str(), StructureText(o.ours).c_str(),
+                Printed(o.ours, o.pages).c_str(),
+                o.ours.convert.ok ? Seconds(o.ours.print).c_str() : "—", order.c_str(),
+                Seconds(o.mutool.convert).c_str(), PerPage(o.mutool.convert, o.pages).c_str(),
+                StructureText(o.mutool).c_str(), Printed(o.mutool, o.pages).c_str(),
+                o.mutool.convert.ok ? Seconds(o.mutool.print).c_str() : "—");
+  }
+
+  // Means over the documents both converters wrote and pdftotext read.
+  double sum[2][4] = {};
+  int both = 0;
+  std::vector<double> oursPerPage, mutoolPerPage;
+  std::string below;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (skipped(i)) continue;
+    const Outcome& o = outcomes[i];
+    if (o.ours.convert.ok && o.mutool.convert.ok && o.pages > 0) {
+      oursPerPage.push_back(o.ours.convert.seconds / o.pages);
+      mutoolPerPage.push_back(o.mutool.convert.seconds / o.pages);
+    }
+    if (!o.reference || !o.ours.read || !o.mutool.read) continue;
+    ++both;
+    const Converted* c[2] = {&o.ours, &o.mutool};
+    for (int k = 0; k < 2; ++k) {
+      sum[k][0] += c[k]->all.f1;
+      sum[k][1] += c[k]->all.order;
+      sum[k][2] += c[k]->body.f1;
+      sum[k][3] += c[k]->body.order;
+    }
+    std::string worse;
+    auto compare = [&](const char* what, double ours, double mutool) {
+      if (ours >= mutool - kBelow) return;
+      char text[96];
+      std::snprintf(text, sizeof text, "%s%s %.3f < %.3f", worse.empty() ? "" : ", ", what, ours,
+                    mutool);
+      worse += text;
+    };
+    compare("F1", o.ours.all.f1, o.mutool.all.f1);
+    compare("order", o.ours.all.order, o.mutool.all.order);
+    compare("F1 no running", o.ours.body.f1, o.mutool.body.f1);
+    compare("order no running", o.ours.body.order, o.mutool.body.order);
+    if (!worse.empty()) {
+      below += (below.empty() ? "" : "; ") + fs::path(listed[i].path).filename().string() + " (" +
+               worse + ")";
+    }
   }
   std::printf(
       "\n%d documents measured: %d printed within ±15 %% of their page count; %d with a "
       "conversion or print of ours failing or over %.0f s; %d with parts out of child order.\n",
       measured, within, overLimit, kLimitSeconds, orderBroken);
+  const double n = std::max(both, 1);
+  std::printf(
+      "Mean over the %d documents both converters wrote: ours F1 %.3f, order %.3f (no running "
+      "lines: F1 %.3f, order %.3f); mutool F1 %.3f, order %.3f (no running lines: F1 %.3f, "
+      "order %.3f). Median seconds per page: ours %.3f, mutool %.3f.\n",
+      both, sum[0][0] / n, sum[0][1] / n, sum[0][2] / n, sum[0][3] / n, sum[1][0] / n,
+      sum[1][1] / n, sum[1][2] / n, sum[1][3] / n, Median(oursPerPage), Median(mutoolPerPage));
+  std::printf("Ours below mutool (by more than %.3f): %s.\n", kBelow,
+              below.empty() ? "none" : below.c_str());
   return 0;
 }

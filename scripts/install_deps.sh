@@ -23,7 +23,9 @@ PACKAGES=(
   quilt cvs bibtool blktrace coccinelle-doc gprolog-doc circuit-macros
   python-reportlab-doc pssh debdelta-doc tig preview-latex-style sagetex-doc
   tcl-doc tipa-doc libtasn1-doc shared-mime-info debian-reference-en
-  developers-reference
+  developers-reference alqalam bibledit-data packaging-tutorial
+  fonts-lxgw-wenkai-doc maint-guide-ja cups-filters gitmagic
+  auto-multiple-choice-doc-pdf srf-doc
 )
 
 missing=()
