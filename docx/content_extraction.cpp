@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_handles.h"
 #include "core/engine_string.h"
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
@@ -59,9 +60,11 @@ ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object) {
   return box;
 }
 
-std::string TextOf(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage) {
+// The object's text as the text page gives it (FPDFTextObj_GetText with the
+// text page), from the texts gathered for the whole page in one scan.
+std::string TextOf(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts) {
   return ReadEngineUtf16([&](void* buffer, unsigned long length) {
-           return FPDFTextObj_GetText(object, textPage, static_cast<FPDF_WCHAR*>(buffer), length);
+           return FPDFText_GetObjectText(texts, object, static_cast<FPDF_WCHAR*>(buffer), length);
          })
       .value_or(std::string());
 }
@@ -81,9 +84,9 @@ std::string FontNameOf(FPDF_FONT font) {
 
 // One text run from a text object; false when the object has no text to keep.
 // `useEngineFlags`: the first pass adds the font descriptor's style flags.
-bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineFlags,
+bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineFlags,
                  TextRun* run) {
-  run->text = TextOf(object, textPage);
+  run->text = TextOf(object, texts);
   if (run->text.empty() || IsBlankText(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
   run->fontName = FontNameOf(font);
@@ -219,6 +222,7 @@ struct Walked {
 Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
   Walked walked;
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
+  ScopedFPDFObjectTexts texts(FPDFText_LoadObjectTexts(textPage.get()));
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
     FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
@@ -226,7 +230,7 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
     switch (FPDFPageObj_GetType(object)) {
       case FPDF_PAGEOBJ_TEXT: {
         TextRun run;
-        if (!ReadTextRun(object, textPage.get(), true, &run)) break;
+        if (!ReadTextRun(object, texts.get(), true, &run)) break;
         if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
           walked.invisibleCharacters += CharacterCount(run.text);
         } else {
@@ -252,12 +256,13 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 // regardless of render mode.
 void FallbackInvisibleText(FPDF_PAGE page, PageContent* out) {
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
+  ScopedFPDFObjectTexts texts(FPDFText_LoadObjectTexts(textPage.get()));
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
     FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
     if (!object || FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) continue;
     TextRun run;
-    if (ReadTextRun(object, textPage.get(), false, &run)) out->runs.push_back(std::move(run));
+    if (ReadTextRun(object, texts.get(), false, &run)) out->runs.push_back(std::move(run));
   }
 }
 
