@@ -28,6 +28,12 @@ struct FPDFPageSnapshotDestroyer {
 using ScopedFPDFPageSnapshot =
     std::unique_ptr<std::remove_pointer_t<FPDF_PAGESNAPSHOT>, FPDFPageSnapshotDestroyer>;
 
+struct FPDFObjectTextsCloser {
+  void operator()(FPDF_OBJECTTEXTS texts) const { FPDFText_CloseObjectTexts(texts); }
+};
+using ScopedFPDFObjectTexts =
+    std::unique_ptr<std::remove_pointer_t<FPDF_OBJECTTEXTS>, FPDFObjectTextsCloser>;
+
 // A value built on first use and never destroyed: tables that own engine
 // handles must not close them at process exit, after the engine may have
 // been stopped.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_handles.h"
 #include "core/engine_string.h"
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
@@ -91,9 +92,15 @@ ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
   return box;
 }
 
-std::string TextOf(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage) {
+// The object's text as the text page gives it (FPDFTextObj_GetText with the
+// text page), from the texts gathered for the whole page in one scan. With
+// no texts (an annotation's appearance, which no text page holds), the
+// object's own text.
+std::string TextOf(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts) {
   return ReadEngineUtf16([&](void* buffer, unsigned long length) {
-           return FPDFTextObj_GetText(object, textPage, static_cast<FPDF_WCHAR*>(buffer), length);
+           auto* text = static_cast<FPDF_WCHAR*>(buffer);
+           return texts ? FPDFText_GetObjectText(texts, object, text, length)
+                        : FPDFTextObj_GetText(object, nullptr, text, length);
          })
       .value_or(std::string());
 }
@@ -114,9 +121,9 @@ std::string FontNameOf(FPDF_FONT font) {
 // One text run from a text object; false when the object has no text to keep.
 // `useEngineFlags`: the first pass adds the font descriptor's style flags.
 // `toPage` takes the space the object lives in (a form's) to the page.
-bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, bool useEngineFlags, TextRun* run,
+bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineFlags, TextRun* run,
                  const Matrix& toPage = {}) {
-  run->text = TextOf(object, textPage);
+  run->text = TextOf(object, texts);
   if (run->text.empty() || IsBlankText(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
   run->fontName = FontNameOf(font);
@@ -294,8 +301,8 @@ struct Walked {
 // drawing is not entered: it is kept as one picture.
 class ObjectWalk {
  public:
-  ObjectWalk(FPDF_TEXTPAGE textPage, const Box& pageArea, PageContent* out, Walked* walked)
-      : textPage_(textPage), pageArea_(pageArea), out_(out), walked_(walked) {}
+  ObjectWalk(FPDF_OBJECTTEXTS texts, const Box& pageArea, PageContent* out, Walked* walked)
+      : texts_(texts), pageArea_(pageArea), out_(out), walked_(walked) {}
 
   void Visit(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth) {
     const int index = next_++;
@@ -303,7 +310,7 @@ class ObjectWalk {
       case FPDF_PAGEOBJ_TEXT: {
         walked_->texts.push_back({object, toPage});
         TextRun run;
-        if (!ReadTextRun(object, textPage_, true, &run, toPage)) break;
+        if (!ReadTextRun(object, texts_, true, &run, toPage)) break;
         if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
           walked_->invisibleCharacters += CharacterCount(run.text);
         } else {
@@ -348,7 +355,7 @@ class ObjectWalk {
     next_ = end;
   }
 
-  FPDF_TEXTPAGE textPage_;
+  FPDF_OBJECTTEXTS texts_;
   Box pageArea_;
   PageContent* out_;
   Walked* walked_;
@@ -358,7 +365,8 @@ class ObjectWalk {
 Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
   Walked walked;
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
-  ObjectWalk walk(textPage.get(), pageArea, out, &walked);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadObjectTexts(textPage.get()));
+  ObjectWalk walk(texts.get(), pageArea, out, &walked);
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
     if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i)) walk.Visit(object, Matrix{}, 0);
@@ -371,9 +379,10 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 // the walk met regardless of render mode.
 void FallbackInvisibleText(FPDF_PAGE page, const std::vector<PlacedText>& texts, PageContent* out) {
   ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
+  ScopedFPDFObjectTexts objectTexts(FPDFText_LoadObjectTexts(textPage.get()));
   for (const PlacedText& text : texts) {
     TextRun run;
-    if (ReadTextRun(text.object, textPage.get(), false, &run, text.toPage)) {
+    if (ReadTextRun(text.object, objectTexts.get(), false, &run, text.toPage)) {
       out->runs.push_back(std::move(run));
     }
   }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace vorlan::docx {
 namespace {
@@ -283,7 +284,9 @@ uint32_t StripStyleSuffixes(std::string& name) {
 
 }  // namespace
 
-NormalizedFont NormalizeFontName(const std::string& input) {
+namespace {
+
+NormalizedFont NormalizeUncached(const std::string& input) {
   std::string name = input;
   // A subset prefix: six letters or digits of any case and '+' (producers
   // write "ABCDEF+", "abcdef+" and "a26c01+" alike).
@@ -313,6 +316,21 @@ NormalizedFont NormalizeFontName(const std::string& input) {
   }
   auto alias = Aliases().find(key);
   result.family = alias != Aliases().end() ? alias->second : name;
+  return result;
+}
+
+}  // namespace
+
+// Every text run asks for its font's name; a document has few fonts, so the
+// answers are kept per thread (bounded, for processes converting many
+// documents with many fonts).
+NormalizedFont NormalizeFontName(const std::string& input) {
+  constexpr size_t kMaxCached = 4096;
+  thread_local std::unordered_map<std::string, NormalizedFont> cache;
+  if (auto it = cache.find(input); it != cache.end()) return it->second;
+  if (cache.size() >= kMaxCached) cache.clear();
+  NormalizedFont result = NormalizeUncached(input);
+  cache.emplace(input, result);
   return result;
 }
 

@@ -139,6 +139,28 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFFormObj_GetStreamObjectNumber(FPDF_P
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_GetAppearanceMatrix(FPDF_ANNOTATION annot,
                                                                   FS_MATRIX* matrix);
 
+// ---- Text objects ----------------------------------------------------------
+
+// The text of every text object of a text page's page (form contents
+// included), gathered in one scan of the text page's characters; asking
+// FPDFTextObj_GetText for each object in turn scans them all once per object.
+typedef struct fpdf_objecttexts_t__* FPDF_OBJECTTEXTS;
+
+// Gathers the texts; null for a null text page. Close the result with
+// FPDFText_CloseObjectTexts before the page is closed: it is keyed by the
+// page's objects.
+FPDF_EXPORT FPDF_OBJECTTEXTS FPDF_CALLCONV FPDFText_LoadObjectTexts(FPDF_TEXTPAGE text_page);
+// What FPDFTextObj_GetText(text_object, text_page, buffer, length) returns
+// for the text page `texts` was gathered from: the same UTF-16LE text
+// (generated blanks and line breaks included), the same length protocol
+// (bytes with the terminator; the buffer is written only when large
+// enough), 0 for a null `texts` or an object that is no text object.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFText_GetObjectText(FPDF_OBJECTTEXTS texts,
+                                                               FPDF_PAGEOBJECT text_object,
+                                                               FPDF_WCHAR* buffer,
+                                                               unsigned long length);
+FPDF_EXPORT void FPDF_CALLCONV FPDFText_CloseObjectTexts(FPDF_OBJECTTEXTS texts);
+
 // ---- Changed stock behaviour ---------------------------------------------
 //
 // FPDFTextObj_GetText(object, NULL, buffer, length): with no text page, ours

@@ -1,0 +1,272 @@
+// The engine's one-scan object texts (FPDFText_LoadObjectTexts) against the
+// stock per-object call (FPDFTextObj_GetText with the text page): the same
+// bytes for every text object, form contents included, on a page built to
+// exercise the text page's generated blanks and line breaks, on every
+// conversion fixture, on the engine's own test files and on the real
+// documents of the benchmark list when they are installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/engine_handles.h"
+#include "core/engine_lock.h"
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_edit.h"
+#include "fpdf_text.h"
+#include "fpdf_vorlan_ext.h"
+#include "support/docx_fixtures.h"
+#include "support/pdf_builder.h"
+#include "vorlan.h"
+
+#ifndef VORLAN_REAL_DOCUMENTS_LIST
+#define VORLAN_REAL_DOCUMENTS_LIST ""
+#endif
+
+namespace vorlan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pages compared per file from outside sources: the stock call is quadratic
+// in a page's text, so whole manuals would take minutes.
+constexpr int kMaxPagesPerFile = 6;
+
+// The raw UTF-16LE bytes a length-protocol call gives, after its length.
+struct Answer {
+  unsigned long length = 0;
+  std::u16string text;
+  bool operator==(const Answer&) const = default;
+};
+
+template <typename Call>
+Answer Ask(Call call) {
+  Answer a;
+  a.length = call(nullptr, 0);
+  if (a.length < 2) return a;
+  std::vector<FPDF_WCHAR> buffer(a.length / 2, 0);
+  if (call(buffer.data(), a.length) != a.length) return {};
+  a.text.assign(buffer.begin(), buffer.end() - 1);
+  return a;
+}
+
+struct Tally {
+  int objects = 0;
+  int withText = 0;
+  int withLineBreak = 0;
+  int endingInBlank = 0;
+  int mismatches = 0;
+};
+
+void CompareObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OBJECTTEXTS texts,
+                   const std::string& where, int depth, Tally* tally) {
+  if (FPDFPageObj_GetType(object) == FPDF_PAGEOBJ_FORM && depth < 16) {
+    const int n = FPDFFormObj_CountObjects(object);
+    for (int i = 0; i < n; ++i) {
+      if (FPDF_PAGEOBJECT inner = FPDFFormObj_GetObject(object, i)) {
+        CompareObject(inner, textPage, texts, where, depth + 1, tally);
+      }
+    }
+    return;
+  }
+  if (FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) return;
+  const Answer stock = Ask(
+      [&](FPDF_WCHAR* b, unsigned long l) { return FPDFTextObj_GetText(object, textPage, b, l); });
+  const Answer ours = Ask(
+      [&](FPDF_WCHAR* b, unsigned long l) { return FPDFText_GetObjectText(texts, object, b, l); });
+  ++tally->objects;
+  if (!stock.text.empty()) ++tally->withText;
+  if (stock.text.find(u"\r\n") != std::u16string::npos) ++tally->withLineBreak;
+  if (!stock.text.empty() && stock.text.back() == u' ') ++tally->endingInBlank;
+  if (!(stock == ours)) {
+    if (++tally->mismatches <= 5) {
+      ADD_FAILURE() << where << ": object text differs (" << stock.length << " vs " << ours.length
+                    << " bytes)";
+    }
+  }
+}
+
+// Compares every text object of the document's first `maxPages` pages.
+Tally CompareDocument(FPDF_DOCUMENT doc, const std::string& name, int maxPages) {
+  Tally tally;
+  EngineLockGuard lock;
+  const int pages = std::min(FPDF_GetPageCount(doc), maxPages);
+  for (int p = 0; p < pages; ++p) {
+    ScopedFPDFPage page(FPDF_LoadPage(doc, p));
+    if (!page) continue;
+    ScopedFPDFTextPage textPage(FPDFText_LoadPage(page.get()));
+    if (!textPage) continue;
+    ScopedFPDFObjectTexts texts(FPDFText_LoadObjectTexts(textPage.get()));
+    if (!texts) {
+      ADD_FAILURE() << name << " page " << p << ": no object texts";
+      continue;
+    }
+    const std::string where = name + " page " + std::to_string(p);
+    const int n = FPDFPage_CountObjects(page.get());
+    for (int i = 0; i < n; ++i) {
+      if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i)) {
+        CompareObject(object, textPage.get(), texts.get(), where, 0, &tally);
+      }
+    }
+  }
+  return tally;
+}
+
+Tally CompareBytes(const std::string& bytes, const std::string& name, int maxPages) {
+  FPDF_DOCUMENT doc;
+  {
+    EngineLockGuard lock;
+    doc = FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr);
+  }
+  if (!doc) return {};
+  Tally tally = CompareDocument(doc, name, maxPages);
+  EngineLockGuard lock;
+  FPDF_CloseDocument(doc);
+  return tally;
+}
+
+Tally CompareFile(const std::string& path, int maxPages) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return CompareBytes(bytes, fs::path(path).filename().string(), maxPages);
+}
+
+// A page as unkind as real ones: words of a line drawn right to left as
+// separate objects, kerned gaps inside one object, objects in a form, a
+// superscript, text drawn twice at the same place, rotated and hidden text,
+// runs of blanks, and a line whose objects interleave with another line's.
+PdfBuilder UnkindTextPage() {
+  PdfBuilder b;
+  b.AddPage(400, 400)
+      .Text(200, 350, 12, "right")
+      .Text(150, 350, 12, "middle")
+      .Text(100, 350, 12, "left ")
+      .Raw("BT /F1 12 Tf 50 320 Td [(kerned) -2500 (apart) -250 (close)] TJ ET\n")
+      .Raw("BT /F1 12 Tf 50 300 Td (x) Tj 4 Ts 8 Tf (2) Tj 0 Ts 12 Tf ( + y) Tj ET\n")
+      .Text(50, 280, 12, "twice drawn")
+      .Text(50, 280, 12, "twice drawn")
+      .Raw("BT /F1 12 Tf 0 1 -1 0 380 50 Tm (turned a quarter) Tj ET\n")
+      .Raw("BT 3 Tr /F1 12 Tf 50 260 Td (hidden words) Tj ET\n")
+      .Text(50, 240, 12, "blanks   inside    this")
+      .Text(50, 220, 12, "first line of a run that")
+      .Text(50, 206, 12, "continues here")
+      .Text(220, 220, 12, "beside")
+      .Text(220, 206, 12, "again")
+      .Raw("BT /F1 12 Tf 50 180 Td (one) Tj T* 0 -14 Td (object) Tj ET\n")
+      .Form("BT /F1 10 Tf 5 20 Td (inside a form) Tj ET BT /F1 10 Tf 5 5 Td (second) Tj ET", 120,
+            40, 50, 100);
+  return b;
+}
+
+TEST(EngineObjectTexts, OneScanGivesEachObjectItsStockText) {
+  const Tally t = CompareBytes(UnkindTextPage().Build(), "unkind page", 1);
+  EXPECT_EQ(t.mismatches, 0);
+  EXPECT_GE(t.objects, 20);
+  EXPECT_GE(t.withText, 15);
+  // The page exercises the rules that are not plain copies of characters.
+  EXPECT_GT(t.withLineBreak + t.endingInBlank, 0);
+}
+
+TEST(EngineObjectTexts, ArgumentsAsTheStockCall) {
+  const std::string bytes = UnkindTextPage().Build();
+  const std::string other = SingleColumnDocument().Build();
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  ScopedFPDFDocument otherDoc(FPDF_LoadMemDocument64(other.data(), other.size(), nullptr));
+  ASSERT_TRUE(doc && otherDoc);
+  ScopedFPDFPage page(FPDF_LoadPage(doc.get(), 0));
+  ScopedFPDFPage otherPage(FPDF_LoadPage(otherDoc.get(), 0));
+  ASSERT_TRUE(page && otherPage);
+  ScopedFPDFTextPage textPage(FPDFText_LoadPage(page.get()));
+  ASSERT_TRUE(textPage);
+  EXPECT_EQ(FPDFText_LoadObjectTexts(nullptr), nullptr);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadObjectTexts(textPage.get()));
+  ASSERT_TRUE(texts);
+
+  FPDF_PAGEOBJECT text = FPDFPage_GetObject(page.get(), 0);
+  ASSERT_EQ(FPDFPageObj_GetType(text), FPDF_PAGEOBJ_TEXT);
+  EXPECT_EQ(FPDFText_GetObjectText(nullptr, text, nullptr, 0), 0u);
+  EXPECT_EQ(FPDFText_GetObjectText(texts.get(), nullptr, nullptr, 0), 0u);
+  FPDF_PAGEOBJECT form = nullptr;
+  for (int i = 0; i < FPDFPage_CountObjects(page.get()) && !form; ++i) {
+    if (FPDFPageObj_GetType(FPDFPage_GetObject(page.get(), i)) == FPDF_PAGEOBJ_FORM) {
+      form = FPDFPage_GetObject(page.get(), i);
+    }
+  }
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(FPDFText_GetObjectText(texts.get(), form, nullptr, 0), 0u) << "no text object";
+
+  // An object of another page: no characters of this text page.
+  FPDF_PAGEOBJECT foreign = FPDFPage_GetObject(otherPage.get(), 0);
+  ASSERT_EQ(FPDFPageObj_GetType(foreign), FPDF_PAGEOBJ_TEXT);
+  EXPECT_EQ(FPDFText_GetObjectText(texts.get(), foreign, nullptr, 0),
+            FPDFTextObj_GetText(foreign, textPage.get(), nullptr, 0));
+
+  // A buffer too small is left alone; the length is still the full one.
+  const unsigned long length = FPDFText_GetObjectText(texts.get(), text, nullptr, 0);
+  ASSERT_GT(length, 4u);
+  std::vector<FPDF_WCHAR> small(2, 0x7777);
+  EXPECT_EQ(FPDFText_GetObjectText(texts.get(), text, small.data(), 4), length);
+  EXPECT_EQ(small[0], 0x7777);
+}
+
+class EngineObjectTextsOnFixtures : public ::testing::TestWithParam<NamedFixture> {};
+
+TEST_P(EngineObjectTextsOnFixtures, SameTextForEveryObject) {
+  const Tally t = CompareBytes(GetParam().make().Build(), GetParam().name, 1 << 20);
+  EXPECT_EQ(t.mismatches, 0);
+  EXPECT_GT(t.withText, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EngineObjectTextsOnFixtures,
+                         ::testing::ValuesIn(AllConversionFixtures()));
+
+// Files read where they are installed: the engine's own test files in the
+// cached source tree and the benchmark's real documents.
+std::vector<std::string> OutsideFiles() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  if (const char* home = std::getenv("HOME")) {
+    const fs::path sources = fs::path(home) / ".cache/vorlan/src";
+    for (const auto& tree : fs::directory_iterator(sources, ec)) {
+      const fs::path resources = tree.path() / "third_party/pdfium/testing/resources";
+      for (const auto& entry : fs::directory_iterator(resources, ec)) {
+        // bug_*.pdf are crash regressions for the engine's parser, not text.
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".pdf" && name.rfind("bug_", 0) != 0) {
+          files.push_back(entry.path().string());
+        }
+      }
+    }
+  }
+  std::ifstream list(VORLAN_REAL_DOCUMENTS_LIST);
+  std::string line;
+  while (std::getline(list, line)) {
+    if (!line.empty() && line[0] != '#' && fs::exists(line, ec)) files.push_back(line);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(EngineObjectTexts, SameTextOnInstalledFiles) {
+  const std::vector<std::string> files = OutsideFiles();
+  if (files.empty()) GTEST_SKIP() << "no engine test files or real documents installed";
+  Tally all;
+  for (const std::string& path : files) {
+    const Tally t = CompareFile(path, kMaxPagesPerFile);
+    all.objects += t.objects;
+    all.withText += t.withText;
+    all.mismatches += t.mismatches;
+  }
+  EXPECT_EQ(all.mismatches, 0);
+  EXPECT_GT(all.withText, 0);
+  RecordProperty("files", static_cast<int>(files.size()));
+  RecordProperty("text_objects", all.objects);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
