@@ -39,10 +39,11 @@ double WeightedQuantile(std::vector<std::pair<double, double>> values, double sh
   return values.back().first;
 }
 
-// `margin` held so that two of them leave at least half of `side`.
+// `margin` held so that two of them leave at least half of `side`, and no
+// smaller than 36 pt or, on a small page such as a slide, a sixteenth of it.
 double HeldMargin(double margin, double side) {
   const double ceiling = side / 4;
-  const double floor = std::min(kMarginFloor, ceiling);
+  const double floor = std::min(kMarginFloor, side / 16);
   return std::clamp(margin, floor, ceiling);
 }
 

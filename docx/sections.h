@@ -45,7 +45,7 @@ BodyExtent BodyExtentOf(const PageModel& page);
 // weighted 10 % quantile of that margin over the pages with body text
 // (weights: their amount of text): nine tenths of the text keep at least
 // that margin. 72 when no page has any; then it is held
-// between min(36, a quarter of the page side) and a quarter of the page
+// between min(36, a sixteenth of the page side) and a quarter of the page
 // side, so the text area is never less than half the page either way.
 PageGeometry SectionGeometry(double width, double height, const std::vector<BodyExtent>& extents);
 
