@@ -2,6 +2,7 @@
 // cut into columns at its gutters. Gutters are found by sweeping the rows'
 // covered stretches, so the cost depends on the number of runs alone, never
 // on how wide a run claims to be; run extents are clipped to the page.
+#include <limits>
 #include <utility>
 
 #include "docx/layout.h"
@@ -107,12 +108,17 @@ struct Measures {
   double minColumn = kMinColumnWidth;
 };
 
+struct Gutter {
+  double x0 = 0, x1 = 0;
+  double core = 0;  // the middle of its least covered stretch
+};
+
 // Gutters of the rows [from, to) within `area`: stretches covered by at most
-// `allowed` rows, at least minGutter wide, with text on
-// both sides and at least minColumn between neighbouring gutters and the
-// area's edges. Left to right, at most kMaxBoundaries.
-std::vector<Stretch> FindGutters(const std::vector<Row>& rows, size_t from, size_t to,
-                                 const Stretch& area, double allowed, const Measures& m) {
+// `allowed` rows, at least minGutter wide, with at least minColumn between
+// neighbouring gutters and the area's edges. Left to right, at most
+// kMaxBoundaries.
+std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_t to,
+                                const Stretch& area, double allowed, const Measures& m) {
   std::vector<std::pair<double, int>> events;
   for (size_t r = from; r < to; ++r) {
     for (const Stretch& s : rows[r].covered) {
@@ -122,22 +128,42 @@ std::vector<Stretch> FindGutters(const std::vector<Row>& rows, size_t from, size
     }
   }
   SortBy(events, [](const std::pair<double, int>& e) { return e.first; });
-  const double limit = allowed;
-  // The stretches covered by more than `limit` rows, in order.
-  std::vector<Stretch> dense;
+  // The coverage as steps: from steps[k].first on, steps[k].second rows.
+  std::vector<std::pair<double, int>> steps;
   int depth = 0;
   for (size_t e = 0; e < events.size();) {
     const double x = events[e].first;
-    const bool wasDense = depth > limit;
     while (e < events.size() && events[e].first == x) depth += events[e++].second;
-    const bool isDense = depth > limit;
-    if (!wasDense && isDense) dense.push_back({x, x});
-    if (wasDense && !isDense) dense.back().x1 = x;
+    steps.push_back({x, depth});
   }
-  std::vector<Stretch> gutters;
+  std::vector<Gutter> gutters;
   double columnStart = area.x0;
-  for (size_t k = 0; k + 1 < dense.size() && gutters.size() < kMaxBoundaries; ++k) {
-    const Stretch gap{dense[k].x1, dense[k + 1].x0};
+  bool seenDense = false;
+  for (size_t k = 0; k + 1 < steps.size() && gutters.size() < kMaxBoundaries;) {
+    if (steps[k].second > allowed) {
+      seenDense = true;
+      ++k;
+      continue;
+    }
+    // A sparse stretch from steps[k] to the next dense step; the least
+    // covered of its pieces is its core.
+    size_t end = k;
+    Gutter gap{steps[k].first, 0, 0};
+    int least = std::numeric_limits<int>::max();
+    double widest = -1;
+    while (end + 1 < steps.size() && steps[end].second <= allowed) {
+      const double w = steps[end + 1].first - steps[end].first;
+      if (steps[end].second < least || (steps[end].second == least && w > widest)) {
+        least = steps[end].second;
+        widest = w;
+        gap.core = (steps[end].first + steps[end + 1].first) / 2;
+      }
+      ++end;
+    }
+    gap.x1 = steps[end].first;
+    const bool dense = steps[end].second > allowed;  // text follows on the right
+    k = end;
+    if (!seenDense || !dense) continue;
     if (gap.x1 - gap.x0 < m.minGutter) continue;
     if (gap.x0 - columnStart < m.minColumn) continue;
     if (area.x1 - gap.x1 < m.minColumn) continue;
@@ -147,12 +173,11 @@ std::vector<Stretch> FindGutters(const std::vector<Row>& rows, size_t from, size
   return gutters;
 }
 
-// Whether a row's text runs through the middle of `gutter` (word gaps
-// narrower than the gutter bridged).
-bool Crosses(const Row& row, const Stretch& gutter, double bridge) {
-  const double mid = (gutter.x0 + gutter.x1) / 2;
+// Whether a row's text runs through the core of `gutter` (word gaps
+// narrower than `bridge` bridged).
+bool Crosses(const Row& row, const Gutter& gutter, double bridge) {
   for (const Stretch& s : Join(row.covered, bridge)) {
-    if (s.x0 < mid && mid < s.x1) return true;
+    if (s.x0 < gutter.core && gutter.core < s.x1) return true;
   }
   return false;
 }
@@ -177,7 +202,7 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
     }
   }
   std::vector<double> edges = {area.x0};
-  for (const Stretch& g : FindGutters(rows, from, to, {area.x0, area.x1}, allowed, m)) {
+  for (const Gutter& g : FindGutters(rows, from, to, {area.x0, area.x1}, allowed, m)) {
     edges.push_back((g.x0 + g.x1) / 2);
   }
   edges.push_back(area.x1);
@@ -187,7 +212,7 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
   for (size_t c = 0; c + 1 < edges.size(); ++c) {
     const double a = edges[c], b = edges[c + 1];
     Column slice{a, area.y0, b, area.y1, {}};
-    double low = 0, high = 0;
+    double low = 0, high = 0, left = a, right = b;
     for (size_t r = from; r < to; ++r) {
       for (int i : rows[r].runs) {
         const TextRun& run = page.runs[i];
@@ -197,10 +222,15 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
         if (!(cx >= a - 0.5 && (cx < b || (last && cx <= b + 0.5)))) continue;
         low = slice.runs.empty() ? run.y0 : std::min(low, run.y0);
         high = slice.runs.empty() ? run.y1 : std::max(high, run.y1);
+        // The column spans its own text, not half the gutters beside it.
+        left = slice.runs.empty() ? x.x0 : std::min(left, x.x0);
+        right = slice.runs.empty() ? x.x1 : std::max(right, x.x1);
         slice.runs.push_back(i);
       }
     }
     if (slice.runs.empty()) continue;
+    slice.x0 = left;
+    slice.x1 = right;
     if (out->size() > firstOfBand && height > 0 && kSideNoteHeight * height > high - low) {
       Column& last = out->back();  // a side note: folded into its left neighbour
       last.runs.insert(last.runs.end(), slice.runs.begin(), slice.runs.end());
@@ -244,12 +274,12 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     const Stretch x = Extent(page.runs[i], span);
     area.Add({x.x0, 0, std::max(x.x1, x.x0 + 1e-3), 1});
   }
-  const std::vector<Stretch> candidates =
+  const std::vector<Gutter> candidates =
       FindGutters(rows, 0, rows.size(), {area.x0, area.x1},
                   std::ceil(kSpanningShare * static_cast<double>(rows.size())), m);
   std::vector<bool> spanning(rows.size(), false);
   for (size_t r = 0; r < rows.size(); ++r) {
-    for (const Stretch& g : candidates) {
+    for (const Gutter& g : candidates) {
       if (Crosses(rows[r], g, 0.5 * m.minGutter)) spanning[r] = true;
     }
   }
@@ -258,7 +288,7 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
   for (const ImageItem& image : page.images) {
     const Row box{0, {}, {{std::max(image.x0, span.x0), std::min(image.x1, span.x1)}}};
     bool across = false;
-    for (const Stretch& g : candidates) across = across || Crosses(box, g, 0);
+    for (const Gutter& g : candidates) across = across || Crosses(box, g, 0);
     if (!across) continue;
     const double cy = (image.y0 + image.y1) / 2;
     for (size_t r = 0; r + 1 < rows.size(); ++r) {
