@@ -2,6 +2,7 @@
 // cut into columns at its gutters. Gutters are found by sweeping the rows'
 // covered stretches, so the cost depends on the number of runs alone, never
 // on how wide a run claims to be; run extents are clipped to the page.
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -20,6 +21,7 @@ constexpr double kGutterShare = 0.02;
 constexpr double kSpanningShare = 0.4;
 constexpr double kMinGutter = 12;         // points, or 1.5 x the median text size
 constexpr double kMinColumnWidth = 40;    // points, or 4 x the median text size
+constexpr double kMinColumnShare = 0.25;  // of the widest column beside it
 constexpr int kMaxBoundaries = 3;         // at most four columns
 constexpr double kSideNoteHeight = 0.55;  // of the band: a shorter slice is a side note
 
@@ -115,7 +117,8 @@ struct Gutter {
 
 // Gutters of the rows [from, to) within `area`: stretches covered by at most
 // `allowed` rows, at least minGutter wide, with at least minColumn between
-// neighbouring gutters and the area's edges. Left to right, at most
+// neighbouring gutters and the area's edges, and no column under a share of
+// the widest. Left to right, at most
 // kMaxBoundaries.
 std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_t to,
                                 const Stretch& area, double allowed, const Measures& m) {
@@ -138,6 +141,7 @@ std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_
   }
   std::vector<Gutter> gutters;
   double columnStart = area.x0;
+  const double minColumn = m.minColumn;
   bool seenDense = false;
   for (size_t k = 0; k + 1 < steps.size() && gutters.size() < kMaxBoundaries;) {
     if (steps[k].second > allowed) {
@@ -165,10 +169,27 @@ std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_
     k = end;
     if (!seenDense || !dense) continue;
     if (gap.x1 - gap.x0 < m.minGutter) continue;
-    if (gap.x0 - columnStart < m.minColumn) continue;
-    if (area.x1 - gap.x1 < m.minColumn) continue;
+    if (gap.x0 - columnStart < minColumn) continue;
+    if (area.x1 - gap.x1 < minColumn) continue;
     gutters.push_back(gap);
     columnStart = gap.x1;
+  }
+  // A column far narrower than the widest is no column: a block of line
+  // numbers or of short labels before its text.
+  while (!gutters.empty()) {
+    std::vector<double> widths;
+    for (size_t g = 0; g <= gutters.size(); ++g) {
+      const double from = g == 0 ? area.x0 : gutters[g - 1].x1;
+      const double to = g == gutters.size() ? area.x1 : gutters[g].x0;
+      widths.push_back(to - from);
+    }
+    const double widest = *std::max_element(widths.begin(), widths.end());
+    size_t narrow = widths.size();
+    for (size_t c = 0; c < widths.size() && narrow == widths.size(); ++c) {
+      if (widths[c] < kMinColumnShare * widest) narrow = c;
+    }
+    if (narrow == widths.size()) break;
+    gutters.erase(gutters.begin() + static_cast<ptrdiff_t>(std::min(narrow, gutters.size() - 1)));
   }
   return gutters;
 }

@@ -306,17 +306,22 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
     const size_t n = rows[f].cells.size();
     std::vector<std::vector<std::string>> texts;
     std::vector<bool> monospacedRest;
+    bool allMonospaced = true;
     for (size_t r = f; r < e; ++r) {
       std::vector<std::string> row;
       bool mono = true;
       for (size_t i = 0; i < n; ++i) {
         row.push_back(CellText(page, rows[r].cellRuns[i]));
-        for (size_t k : rows[r].cellRuns[i]) mono = mono && (i == 0 || IsMonospaced(page.runs[k]));
+        for (size_t k : rows[r].cellRuns[i]) {
+          const bool fixed = IsMonospaced(page.runs[k]);
+          mono = mono && (i == 0 || fixed);
+          allMonospaced = allMonospaced && fixed;
+        }
       }
       texts.push_back(std::move(row));
       monospacedRest.push_back(mono);
     }
-    if (!IsAlignedGrid(texts, monospacedRest)) {
+    if (!IsAlignedGrid(texts, monospacedRest, allMonospaced)) {
       f = e;
       continue;
     }
@@ -358,9 +363,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
 }  // namespace
 
 bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
-                   const std::vector<bool>& monospacedRest) {
+                   const std::vector<bool>& monospacedRest, bool allMonospaced) {
   if (cells.empty() || cells[0].empty()) return false;
   const size_t rows = cells.size(), n = cells[0].size();
+  size_t wordyColumns = 0;
   for (size_t c = 0; c < n; ++c) {
     size_t wordy = 0;
     for (const std::vector<std::string>& row : cells) {
@@ -368,8 +374,11 @@ bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
       if (EndsHyphenated(row[c])) return false;
       if (CountWords(row[c]) >= kProseWords) ++wordy;
     }
-    if (2 * wordy > rows) return false;
+    if (2 * wordy > rows) ++wordyColumns;
   }
+  // Running text side by side; a table has at most one column of
+  // descriptions. Monospaced lines of many words are a listing's.
+  if (wordyColumns >= 2 || (wordyColumns == 1 && allMonospaced)) return false;
   bool markers = true, numbered = true, monospaced = true;
   long first = 0;
   for (size_t r = 0; r < rows; ++r) {

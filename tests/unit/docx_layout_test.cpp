@@ -140,15 +140,17 @@ TEST(Columns, FullWidthLinesAndPicturesCutThePageIntoBandsReadColumnByColumn) {
   }
 }
 
-// Marker and number columns a few points wide beside their text are no
+// Marker and number columns far narrower than the text beside them are no
 // columns of the page.
 TEST(Columns, NarrowMarkerAndNumberSlicesStayWithTheirText) {
-  for (const char* marker : {"\xE2\x80\xA2", "12"}) {
+  // The last: a device column of console output, 45 pt wide, before lines
+  // of 330 pt.
+  for (const char* marker : {"\xE2\x80\xA2", "12", "8,0     3"}) {
     PageContent page = Page();
     for (int i = 0; i < 20; ++i) {
       page.runs.push_back(MakeRun(marker, 72, 700 - 14 * i));
-      TextRun text = MakeRun("the item's text beside it", 96, 700 - 14 * i);
-      text.x1 = 400;
+      TextRun text = MakeRun("the item's text beside it", 140, 700 - 14 * i);
+      text.x1 = 470;
       page.runs.push_back(text);
     }
     EXPECT_EQ(DetectColumns(page, {}).size(), 1u) << marker;

@@ -385,6 +385,7 @@ struct GridCase {
   std::vector<std::vector<std::string>> cells;
   bool monospacedRest;
   bool grid;
+  bool allMonospaced = false;
   friend void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -393,7 +394,7 @@ class AlignedGrid : public ::testing::TestWithParam<GridCase> {};
 TEST_P(AlignedGrid, OnlyARealGridIsATable) {
   const GridCase& k = GetParam();
   const std::vector<bool> mono(k.cells.size(), k.monospacedRest);
-  EXPECT_EQ(IsAlignedGrid(k.cells, mono), k.grid);
+  EXPECT_EQ(IsAlignedGrid(k.cells, mono, k.monospacedRest && k.allMonospaced), k.grid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -403,13 +404,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Apples", "12", "3.50"}, {"Pears", "7", "2.10"}, {"Plums", "30", "0.90"}},
                  false,
                  true},
-        GridCase{
-            "two columns of prose read across",
-            {{"the river valley morning survey of northern", "fields and its water level was"},
-             {"measured every week during spring teams walked", "along banks recording plants"},
-             {"birds stones with care while farmers described", "harvests from earlier years"}},
-            false,
-            false},
+        GridCase{"two columns of prose read across",
+                 {{"the river valley morning survey of northern", "fields and its water level was"},
+                  {"measured every week during spring teams walked",
+                   "along the banks recording plants and birds"},
+                  {"birds stones with care while farmers described",
+                   "harvests from the earlier years of records"}},
+                 false,
+                 false},
         GridCase{"a word hyphenated at a cell's end",
                  {{"the river", "valley"}, {"survey of pop-", "fields"}, {"ular ones", "water"}},
                  false,
@@ -434,6 +436,19 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         GridCase{"counted rows of a table in a proportional font",
                  {{"7", "Apples"}, {"8", "Pears"}, {"9", "Plums"}},
+                 false,
+                 true},
+        GridCase{"a column of descriptions",
+                 {{"%D", "the event's device as major and minor numbers"},
+                  {"%5p", "a field of five characters for the process"},
+                  {"%a", "the action of the trace as a short code"}},
+                 false,
+                 true},
+        GridCase{"console output",
+                 {{"8,0", "1 0.000000000 697 G W 223490 + 8 [kjournald]"},
+                  {"8,0", "2 0.000001393 697 P N [kjournald]"},
+                  {"8,0", "3 0.000002848 697 Q W 223490 + 8 [kjournald]"}},
+                 true,
                  false,
                  true},
         GridCase{"monospaced numbers that do not count up",
