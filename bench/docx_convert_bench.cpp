@@ -4,7 +4,9 @@
 // whose pictures would cost by their placement if they were rendered at it:
 // a 64 x 64 picture drawn 16000 or 100000 pt large, and a 256 x 256 picture
 // drawn 100 times at 1990 pt, each draw at another offset (targets for
-// these: under a second and under 200 MiB each). Reports pages converted per
+// these: under a second and under 200 MiB each); and a page of 200 text
+// runs each about 10^6 pt wide, set with heavy horizontal scaling (target:
+// under a second and under 100 MB). Reports pages converted per
 // second, the peak resident memory a conversion adds, per page of the
 // document, and the media parts of the package.
 //
@@ -180,6 +182,24 @@ std::string RepeatedPictureDocument(const std::filesystem::path& path) {
   return b.WriteTo(path.string()) ? path.string() : std::string();
 }
 
+// One page of 200 short runs, each stretched by its text matrix to about
+// 10^6 pt (the words are about 25 pt wide unscaled), from x = 72 on, one
+// baseline each, under one ordinary line.
+std::string WideRunsDocument(const std::filesystem::path& path) {
+  PdfBuilder b;
+  Words words;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  page.Text(72, 760, 10, words.Line(40), "Helvetica");  // registers /F1
+  for (int i = 0; i < 200; ++i) {
+    const std::string word = words.Next();
+    // Helvetica's lower-case letters average about 0.5 em: 5 pt each at 10 pt.
+    const double scale = 1e6 / (5.0 * static_cast<double>(word.size()));
+    page.Raw("BT /F1 10 Tf " + std::to_string(scale) + " 0 0 1 72 " +
+             std::to_string(740 - 3.5 * i) + " Tm (" + word + ") Tj ET");
+  }
+  return b.WriteTo(path.string()) ? path.string() : std::string();
+}
+
 // One "Name:   1234 kB" line of /proc/self/status, in KiB; -1 when absent.
 long StatusKiB(const std::string& name) {
   std::ifstream status("/proc/self/status");
@@ -241,11 +261,13 @@ struct Fixture {
     const std::string hugePath = HugePictureDocument(dir / "huge.pdf", 100000);
     const std::string largePath = HugePictureDocument(dir / "large.pdf", 16000);
     const std::string repeatedPath = RepeatedPictureDocument(dir / "repeated.pdf");
+    const std::string widePath = WideRunsDocument(dir / "wide.pdf");
     if (!textPath.empty()) text = LoadDocument(textPath.c_str(), nullptr);
     if (!tablePath.empty()) tables = LoadDocument(tablePath.c_str(), nullptr);
     if (!hugePath.empty()) huge = LoadDocument(hugePath.c_str(), nullptr);
     if (!largePath.empty()) large = LoadDocument(largePath.c_str(), nullptr);
     if (!repeatedPath.empty()) repeated = LoadDocument(repeatedPath.c_str(), nullptr);
+    if (!widePath.empty()) wide = LoadDocument(widePath.c_str(), nullptr);
   }
   ~Fixture() {
     CloseDocument(text);
@@ -253,6 +275,7 @@ struct Fixture {
     CloseDocument(huge);
     CloseDocument(large);
     CloseDocument(repeated);
+    CloseDocument(wide);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
@@ -265,6 +288,7 @@ struct Fixture {
   VorlanDocument huge = nullptr;   // drawn 100000 pt large
   VorlanDocument large = nullptr;  // 16000 pt
   VorlanDocument repeated = nullptr;
+  VorlanDocument wide = nullptr;  // 200 runs of about 10^6 pt
 };
 
 Fixture& Shared() {
@@ -332,5 +356,10 @@ void BM_ConvertRepeatedPicture(benchmark::State& state) {
   Convert(state, Shared().repeated, 1, "repeated");
 }
 BENCHMARK(BM_ConvertRepeatedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Runs whose width dwarfs the page: targets are under a second and under
+// 100 MB of peak growth.
+void BM_ConvertWideRuns(benchmark::State& state) { Convert(state, Shared().wide, 1, "wide"); }
+BENCHMARK(BM_ConvertWideRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

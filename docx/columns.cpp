@@ -1,5 +1,9 @@
-// DetectColumns: gutters found in a coverage histogram of the free runs.
-#include <set>
+// DetectColumns: the page cut into bands between full-width lines, each band
+// cut into columns at its gutters. Gutters are found by sweeping the rows'
+// covered stretches, so the cost depends on the number of runs alone, never
+// on how wide a run claims to be; run extents are clipped to the page.
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "docx/layout.h"
@@ -7,13 +11,262 @@
 namespace vorlan::docx {
 namespace {
 
-constexpr double kBin = 4;
+// A gutter of a page without spanning lines: covered by at most this share
+// of its rows (at least one row may cross it: a heading or a stray wide
+// line). Within a band, no row crosses a gutter.
+constexpr double kGutterShare = 0.02;
+// A page-wide gutter candidate: rows that cross it span the columns (title,
+// author block, figure caption, footnotes, running header), and up to this
+// share of the page's rows may do so.
+constexpr double kSpanningShare = 0.4;
+constexpr double kMinGutter = 12;         // points, or 1.5 x the median text size
+constexpr double kMinColumnWidth = 40;    // points, or 4 x the median text size
+constexpr double kMinColumnShare = 0.25;  // of the widest column beside it
+constexpr int kMaxBoundaries = 3;         // at most four columns
+constexpr double kSideNoteHeight = 0.55;  // of the band: a shorter slice is a side note
+
+struct Stretch {
+  double x0 = 0, x1 = 0;
+};
+
+// The free runs of one baseline, and what of the page they cover.
+struct Row {
+  double baseline = 0;
+  std::vector<int> runs;
+  std::vector<Stretch> covered;  // sorted, disjoint
+};
 
 bool IsFree(const std::vector<bool>& claimed, size_t i) {
   return i >= claimed.size() || !claimed[i];
 }
 
-long LineKey(const TextRun& run) { return std::lround(run.baseline / 2); }
+double Clip(double v, double lo, double hi) {
+  if (std::isnan(v)) return lo;
+  return std::min(hi, std::max(lo, v));
+}
+
+// The page's horizontal extent: its width, or where there is none, the runs'.
+Stretch PageSpan(const PageContent& page, const std::vector<int>& free) {
+  if (std::isfinite(page.width) && page.width > 0) return {0, page.width};
+  Stretch s{0, 0};
+  bool any = false;
+  for (int i : free) {
+    const TextRun& run = page.runs[i];
+    if (!std::isfinite(run.x0) || !std::isfinite(run.x1)) continue;
+    s.x0 = any ? std::min(s.x0, run.x0) : run.x0;
+    s.x1 = any ? std::max(s.x1, run.x1) : run.x1;
+    any = true;
+  }
+  return s;
+}
+
+Stretch Extent(const TextRun& run, const Stretch& page) {
+  const double a = Clip(std::min(run.x0, run.x1), page.x0, page.x1);
+  const double b = Clip(std::max(run.x0, run.x1), page.x0, page.x1);
+  return {a, b};
+}
+
+// Stretches sorted by start, overlapping ones joined; gaps narrower than
+// `bridge` are joined too.
+std::vector<Stretch> Join(std::vector<Stretch> s, double bridge) {
+  SortBy(s, [](const Stretch& x) { return x.x0; });
+  std::vector<Stretch> out;
+  for (const Stretch& x : s) {
+    if (!out.empty() && x.x0 <= out.back().x1 + bridge) {
+      out.back().x1 = std::max(out.back().x1, x.x1);
+    } else {
+      out.push_back(x);
+    }
+  }
+  return out;
+}
+
+std::vector<Row> GroupRows(const PageContent& page, std::vector<int> free, const Stretch& span) {
+  SortBy(
+      free, [&](int i) { return page.runs[i].baseline; }, /*descending=*/true);
+  std::vector<Row> rows;
+  double smallest = 0;
+  for (int i : free) {
+    const TextRun& run = page.runs[i];
+    if (!rows.empty() && std::min(4.0, 0.5 * std::min(run.size, smallest)) >=
+                             std::fabs(run.baseline - rows.back().baseline)) {
+      rows.back().runs.push_back(i);
+      smallest = std::min(smallest, run.size);
+      continue;
+    }
+    rows.push_back({run.baseline, {i}, {}});
+    smallest = run.size;
+  }
+  for (Row& row : rows) {
+    std::vector<Stretch> s;
+    for (int i : row.runs) s.push_back(Extent(page.runs[i], span));
+    row.covered = Join(std::move(s), 0);
+  }
+  return rows;
+}
+
+struct Measures {
+  double minGutter = kMinGutter;
+  double minColumn = kMinColumnWidth;
+};
+
+struct Gutter {
+  double x0 = 0, x1 = 0;
+  double core = 0;  // the middle of its least covered stretch
+};
+
+// Gutters of the rows [from, to) within `area`: stretches covered by at most
+// `allowed` rows, at least minGutter wide, with at least minColumn between
+// neighbouring gutters and the area's edges, and no column under a share of
+// the widest. Left to right, at most
+// kMaxBoundaries.
+std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_t to,
+                                const Stretch& area, double allowed, const Measures& m) {
+  std::vector<std::pair<double, int>> events;
+  for (size_t r = from; r < to; ++r) {
+    for (const Stretch& s : rows[r].covered) {
+      if (!(s.x0 < s.x1)) continue;
+      events.push_back({s.x0, +1});
+      events.push_back({s.x1, -1});
+    }
+  }
+  SortBy(events, [](const std::pair<double, int>& e) { return e.first; });
+  // The coverage as steps: from steps[k].first on, steps[k].second rows.
+  std::vector<std::pair<double, int>> steps;
+  int depth = 0;
+  for (size_t e = 0; e < events.size();) {
+    const double x = events[e].first;
+    while (e < events.size() && events[e].first == x) depth += events[e++].second;
+    steps.push_back({x, depth});
+  }
+  std::vector<Gutter> gutters;
+  double columnStart = area.x0;
+  const double minColumn = m.minColumn;
+  bool seenDense = false;
+  for (size_t k = 0; k + 1 < steps.size() && gutters.size() < kMaxBoundaries;) {
+    if (steps[k].second > allowed) {
+      seenDense = true;
+      ++k;
+      continue;
+    }
+    // A sparse stretch from steps[k] to the next dense step; the least
+    // covered of its pieces is its core.
+    size_t end = k;
+    Gutter gap{steps[k].first, 0, 0};
+    int least = std::numeric_limits<int>::max();
+    double widest = -1;
+    while (end + 1 < steps.size() && steps[end].second <= allowed) {
+      const double w = steps[end + 1].first - steps[end].first;
+      if (steps[end].second < least || (steps[end].second == least && w > widest)) {
+        least = steps[end].second;
+        widest = w;
+        gap.core = (steps[end].first + steps[end + 1].first) / 2;
+      }
+      ++end;
+    }
+    gap.x1 = steps[end].first;
+    const bool dense = steps[end].second > allowed;  // text follows on the right
+    k = end;
+    if (!seenDense || !dense) continue;
+    if (gap.x1 - gap.x0 < m.minGutter) continue;
+    if (gap.x0 - columnStart < minColumn) continue;
+    if (area.x1 - gap.x1 < minColumn) continue;
+    gutters.push_back(gap);
+    columnStart = gap.x1;
+  }
+  // A column far narrower than the widest is no column: a block of line
+  // numbers or of short labels before its text.
+  while (!gutters.empty()) {
+    std::vector<double> widths;
+    for (size_t g = 0; g <= gutters.size(); ++g) {
+      const double from = g == 0 ? area.x0 : gutters[g - 1].x1;
+      const double to = g == gutters.size() ? area.x1 : gutters[g].x0;
+      widths.push_back(to - from);
+    }
+    const double widest = *std::max_element(widths.begin(), widths.end());
+    size_t narrow = widths.size();
+    for (size_t c = 0; c < widths.size() && narrow == widths.size(); ++c) {
+      if (widths[c] < kMinColumnShare * widest) narrow = c;
+    }
+    if (narrow == widths.size()) break;
+    gutters.erase(gutters.begin() + static_cast<ptrdiff_t>(std::min(narrow, gutters.size() - 1)));
+  }
+  return gutters;
+}
+
+// Whether a row's text runs through the core of `gutter` (word gaps
+// narrower than `bridge` bridged).
+bool Crosses(const Row& row, const Gutter& gutter, double bridge) {
+  for (const Stretch& s : Join(row.covered, bridge)) {
+    if (s.x0 < gutter.core && gutter.core < s.x1) return true;
+  }
+  return false;
+}
+
+// The columns of the rows [from, to), left to right, appended to `out`.
+// `allowed` rows may cross a gutter of the band.
+void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
+               double allowed, const Measures& m, const Stretch& span, std::vector<Column>* out) {
+  Box area;
+  bool any = false;
+  for (size_t r = from; r < to; ++r) {
+    for (int i : rows[r].runs) {
+      const TextRun& run = page.runs[i];
+      const Stretch x = Extent(run, span);
+      const double y0 = std::isfinite(run.y0) ? run.y0 : 0;
+      const double y1 = std::isfinite(run.y1) ? run.y1 : y0;
+      area.x0 = any ? std::min(area.x0, x.x0) : x.x0;
+      area.x1 = any ? std::max(area.x1, x.x1) : x.x1;
+      area.y0 = any ? std::min(area.y0, std::min(y0, y1)) : std::min(y0, y1);
+      area.y1 = any ? std::max(area.y1, std::max(y0, y1)) : std::max(y0, y1);
+      any = true;
+    }
+  }
+  std::vector<double> edges = {area.x0};
+  for (const Gutter& g : FindGutters(rows, from, to, {area.x0, area.x1}, allowed, m)) {
+    edges.push_back((g.x0 + g.x1) / 2);
+  }
+  edges.push_back(area.x1);
+
+  const size_t firstOfBand = out->size();
+  const double height = area.y1 - area.y0;
+  for (size_t c = 0; c + 1 < edges.size(); ++c) {
+    const double a = edges[c], b = edges[c + 1];
+    Column slice{a, area.y0, b, area.y1, {}};
+    double low = 0, high = 0, left = a, right = b;
+    for (size_t r = from; r < to; ++r) {
+      for (int i : rows[r].runs) {
+        const TextRun& run = page.runs[i];
+        const Stretch x = Extent(run, span);
+        const double cx = (x.x0 + x.x1) / 2;
+        const bool last = c + 2 == edges.size();
+        if (!(cx >= a - 0.5 && (cx < b || (last && cx <= b + 0.5)))) continue;
+        low = slice.runs.empty() ? run.y0 : std::min(low, run.y0);
+        high = slice.runs.empty() ? run.y1 : std::max(high, run.y1);
+        // The column spans its own text, not half the gutters beside it.
+        left = slice.runs.empty() ? x.x0 : std::min(left, x.x0);
+        right = slice.runs.empty() ? x.x1 : std::max(right, x.x1);
+        slice.runs.push_back(i);
+      }
+    }
+    if (slice.runs.empty()) continue;
+    slice.x0 = left;
+    slice.x1 = right;
+    if (out->size() > firstOfBand && height > 0 && kSideNoteHeight * height > high - low) {
+      Column& last = out->back();  // a side note: folded into its left neighbour
+      last.runs.insert(last.runs.end(), slice.runs.begin(), slice.runs.end());
+      Box box = BoxOf(last);
+      box.Add(BoxOf(slice));
+      SetBox(&last, box);
+    } else {
+      out->push_back(std::move(slice));
+    }
+  }
+  // Runs keep page order within a column.
+  for (size_t c = firstOfBand; c < out->size(); ++c) {
+    std::sort((*out)[c].runs.begin(), (*out)[c].runs.end());
+  }
+}
 
 }  // namespace
 
@@ -24,78 +277,62 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
   }
   if (free.empty()) return {Column{0, 0, page.width, page.height, {}}};
 
-  Box area;
+  const Stretch span = PageSpan(page, free);
   std::vector<double> sizes;
-  std::set<long> lineKeys;
+  for (int i : free) sizes.push_back(page.runs[i].size);
+  const double median = Median(sizes, 11);
+  Measures m;
+  if (std::isfinite(median) && median > 0) {
+    m.minGutter = std::max(kMinGutter, 1.5 * median);
+    m.minColumn = std::max(kMinColumnWidth, 4 * median);
+  }
+  const std::vector<Row> rows = GroupRows(page, free, span);
+
+  // Gutters that most of the page keeps; the rows crossing them span the
+  // columns and cut the page into bands.
+  Box area;
   for (int i : free) {
-    area.Add(BoxOf(page.runs[i]));
-    sizes.push_back(page.runs[i].size);
-    lineKeys.insert(LineKey(page.runs[i]));
+    const Stretch x = Extent(page.runs[i], span);
+    area.Add({x.x0, 0, std::max(x.x1, x.x0 + 1e-3), 1});
   }
-  const double m = Median(sizes, 11);
-  const Column whole{area.x0, area.y0, area.x1, area.y1, free};
-
-  const double first = std::floor(area.x0 / kBin), end = std::ceil(area.x1 / kBin);
-  if (!(first < end) || end - first > 1e6) return {whole};
-  const long bins = static_cast<long>(end - first);
-  std::set<std::pair<long, long>> covered;  // (bin, line key)
-  for (int i : free) {
-    const TextRun& run = page.runs[i];
-    const double from = std::floor(run.x0 / kBin), to = std::ceil(run.x1 / kBin);
-    if (!(from < to) || to - from > 1e6) continue;
-    for (double k = from; k < to; ++k) {
-      const long bin = static_cast<long>(k - first);
-      if (bin >= 0 && bin < bins) covered.insert({bin, LineKey(run)});
+  const std::vector<Gutter> candidates =
+      FindGutters(rows, 0, rows.size(), {area.x0, area.x1},
+                  std::ceil(kSpanningShare * static_cast<double>(rows.size())), m);
+  std::vector<bool> spanning(rows.size(), false);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (const Gutter& g : candidates) {
+      if (Crosses(rows[r], g, 0.5 * m.minGutter)) spanning[r] = true;
     }
   }
-  std::vector<int> count(static_cast<size_t>(bins), 0);
-  for (const auto& [bin, key] : covered) ++count[static_cast<size_t>(bin)];
-  const double emptyLimit = std::ceil(0.02 * static_cast<double>(lineKeys.size()));
-
-  std::vector<double> edges = {area.x0};
-  int boundaries = 0;
-  for (long s = 0; s < bins && boundaries < 3;) {
-    if (count[static_cast<size_t>(s)] > emptyLimit) {
-      ++s;
-      continue;
+  // A picture across the gutters (a spanning figure) also ends a band.
+  std::vector<bool> cutAfter(rows.size(), false);
+  for (const ImageItem& image : page.images) {
+    const Row box{0, {}, {{std::max(image.x0, span.x0), std::min(image.x1, span.x1)}}};
+    bool across = false;
+    for (const Gutter& g : candidates) across = across || Crosses(box, g, 0);
+    if (!across) continue;
+    const double cy = (image.y0 + image.y1) / 2;
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+      if (rows[r].baseline > cy && cy > rows[r + 1].baseline) cutAfter[r] = true;
     }
-    long g = s;
-    while (g < bins && count[static_cast<size_t>(g)] <= emptyLimit) ++g;
-    if ((g - s) * kBin >= std::max(12.0, 1.5 * m) && s != 0 && g != bins) {
-      edges.push_back(((s + g) / 2.0) * kBin + first * kBin);
-      ++boundaries;
-    }
-    s = g;
   }
-  edges.push_back(area.x1);
-  SortBy(edges, [](double v) { return v; });
-
   std::vector<Column> columns;
-  const double height = area.y1 - area.y0;
-  for (size_t c = 0; c + 1 < edges.size(); ++c) {
-    const double a = edges[c], b = edges[c + 1];
-    Column slice{a, area.y0, b, area.y1, {}};
-    double low = 0, high = 0;
-    for (int i : free) {
-      const TextRun& run = page.runs[i];
-      const double cx = (run.x0 + run.x1) / 2;
-      if (!(cx >= a - 0.5 && cx < b + 0.5)) continue;
-      low = slice.runs.empty() ? run.y0 : std::min(low, run.y0);
-      high = slice.runs.empty() ? run.y1 : std::max(high, run.y1);
-      slice.runs.push_back(i);
-    }
-    if (slice.runs.empty()) continue;
-    if (!columns.empty() && height > 0 && 0.55 * height > high - low) {
-      Column& last = columns.back();  // a side note: folded into its left neighbour
-      last.runs.insert(last.runs.end(), slice.runs.begin(), slice.runs.end());
-      Box box = BoxOf(last);
-      box.Add(BoxOf(slice));
-      SetBox(&last, box);
-    } else {
-      columns.push_back(std::move(slice));
-    }
+  if (candidates.empty()) {
+    // One band: the whole page, where a heading or a stray wide line may
+    // cross a gutter.
+    const double allowed = std::ceil(kGutterShare * static_cast<double>(rows.size()));
+    SliceBand(page, rows, 0, rows.size(), allowed, m, span, &columns);
   }
-  if (columns.empty()) return {whole};
+  for (size_t from = 0; !candidates.empty() && from < rows.size();) {
+    size_t to = from + 1;
+    while (to < rows.size() && spanning[to] == spanning[from] && !cutAfter[to - 1]) ++to;
+    SliceBand(page, rows, from, to, 0, m, span, &columns);
+    from = to;
+  }
+  if (columns.empty()) {
+    Column whole{area.x0, 0, area.x1, page.height, free};
+    return {whole};
+  }
   return columns;
 }
 

@@ -13,8 +13,11 @@ namespace vorlan::docx {
 // A run's text, style and box as a span.
 Span SpanOf(const TextRun& run);
 
-// `claimed` has one entry per run of the page (true: in a table); it may be
-// shorter, missing entries counting as free.
+// The page's free runs as columns in reading order: band by band from the
+// top (bands lie between lines and pictures that cross the page's gutters),
+// each band's columns left to right. `claimed` has one entry per run of the
+// page (true: in a table); it may be shorter, missing entries counting as
+// free.
 std::vector<Column> DetectColumns(const PageContent& page, const std::vector<bool>& claimed);
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns);
 void MarkScripts(Line& line);

@@ -1,4 +1,5 @@
 // BuildLines, MarkScripts and MergeSpans.
+#include <algorithm>
 #include <cstring>
 
 #include "docx/bidi.h"
@@ -107,12 +108,18 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       Span& last = line.spans.back();
       size_t at = 0;
       const uint32_t cp = LastCodePoint(last.text, &at);
-      if (cp != 0x2D && cp != 0xAD && cp != 0x2010) continue;
+      // The engine gives a hyphen that ends a line as U+0002.
+      if (cp != 0x2D && cp != 0xAD && cp != 0x2010 && cp != 0x02) continue;
       const char firstChar = next.spans.front().text.empty() ? 0 : next.spans.front().text[0];
       if (!(firstChar >= 'a' && firstChar <= 'z')) continue;
       if ((last.x1 - columns[c].x0) / columnWidth < 0.85) continue;
       last.text.erase(at);
       line.hyphenated = true;
+    }
+    // A line-end hyphen that joins nothing stays a hyphen.
+    for (size_t k = firstOfColumn; k < result.size(); ++k) {
+      for (Span& span : result[k].spans)
+        std::replace(span.text.begin(), span.text.end(), '\x02', '-');
     }
   }
   return result;

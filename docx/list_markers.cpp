@@ -151,6 +151,14 @@ const MarkerReading* SequenceReading(const ListMarker& marker, const ListMarker*
   return nullptr;
 }
 
+bool IsBareMarker(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  if (end == 0) return false;
+  const std::string bare = text.substr(0, end) + " ";
+  return ParseListMarker(bare).length == bare.size();
+}
+
 bool MarkerLineStartsItem(const Paragraph& current, const Line& g, const Line& e, double pitch,
                           const Column& column) {
   const ListMarker m = ParseListMarker(LineText(e, 24));

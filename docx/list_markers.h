@@ -40,6 +40,10 @@ struct ListMarker {
 // The marker at the start of `text`, if any.
 ListMarker ParseListMarker(const std::string& text);
 
+// Whether `text` (trailing blanks aside) is a list marker and nothing else:
+// a bullet glyph or a label such as "3." or "(b)" set apart from its item.
+bool IsBareMarker(const std::string& text);
+
 // The reading of `marker` that continues `previous` (the item before it in
 // its list; null when there is none) or is continued by `next` (the one
 // after it): same label, same format, values one apart. Null when neither

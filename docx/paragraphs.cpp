@@ -3,14 +3,19 @@
 #include "docx/document_model.h"
 #include "docx/layout.h"
 #include "docx/list_markers.h"
+#include "docx/monospace.h"
 
 namespace vorlan::docx {
 namespace {
 
 double FirstSize(const Line& line) { return line.spans.empty() ? 0 : line.spans.front().size; }
 
+// The family of the line's text; a list marker set apart (a bullet in a
+// symbol font) says nothing about it.
 const std::string* FirstFamily(const Line& line) {
-  for (const Span& s : line.spans) {
+  for (size_t i = 0; i < line.spans.size(); ++i) {
+    const Span& s = line.spans[i];
+    if (i == 0 && line.spans.size() > 1 && IsBareMarker(s.text)) continue;
     if (!s.family.empty()) return &s.family;
   }
   return nullptr;
@@ -22,10 +27,22 @@ const std::string* FirstFamily(const Line& line) {
 constexpr double kLoneGapLines = 2.5;
 constexpr size_t kReliablePitchDrops = 3;
 
+// Most of the line's text in a fixed-pitch font: a line of code or of a
+// typewritten page, which keeps its own line.
+bool IsMonospacedLine(const Line& line) {
+  size_t bytes = 0, mono = 0;
+  for (const Span& s : line.spans) {
+    bytes += s.text.size();
+    if (IsMonospacedFontName(s.family)) mono += s.text.size();
+  }
+  return bytes > 0 && 2 * mono > bytes;
+}
+
 bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, bool fewLines,
                         double typical, const Column& column) {
   const Line& g = current.lines.back();
   if (g.hyphenated) return false;  // the word continues on this line
+  if (IsMonospacedLine(g) && IsMonospacedLine(e)) return true;
   // Items set at the body's line pitch would otherwise run together into
   // one paragraph and the list would be lost.
   if (MarkerLineStartsItem(current, g, e, pitch, column)) return true;

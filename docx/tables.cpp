@@ -7,6 +7,8 @@
 
 #include "docx/bidi.h"
 #include "docx/layout.h"
+#include "docx/list_markers.h"
+#include "docx/monospace.h"
 
 namespace vorlan::docx {
 namespace {
@@ -182,6 +184,65 @@ struct TextRow {
   std::vector<std::vector<size_t>> cellRuns;
 };
 
+// A cell holding this many words or more is a line of running text.
+constexpr size_t kProseWords = 6;
+
+// A cell's text: its runs left to right, a space where a gap shows.
+std::string CellText(const PageContent& page, std::vector<size_t> runs) {
+  SortBy(runs, [&](size_t i) { return page.runs[i].x0; });
+  std::string text;
+  const TextRun* prev = nullptr;
+  for (size_t i : runs) {
+    const TextRun& run = page.runs[i];
+    if (prev && run.x0 - prev->x1 > 0.2 * std::max(run.size, prev->size)) text += ' ';
+    text += run.text;
+    prev = &run;
+  }
+  return text;
+}
+
+size_t CountWords(const std::string& text) {
+  size_t words = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    if (!blank && !inWord) ++words;
+    inWord = !blank;
+  }
+  return words;
+}
+
+// A word broken at the cell's end: a letter, then a hyphen (or a soft one).
+bool EndsHyphenated(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  const std::string t = text.substr(0, end);
+  size_t before = 0;
+  if (t.size() >= 2 && t.back() == '-') {
+    before = t.size() - 1;
+  } else if (t.size() >= 3 && t.compare(t.size() - 2, 2, "\xC2\xAD") == 0) {
+    before = t.size() - 2;
+  } else {
+    return false;
+  }
+  const unsigned char c = static_cast<unsigned char>(t[before - 1]);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+bool ParseInteger(const std::string& text, long* value) {
+  size_t start = 0, end = text.size();
+  while (start < end && text[start] == ' ') ++start;
+  while (end > start && text[end - 1] == ' ') --end;
+  if (end == start || end - start > 6) return false;
+  long v = 0;
+  for (size_t i = start; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  *value = v;
+  return true;
+}
+
 // The text-aligned pass over the runs still free.
 void FindAlignedTables(const PageContent& page, DetectedTables* out) {
   std::vector<size_t> free;
@@ -243,6 +304,27 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
       continue;
     }
     const size_t n = rows[f].cells.size();
+    std::vector<std::vector<std::string>> texts;
+    std::vector<bool> monospacedRest;
+    bool allMonospaced = true;
+    for (size_t r = f; r < e; ++r) {
+      std::vector<std::string> row;
+      bool mono = true;
+      for (size_t i = 0; i < n; ++i) {
+        row.push_back(CellText(page, rows[r].cellRuns[i]));
+        for (size_t k : rows[r].cellRuns[i]) {
+          const bool fixed = IsMonospaced(page.runs[k]);
+          mono = mono && (i == 0 || fixed);
+          allMonospaced = allMonospaced && fixed;
+        }
+      }
+      texts.push_back(std::move(row));
+      monospacedRest.push_back(mono);
+    }
+    if (!IsAlignedGrid(texts, monospacedRest, allMonospaced)) {
+      f = e;
+      continue;
+    }
     std::vector<double> L(n, 0), R(n, 0);
     for (size_t r = f; r < e; ++r) {
       for (size_t i = 0; i < n; ++i) {
@@ -279,6 +361,37 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
 }
 
 }  // namespace
+
+bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
+                   const std::vector<bool>& monospacedRest, bool allMonospaced) {
+  if (cells.empty() || cells[0].empty()) return false;
+  const size_t rows = cells.size(), n = cells[0].size();
+  size_t wordyColumns = 0;
+  for (size_t c = 0; c < n; ++c) {
+    size_t wordy = 0;
+    for (const std::vector<std::string>& row : cells) {
+      if (c >= row.size()) return false;
+      if (EndsHyphenated(row[c])) return false;
+      if (CountWords(row[c]) >= kProseWords) ++wordy;
+    }
+    if (2 * wordy > rows) ++wordyColumns;
+  }
+  // Running text side by side; a table has at most one column of
+  // descriptions. Monospaced lines of many words are a listing's.
+  if (wordyColumns >= 2 || (wordyColumns == 1 && allMonospaced)) return false;
+  bool markers = true, numbered = true, monospaced = true;
+  long first = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    markers = markers && IsBareMarker(cells[r][0]);
+    long value = 0;
+    numbered = numbered && ParseInteger(cells[r][0], &value) &&
+               (r == 0 || value == first + static_cast<long>(r));
+    if (r == 0) first = value;
+    monospaced = monospaced && r < monospacedRest.size() && monospacedRest[r];
+  }
+  if (markers) return false;
+  return !(numbered && monospaced);
+}
 
 Rulings CollectRulings(const std::vector<PathBox>& paths) {
   std::vector<RuleLine> horizontal, vertical;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,17 @@ std::vector<MergedArea> FindMergedAreas(const Rulings& rulings, const std::vecto
                                         const std::vector<double>& v);
 
 DetectedTables DetectTables(const PageContent& page);
+
+// Whether rows of aligned cells (`cells[r][c]`, the text of row r's cell c)
+// are a grid and not something else that lines up: lines of running text
+// side by side (columns read across: two or more columns whose cells hold
+// many words on most rows, or a word hyphenated at a cell's end), a list
+// whose markers stand apart from their items (a first column of bullets or
+// labels alone), or a listing: a first column counting up by one with
+// every row's other cells monospaced (`monospacedRest[r]`), or monospaced
+// cells throughout (`allMonospaced`) with one column of many words.
+bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
+                   const std::vector<bool>& monospacedRest, bool allMonospaced);
 
 // A cell's paragraph from its runs (it may have no lines).
 Paragraph BuildCellParagraph(const std::vector<const TextRun*>& runs);

@@ -71,7 +71,16 @@ TEST(DocxContent, LibreOfficeReprintsEveryFixture) {
   ASSERT_EQ(lo.exitCode, 0) << lo.output;
   for (size_t i = 0; i < fixtures.size(); ++i) {
     const std::string printed = out + "/lo-" + fixtures[i].name + ".pdf";
-    const std::vector<std::string> words = EngineWords(printed);
+    // The labels LibreOffice prints for list items ("•", "3.") come from
+    // the numbering definitions, not from the body's text.
+    std::vector<std::string> words;
+    for (const std::string& w : EngineWords(printed)) {
+      const bool label =
+          w == "\xE2\x80\xA2" ||
+          (w.size() >= 2 && w.back() == '.' &&
+           std::all_of(w.begin(), w.end() - 1, [](char c) { return c >= '0' && c <= '9'; }));
+      if (!label) words.push_back(w);
+    }
     EXPECT_GE(WordF1(bodyWords[i], words), 0.99)
         << fixtures[i].name << " as printed by LibreOffice";
   }

@@ -309,6 +309,182 @@ PdfBuilder HebrewDocument() {
   return b;
 }
 
+namespace {
+
+// Lines of prose for a column of `maxChars` characters; every `hyphenEvery`-th
+// line (0: none) is filled out and ends with the first part of a word
+// broken by a hyphen, the next line starting with its rest.
+std::vector<std::string> ColumnLines(unsigned seed, int words, size_t maxChars, int hyphenEvery) {
+  std::vector<std::string> lines = Lines(ProseWords(seed, words), maxChars);
+  if (hyphenEvery <= 0) return lines;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if ((i + 1) % static_cast<size_t>(hyphenEvery) != 0) continue;
+    while (lines[i].size() < maxChars) lines[i] += " a";  // a full line, as typeset
+    lines[i] += " pop-";
+    lines[i + 1] = "ular " + lines[i + 1];
+  }
+  return lines;
+}
+
+// `lines` from `top` down at a 12.5 pt pitch in 10-point Times; returns the
+// baseline under the last one.
+double ColumnText(PdfPageBuilder& page, double x, double top,
+                  const std::vector<std::string>& lines) {
+  double y = top;
+  for (const std::string& line : lines) {
+    page.Text(x, y, 10, line, "Times-Roman");
+    y -= 12.5;
+  }
+  return y;
+}
+
+// A line centred on the page between 72 and 540 (Times is about half an em
+// wide per character).
+void Centred(PdfPageBuilder& page, double y, double size, const std::string& text,
+             const std::string& font) {
+  const double width = 0.5 * size * static_cast<double>(text.size());
+  page.Text(306 - width / 2, y, size, text, font);
+}
+
+}  // namespace
+
+PdfBuilder TwoColumnPaperDocument() {
+  PdfBuilder b;
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 32 * 16; ++i) {
+    rgb.push_back(static_cast<uint8_t>(i * 5));
+    rgb.push_back(90);
+    rgb.push_back(static_cast<uint8_t>(255 - i / 2));
+  }
+  for (unsigned p = 0; p < 2; ++p) {
+    auto& page = b.AddPage();
+    page.Text(72, 760, 8, "Northern Field Studies, volume 3", "Times-Italic");
+    page.Text(520, 760, 8, std::to_string(p + 11), "Times-Roman");
+    double top = 700;
+    if (p == 0) {
+      Centred(page, 728, 17, "Water levels of the northern valley", "Times-Bold");
+      Centred(page, 710, 10, "Ada Fielding, Bruno Marsh and Clara Stone", "Times-Roman");
+      Centred(page, 698, 9, "Institute of River Surveys, Lowmeadow", "Times-Italic");
+      top = 670;
+    }
+    // Two columns on exactly the same baselines, then the figure across both.
+    const int rows = 16;
+    std::vector<std::string> left = ColumnLines(300 + p, 140, 44, 7);
+    std::vector<std::string> right = ColumnLines(310 + p, 140, 44, 5);
+    left.resize(rows);
+    right.resize(rows);
+    double y = ColumnText(page, 72, top, left);
+    ColumnText(page, 320, top, right);
+    const double figureTop = y - 6;
+    page.Image(32, 16, rgb, 72, figureTop - 150, 468, 150);
+    Centred(page, figureTop - 166, 9,
+            "Figure " + std::to_string(p + 1) + ": levels measured along the banks every week",
+            "Times-Italic");
+    const double below = figureTop - 190;
+    std::vector<std::string> left2 = ColumnLines(320 + p, 140, 44, 6);
+    std::vector<std::string> right2 = ColumnLines(330 + p, 140, 44, 0);
+    const int rows2 = static_cast<int>((below - 120) / 12.5);
+    left2.resize(static_cast<size_t>(rows2));
+    right2.resize(static_cast<size_t>(rows2));
+    ColumnText(page, 72, below, left2);
+    ColumnText(page, 320, below, right2);
+    page.Line(72, 96, 160, 96, 0.5);
+    page.Text(72, 86, 7,
+              "Permission to make copies of this survey for field teams is granted without fee "
+              "provided that copies carry this notice",
+              "Times-Roman");
+    page.Text(72, 77, 7, "and the full citation on the first page of the report.", "Times-Roman");
+  }
+  return b;
+}
+
+PdfBuilder AlignedColumnsDocument() {
+  PdfBuilder b;
+  for (unsigned p = 0; p < 2; ++p) {
+    auto& page = b.AddPage();
+    std::vector<std::string> left = ColumnLines(400 + p, 400, 46, 4);
+    std::vector<std::string> right = ColumnLines(410 + p, 400, 46, 3);
+    const size_t rows = 50;
+    left.resize(rows);
+    right.resize(rows);
+    ColumnText(page, 72, 720, left);
+    ColumnText(page, 318, 720, right);
+  }
+  return b;
+}
+
+PdfBuilder SeparateBulletsDocument() {
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  double y = Paragraphs(page, 500, 72, 720, 600, 88, 40);
+  const std::vector<std::string> items = Lines(ProseWords(501, 120), 60);
+  for (size_t i = 0; i < 8 && i < items.size(); ++i) {
+    page.Text(80, y, 11, "\x95", "Helvetica");  // the bullet, a run of its own
+    page.Text(92, y, 11, items[i], "Times-Roman");
+    y -= 14;
+    if (i == 2) {  // an item that wraps under its text
+      page.Text(92, y, 11, "and under the first line of its item", "Times-Roman");
+      y -= 14;
+    }
+  }
+  y -= 12;
+  const std::vector<std::string> steps = Lines(ProseWords(502, 80), 60);
+  for (size_t i = 0; i < 5 && i < steps.size(); ++i) {
+    page.Text(80, y, 11, std::to_string(i + 1) + ".", "Times-Roman");
+    page.Text(96, y, 11, steps[i], "Times-Roman");
+    y -= 14;
+  }
+  Paragraphs(page, 503, 72, y - 12, 300, 88, 40);
+  return b;
+}
+
+PdfBuilder NumberedListingDocument() {
+  PdfBuilder b;
+  static const char* const kCode[] = {"#include <stdio.h>",
+                                      "",
+                                      "static int levels[64];",
+                                      "",
+                                      "int average(int count) {",
+                                      "  int total = 0;",
+                                      "  for (int i = 0; i < count; ++i) {",
+                                      "    total += levels[i];",
+                                      "  }",
+                                      "  return count > 0 ? total / count : 0;",
+                                      "}",
+                                      "",
+                                      "int main(void) {",
+                                      "  for (int week = 0; week < 52; ++week) {",
+                                      "    levels[week % 64] = week * 3;",
+                                      "  }",
+                                      "  printf(\"%d\\n\", average(52));",
+                                      "  return 0;",
+                                      "}"};
+  auto& page = b.AddPage();
+  double y = Paragraphs(page, 600, 72, 720, 620, 88, 50);
+  int number = 1;
+  for (int pass = 0; pass < 2 && y > 120; ++pass) {
+    for (const char* line : kCode) {
+      if (number > 30) break;
+      const std::string n = std::to_string(number++);
+      page.Text(96 - 5.4 * static_cast<double>(n.size()), y, 9, n, "Courier");
+      if (*line) page.Text(108, y, 9, line, "Courier");
+      y -= 11;
+    }
+  }
+  Paragraphs(page, 601, 72, y - 14, 80, 88, 40);
+  return b;
+}
+
+const std::vector<NamedFixture>& LayoutFixtures() {
+  static const std::vector<NamedFixture> fixtures = {
+      {"two-column-paper", TwoColumnPaperDocument, false},
+      {"aligned-columns", AlignedColumnsDocument, false},
+      {"separate-bullets", SeparateBulletsDocument, false},
+      {"numbered-listing", NumberedListingDocument, false},
+  };
+  return fixtures;
+}
+
 const std::vector<NamedFixture>& FidelityFixtures() {
   static const std::vector<NamedFixture> fixtures = {
       {"single-column", SingleColumnDocument, false},
@@ -326,6 +502,7 @@ std::vector<NamedFixture> AllConversionFixtures() {
   fixtures.push_back({"header-line-first-page", HeaderLineFirstPageDocument, false});
   fixtures.push_back({"mixed-orientation", MixedOrientationDocument, false});
   fixtures.push_back({"merged-cells", MergedCellsDocument, true});
+  for (const NamedFixture& f : LayoutFixtures()) fixtures.push_back(f);
   return fixtures;
 }
 

@@ -45,6 +45,22 @@ PdfBuilder MixedOrientationDocument();
 // whose first column has a cell spanning two rows, then a paragraph.
 PdfBuilder MergedCellsDocument();
 
+// Layouts whose reading order and structure are easy to get wrong:
+// A two-column paper: a running header, a centred title and author block
+// across the page, two columns whose baselines line up exactly, a figure
+// and its caption across both columns, two more columns under it, and a
+// footnote across the bottom under a short rule. Written in reading order.
+PdfBuilder TwoColumnPaperDocument();
+// Two pages of two columns on the same baselines, with words hyphenated at
+// the ends of lines.
+PdfBuilder AlignedColumnsDocument();
+// A list whose bullets (and a numbered list whose labels) are runs of their
+// own, apart from the items' text; one item wraps.
+PdfBuilder SeparateBulletsDocument();
+// A listing of 30 numbered lines of code in Courier between two paragraphs,
+// the line numbers right-aligned in runs of their own.
+PdfBuilder NumberedListingDocument();
+
 // UTF-8 to code points and back (BMP only), for right-to-left fixtures and
 // the tests that read them.
 std::u32string Utf32(const std::string& utf8);
@@ -69,8 +85,10 @@ struct NamedFixture {
   friend void PrintTo(const NamedFixture& c, std::ostream* os) { *os << c.name; }
 };
 const std::vector<NamedFixture>& FidelityFixtures();
+// The four layout fixtures above: no table in any of them.
+const std::vector<NamedFixture>& LayoutFixtures();
 // The fidelity fixtures, the running-headers document, the page geometry
-// documents and the merged-cells document.
+// documents, the merged-cells document and the layout fixtures.
 std::vector<NamedFixture> AllConversionFixtures();
 
 }  // namespace vorlan::testing

@@ -131,7 +131,11 @@ std::vector<std::string> EngineWords(const std::string& pdfPath) {
     if (chars <= 0) continue;
     std::vector<uint16_t> units(static_cast<size_t>(chars) + 1);
     const int written = FPDFText_GetText(textPage.get(), 0, chars, units.data());
-    text += vorlan::Utf16ToUtf8(units.data(), std::max(0, written - 1));
+    units.resize(static_cast<size_t>(std::max(0, written - 1)));
+    // A hyphen that breaks a word at a line's end comes as U+FFFE, the word
+    // already joined: it reads as the whole word.
+    std::erase(units, static_cast<uint16_t>(0xFFFE));
+    text += vorlan::Utf16ToUtf8(units.data(), static_cast<int>(units.size()));
     text += '\n';
   }
   return SplitWords(text);

@@ -82,6 +82,103 @@ TEST(Columns, AtMostFourColumns) {
   EXPECT_EQ(DetectColumns(page, {}).size(), 4u);
 }
 
+// Which column (in reading order) holds each run; -1 for none, -2 for
+// more than one.
+std::vector<int> ColumnOfRuns(const PageContent& page, const std::vector<Column>& columns) {
+  std::vector<int> of(page.runs.size(), -1);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    for (int i : columns[c].runs)
+      of[static_cast<size_t>(i)] = of[static_cast<size_t>(i)] == -1 ? static_cast<int>(c) : -2;
+  }
+  return of;
+}
+
+// A two-column page with a title, a figure and a footnote across both
+// columns; the columns' baselines line up exactly, and the lines of both
+// columns cross the figure's band at no point.
+TEST(Columns, FullWidthLinesAndPicturesCutThePageIntoBandsReadColumnByColumn) {
+  for (bool picture : {false, true}) {
+    PageContent page = Page();
+    TextRun title = MakeRun("A title set across both columns of the page", 90, 730, 16);
+    page.runs.push_back(title);         // 0
+    AddBlock(page, 72, 290, 700, 12);   // 1-12: top left
+    AddBlock(page, 322, 540, 700, 12);  // 13-24: top right
+    if (picture) {
+      ImageItem figure;
+      SetBox(&figure, Box{72, 400, 540, 520});
+      page.images.push_back(figure);
+    } else {
+      TextRun caption = MakeRun("Figure 1: a caption as wide as the page is set here", 72, 510);
+      caption.x1 = 540;
+      page.runs.push_back(caption);  // 25
+    }
+    AddBlock(page, 72, 290, 380, 14);  // top-left band's twin under the figure
+    AddBlock(page, 322, 540, 380, 14);
+    TextRun note = MakeRun("A footnote set across the bottom of the page", 72, 90, 8);
+    note.x1 = 540;
+    page.runs.push_back(note);
+    const std::vector<Column> columns = DetectColumns(page, {});
+    const std::vector<int> of = ColumnOfRuns(page, columns);
+    const int shift = picture ? 0 : 1;
+    for (int c : of) EXPECT_GE(c, 0) << "a run in no column or in two";
+    // Reading order: title, top left, top right, (caption), bottom left,
+    // bottom right, footnote.
+    EXPECT_LT(of[0], of[1]);
+    EXPECT_NE(of[1], of[13]);
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(of[i], of[1]) << i;
+    for (int i = 13; i <= 24; ++i) EXPECT_EQ(of[i], of[13]) << i;
+    EXPECT_LT(of[1], of[13]);
+    const int bottomLeft = 25 + shift, bottomRight = 39 + shift;
+    EXPECT_LT(of[13], of[bottomLeft]);
+    EXPECT_NE(of[bottomLeft], of[bottomRight]);
+    EXPECT_LT(of[bottomLeft], of[bottomRight]);
+    EXPECT_LT(of[bottomRight], of.back());
+    for (const Line& line : BuildLines(page, columns)) {
+      EXPECT_TRUE(line.x1 <= 306 || line.x0 >= 306 || line.spans.size() == 1)
+          << "a line joined the two columns";
+    }
+  }
+}
+
+// Marker and number columns far narrower than the text beside them are no
+// columns of the page.
+TEST(Columns, NarrowMarkerAndNumberSlicesStayWithTheirText) {
+  // The last: a device column of console output, 45 pt wide, before lines
+  // of 330 pt.
+  for (const char* marker : {"\xE2\x80\xA2", "12", "8,0     3"}) {
+    PageContent page = Page();
+    for (int i = 0; i < 20; ++i) {
+      page.runs.push_back(MakeRun(marker, 72, 700 - 14 * i));
+      TextRun text = MakeRun("the item's text beside it", 140, 700 - 14 * i);
+      text.x1 = 470;
+      page.runs.push_back(text);
+    }
+    EXPECT_EQ(DetectColumns(page, {}).size(), 1u) << marker;
+  }
+}
+
+// Runs far wider than the page (heavy horizontal scaling), or with no
+// usable coordinates: every run lands in one column, every column lies on
+// the page.
+TEST(Columns, RunsWiderThanThePageAreClippedToIt) {
+  PageContent page = Page(612, 792);
+  for (int i = 0; i < 200; ++i) {
+    TextRun run = MakeRun("wide", 72, 740 - 3.5 * i);
+    run.x1 = 72 + 1e6;
+    page.runs.push_back(run);
+  }
+  TextRun broken = MakeRun("nan", 72, 20);
+  broken.x0 = std::numeric_limits<double>::quiet_NaN();
+  broken.x1 = std::numeric_limits<double>::infinity();
+  page.runs.push_back(broken);
+  const std::vector<Column> columns = DetectColumns(page, {});
+  for (int c : ColumnOfRuns(page, columns)) EXPECT_GE(c, 0);
+  for (const Column& column : columns) {
+    EXPECT_GE(column.x0, 0);
+    EXPECT_LE(column.x1, 612);
+  }
+}
+
 TEST(Lines, HyphensRejoinOnlyForALowerCaseContinuationOfAFullLine) {
   struct Case {
     const char* next;

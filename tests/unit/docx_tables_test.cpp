@@ -376,3 +376,105 @@ TEST(CellParagraphs, LinesAndWordSpaces) {
 
 }  // namespace
 }  // namespace vorlan::docx
+
+namespace vorlan::docx {
+namespace {
+
+struct GridCase {
+  const char* name;
+  std::vector<std::vector<std::string>> cells;
+  bool monospacedRest;
+  bool grid;
+  bool allMonospaced = false;
+  friend void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AlignedGrid : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(AlignedGrid, OnlyARealGridIsATable) {
+  const GridCase& k = GetParam();
+  const std::vector<bool> mono(k.cells.size(), k.monospacedRest);
+  EXPECT_EQ(IsAlignedGrid(k.cells, mono, k.monospacedRest && k.allMonospaced), k.grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlignedGrid,
+    ::testing::Values(
+        GridCase{"prices",
+                 {{"Apples", "12", "3.50"}, {"Pears", "7", "2.10"}, {"Plums", "30", "0.90"}},
+                 false,
+                 true},
+        GridCase{"two columns of prose read across",
+                 {{"the river valley morning survey of northern", "fields and its water level was"},
+                  {"measured every week during spring teams walked",
+                   "along the banks recording plants and birds"},
+                  {"birds stones with care while farmers described",
+                   "harvests from the earlier years of records"}},
+                 false,
+                 false},
+        GridCase{"a word hyphenated at a cell's end",
+                 {{"the river", "valley"}, {"survey of pop-", "fields"}, {"ular ones", "water"}},
+                 false,
+                 false},
+        GridCase{"a dash alone in a cell",
+                 {{"Apples", "-"}, {"Pears", "7"}, {"Plums", "-"}},
+                 false,
+                 true},
+        GridCase{"bullets set apart",
+                 {{"\xE2\x80\xA2", "first item"},
+                  {"\xE2\x80\xA2", "second item"},
+                  {"\xE2\x80\xA2", "third item"}},
+                 false,
+                 false},
+        GridCase{"labels set apart",
+                 {{"1.", "first step"}, {"2.", "second step"}, {"3.", "third"}},
+                 false,
+                 false},
+        GridCase{"a numbered listing",
+                 {{"7", "int total = 0;"}, {"8", "for (;;) {"}, {"9", "}"}},
+                 true,
+                 false},
+        GridCase{"counted rows of a table in a proportional font",
+                 {{"7", "Apples"}, {"8", "Pears"}, {"9", "Plums"}},
+                 false,
+                 true},
+        GridCase{"a column of descriptions",
+                 {{"%D", "the event's device as major and minor numbers"},
+                  {"%5p", "a field of five characters for the process"},
+                  {"%a", "the action of the trace as a short code"}},
+                 false,
+                 true},
+        GridCase{"console output",
+                 {{"8,0", "1 0.000000000 697 G W 223490 + 8 [kjournald]"},
+                  {"8,0", "2 0.000001393 697 P N [kjournald]"},
+                  {"8,0", "3 0.000002848 697 Q W 223490 + 8 [kjournald]"}},
+                 true,
+                 false,
+                 true},
+        GridCase{"monospaced numbers that do not count up",
+                 {{"7", "0x10"}, {"12", "0x20"}, {"9", "0x30"}},
+                 true,
+                 true}),
+    [](const auto& info) {
+      std::string name;
+      for (char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// Two columns of running text on the same baselines: no table, every run
+// left free for layout analysis.
+TEST(AlignedTables, TwoColumnsOfProseOnTheSameBaselinesAreNoTable) {
+  PageContent page = Page();
+  for (int r = 0; r < 12; ++r) {
+    const double y = 700 - 14 * r;
+    page.runs.push_back(MakeRun("lines of running text in the left column", 72, y));
+    page.runs.push_back(MakeRun("and more words of prose in the right one", 320, y));
+  }
+  const DetectedTables found = DetectTables(page);
+  EXPECT_TRUE(found.tables.empty());
+  for (bool c : found.claimed) EXPECT_FALSE(c);
+}
+
+}  // namespace
+}  // namespace vorlan::docx
