@@ -108,6 +108,25 @@ bool IsBarePageNumber(const std::string& text) {
   return true;
 }
 
+namespace {
+
+// A paragraph's running key with the size of its first text, to the point:
+// a head repeats in one size, and a title that says what the heads say (a
+// document's name on its first page) is set larger.
+std::string SizedKey(const Paragraph& p) {
+  std::string key = RunningKey(FirstLineText(p, 64));
+  if (key.empty()) return key;
+  double size = 0;
+  for (const Line& line : p.lines) {
+    for (const Span& span : line.spans) {
+      if (size <= 0 && span.size > 0) size = span.size;
+    }
+  }
+  return key + '\x1f' + std::to_string(std::lround(size));
+}
+
+}  // namespace
+
 std::vector<std::vector<RunningRole>> FindRunningElements(
     const std::vector<std::vector<Paragraph>>& paragraphs, const std::vector<double>& heights) {
   // One entry per page; a page without paragraphs has none.
@@ -129,7 +148,7 @@ std::vector<std::vector<RunningRole>> FindRunningElements(
       const Paragraph& p = pageParagraphs(i)[j];
       const Band band = bands[i][j];
       if (band == Band::kNone) continue;
-      const std::string key = RunningKey(FirstLineText(p, 64));
+      const std::string key = SizedKey(p);
       if (key.empty()) continue;
       std::vector<int>& pages = pagesOf[{band, key}];
       if (pages.empty() || pages.back() != static_cast<int>(i))
@@ -181,7 +200,7 @@ std::vector<std::vector<RunningRole>> FindRunningElements(
         roles[i][j] = RunningRole::kPageNumber;
         continue;
       }
-      const auto found = running.find({band, RunningKey(FirstLineText(p, 64))});
+      const auto found = running.find({band, SizedKey(p)});
       if (found == running.end() || !found->second.count(static_cast<int>(i))) continue;
       roles[i][j] = LooksLikePageNumber(FirstLineText(p, 32)) ? RunningRole::kPageNumber
                     : band == Band::kTop                      ? RunningRole::kHeader

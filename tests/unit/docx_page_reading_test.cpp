@@ -269,6 +269,17 @@ TEST(RunningElements, RepetitionOnTooFewPagesOrOutsideTheBandsIsBody) {
   for (const auto& page : FindRunningElements(lone, std::vector<double>(4, 842))) {
     EXPECT_EQ(page[0], RunningRole::kNone);
   }
+  // The document's title at the top of its first page, set large, says what
+  // the small heads of the pages after it say: a title, kept.
+  std::vector<std::vector<Paragraph>> titled;
+  for (int i = 0; i < 5; ++i) {
+    Paragraph head = Para("pssh HOWTO", 760);
+    if (i == 0) head.lines[0].spans[0].size = 24;
+    titled.push_back({head, Para("Body text of the page", 400)});
+  }
+  const auto titledRoles = FindRunningElements(titled, std::vector<double>(5, 842));
+  EXPECT_EQ(titledRoles[0][0], RunningRole::kNone);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(titledRoles[i][0], RunningRole::kHeader) << i;
   // More pages than paragraph lists: the missing pages have none.
   EXPECT_EQ(FindRunningElements({}, {842, 842}).size(), 2u);
 }
