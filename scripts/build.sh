@@ -17,6 +17,8 @@ case "$variant" in
 esac
 
 extra=()
+# The sanitizer builds exist to run the tests; no benchmark is run from them.
+case "$variant" in asan|tsan) extra+=(-DVORLAN_BUILD_BENCH=OFF) ;; esac
 if [ "$variant" = windows ]; then
   engine="$("$REPO_ROOT/scripts/build_engine.sh" --windows)"
   extra+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
