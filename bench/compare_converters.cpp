@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "support/docx_fixtures.h"
 #include "support/docx_text.h"
 #include "vorlan.h"
@@ -18,10 +19,9 @@
 namespace {
 
 using namespace vorlan::testing;
+using vorlan::bench::Quoted;
 
 int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 struct Converter {
   const char* name;

@@ -25,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/engine_lock.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_text.h"
 #include "fpdfview.h"
+#include "support/document_list.h"
 #include "vorlan.h"
 
 #ifndef VORLAN_REAL_DOCUMENTS_LIST
@@ -40,6 +42,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vorlan::bench;
+using vorlan::testing::Listed;
+using vorlan::testing::ReadDocumentList;
 
 struct Run {
   bool ok = false;
@@ -112,21 +117,6 @@ int FloorMode(const char* pdf) {
   return 0;
 }
 
-int PageCountOf(const std::string& pdf) {
-  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
-  if (!doc) return -1;
-  const int n = GetPageCount(doc);
-  CloseDocument(doc);
-  return n;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 std::string PerPage(const Run& r, int pages) {
   if (!r.ok) return "failed";
   char text[32];
@@ -167,9 +157,9 @@ int main(int argc, char** argv) {
   }
   const std::string self = fs::canonical("/proc/self/exe").string();
   fs::create_directories(work);
-  std::ifstream in(list);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", list.c_str());
+  const std::vector<Listed> listed = ReadDocumentList(list);
+  if (listed.empty()) {
+    std::fprintf(stderr, "no documents listed in %s\n", list.c_str());
     return 2;
   }
   std::printf(
@@ -178,9 +168,9 @@ int main(int argc, char** argv) {
       "floor / mutool |\n|---|---|---|---|---|---|---|---|\n",
       core.c_str(), runs);
   std::vector<double> oursMutool, oursFloor, floorMutool;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || !fs::exists(line)) continue;
+  for (const Listed& doc : listed) {
+    const std::string& line = doc.path;
+    if (!fs::exists(line)) continue;
     const int pages = PageCountOf(line);
     if (pages <= 0) continue;
     const std::string stem = fs::path(line).stem().string();

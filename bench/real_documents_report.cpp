@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
+#include "support/document_list.h"
 #include "support/docx_schema_order.h"
 #include "support/docx_text.h"
 #include "support/word_match.h"
@@ -53,14 +55,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vorlan::testing;
+using namespace vorlan::bench;
 
 constexpr double kLimitSeconds = 60;
 constexpr double kPageTolerance = 0.15;
-
-struct Listed {
-  std::string path;
-  std::string package;
-};
 
 struct Step {
   bool ok = false;
@@ -89,12 +87,6 @@ struct Outcome {
   std::string firstViolation;
 };
 
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 template <typename F>
 Step Timed(F&& f) {
   const auto start = std::chrono::steady_clock::now();
@@ -102,18 +94,6 @@ Step Timed(F&& f) {
   step.ok = f();
   step.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return step;
-}
-
-bool Shell(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int PageCountOf(const std::string& pdf) {
-  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
-  if (!doc) return -1;
-  const int n = GetPageCount(doc);
-  CloseDocument(doc);
-  return n;
 }
 
 // LibreOffice prints `docx` to `<dir>/<stem>.pdf`; the page count of that, or -1.
@@ -229,21 +209,6 @@ Outcome Measure(const Listed& doc, const std::string& work, int worker) {
   return out;
 }
 
-std::vector<Listed> ReadList(const std::string& path) {
-  std::vector<Listed> listed;
-  std::ifstream in(path);
-  std::string line, package;
-  while (std::getline(in, line)) {
-    const std::string tag = "# package: ";
-    if (line.rfind(tag, 0) == 0) {
-      package = line.substr(tag.size());
-    } else if (!line.empty() && line[0] != '#') {
-      listed.push_back({line, package});
-    }
-  }
-  return listed;
-}
-
 std::string Ratio(int printed, int pages) {
   if (printed < 0 || pages <= 0) return "—";
   char text[32];
@@ -291,13 +256,6 @@ std::string Printed(const Converted& c, int pages) {
          (WithinTolerance(c.printed, pages) ? "" : " outside ±15 %");
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Below by more than rounding.
 constexpr double kBelow = 0.005;
 
@@ -317,7 +275,7 @@ int main(int argc, char** argv) {
       list = arg;
     }
   }
-  const std::vector<Listed> listed = ReadList(list);
+  const std::vector<Listed> listed = ReadDocumentList(list);
   if (listed.empty()) {
     std::fprintf(stderr, "no documents listed in %s\n", list.c_str());
     return 2;

@@ -236,22 +236,28 @@ void CollectPicture(FPDF_PAGEOBJECT object, int index, const Box& pageArea,
   pictures->push_back(picture);
 }
 
-// The picture as an item: the visible box, the shared encoded picture and
-// what of it the box leaves out.
-void AddPicture(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingPicture& pending,
-                PictureStore* store, PageContent* out) {
+// An item at `box` holding `picture` (no bytes when it could not be made).
+ImageItem ItemOf(int objectIndex, const Box& box, const PictureStore::Picture& picture) {
   ImageItem item;
-  item.objectIndex = pending.index;
-  SetBox(&item, pending.visible);
-  const PictureStore::Picture picture = store->Get(document, page, pending.object, pending.toPage);
+  item.objectIndex = objectIndex;
+  SetBox(&item, box);
   if (!picture.png.empty()) {
     item.png = picture.png;
     item.format = "png";
     item.pixelWidth = picture.width;
     item.pixelHeight = picture.height;
     item.pictureId = picture.id;
-    item.crop = CropToVisible(pending.box, pending.visible);
   }
+  return item;
+}
+
+// The picture as an item: the visible box, the shared encoded picture and
+// what of it the box leaves out.
+void AddPicture(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingPicture& pending,
+                PictureStore* store, PageContent* out) {
+  const PictureStore::Picture picture = store->Get(document, page, pending.object, pending.toPage);
+  ImageItem item = ItemOf(pending.index, pending.visible, picture);
+  if (!picture.png.empty()) item.crop = CropToVisible(pending.box, pending.visible);
   out->images.push_back(std::move(item));
 }
 
@@ -268,19 +274,9 @@ size_t CharacterCount(const std::string& text) {
 // A drawing as an item: its region and its rendered picture.
 void AddDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingDrawing& pending,
                 PictureStore* store, PageContent* out) {
-  ImageItem item;
-  item.objectIndex = pending.index;
-  SetBox(&item, pending.region);
   const PictureStore::Picture picture =
       store->GetDrawing(document, page, pending.form, pending.toPage, pending.region);
-  if (!picture.png.empty()) {
-    item.png = picture.png;
-    item.format = "png";
-    item.pixelWidth = picture.width;
-    item.pixelHeight = picture.height;
-    item.pictureId = picture.id;
-  }
-  out->images.push_back(std::move(item));
+  out->images.push_back(ItemOf(pending.index, pending.region, picture));
 }
 
 // A text object met by the walk, for the pass over invisible text.

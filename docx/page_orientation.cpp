@@ -36,25 +36,13 @@ struct Turn {
         break;
     }
   }
+  // A direction turns as a point does, without the move of the origin.
   void Direction(double dx, double dy, double* ox, double* oy) const {
-    switch (quarters) {
-      case 1:
-        *ox = dy;
-        *oy = -dx;
-        break;
-      case 2:
-        *ox = -dx;
-        *oy = -dy;
-        break;
-      case 3:
-        *ox = -dy;
-        *oy = dx;
-        break;
-      default:
-        *ox = dx;
-        *oy = dy;
-        break;
-    }
+    double x0 = 0, y0 = 0;
+    Point(0, 0, &x0, &y0);
+    Point(dx, dy, ox, oy);
+    *ox -= x0;
+    *oy -= y0;
   }
   template <typename T>
   void BoxOf(T* t) const {

@@ -19,6 +19,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
 #include "fpdf_vorlan_ext.h"
+#include "support/document_list.h"
 #include "support/docx_fixtures.h"
 #include "support/pdf_builder.h"
 #include "vorlan.h"
@@ -243,10 +244,8 @@ std::vector<std::string> OutsideFiles() {
       }
     }
   }
-  std::ifstream list(VORLAN_REAL_DOCUMENTS_LIST);
-  std::string line;
-  while (std::getline(list, line)) {
-    if (!line.empty() && line[0] != '#' && fs::exists(line, ec)) files.push_back(line);
+  for (const Listed& doc : ReadDocumentList(VORLAN_REAL_DOCUMENTS_LIST)) {
+    if (fs::exists(doc.path, ec)) files.push_back(doc.path);
   }
   std::sort(files.begin(), files.end());
   return files;
