@@ -26,6 +26,14 @@ if [ "$variant" = windows ]; then
 else
   engine="$("$REPO_ROOT/scripts/build_engine.sh")"
 fi
+# A compiler cache in $VORLAN_CACHE: a new clone of the same sources (CI's
+# clean clones) compiles only what changed. Paths are taken relative to the
+# clone, so clones in other directories share the entries.
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="$VORLAN_CACHE/ccache" CCACHE_BASEDIR="$REPO_ROOT" CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+  extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 build_dir="$REPO_ROOT/build/$variant"
 cmake -S "$REPO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORLAN_ENGINE_DIR="$engine" -DVORLAN_SANITIZE="$sanitize" "${extra[@]}" >&2

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 
 PACKAGES=(
   # build
-  g++ cmake ninja-build pkgconf xz-utils dpkg-dev git patch
+  g++ cmake ninja-build ccache pkgconf xz-utils dpkg-dev git patch
   # Windows cross build and its test runner
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
   # engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/test_env.h"
+#include "test_paths.h"
 
 namespace vorlan::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "support/metadata_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
+#include "test_paths.h"
 
 namespace vorlan::testing {
 namespace {

@@ -22,11 +22,8 @@
 #include "support/document_list.h"
 #include "support/docx_fixtures.h"
 #include "support/pdf_builder.h"
+#include "test_paths.h"
 #include "vorlan.h"
-
-#ifndef VORLAN_REAL_DOCUMENTS_LIST
-#define VORLAN_REAL_DOCUMENTS_LIST ""
-#endif
 
 namespace vorlan::testing {
 namespace {
