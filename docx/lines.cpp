@@ -33,9 +33,7 @@ bool SameStyle(const Span& a, const Span& b) {
 
 void Absorb(Span& into, const Span& s) {
   into.text += s.text;
-  Box box = BoxOf(into);
-  box.Add(BoxOf(s));
-  SetBox(&into, box);
+  into.box.Add(s.box);
 }
 
 struct Building {
@@ -48,8 +46,7 @@ struct Building {
 
 Span SpanOf(const TextRun& run) {
   const uint32_t flags = run.flags | (run.rtl ? kRightToLeft : 0u);
-  return {run.text, run.family, flags,  run.size, run.r, run.g,
-          run.b,    run.x0,     run.y0, run.x1,   run.y1};
+  return {run.text, run.family, flags, run.size, run.r, run.g, run.b, run.box};
 }
 
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns) {
@@ -86,21 +83,21 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       }
       line.rtl = bytes > 0 && bytes < 2 * rtlBytes;
       SortBy(
-          b.runs, [&](int i) { return page.runs[i].x0; }, line.rtl);
+          b.runs, [&](int i) { return page.runs[i].box.x0; }, line.rtl);
       Box box;
       for (int i : b.runs) {
         const TextRun& run = page.runs[i];
         line.spans.push_back(SpanOf(run));
-        box.Add(BoxOf(run));
+        box.Add(run.box);
       }
       if (line.rtl) OrderRightToLeftLine(line);
-      SetBox(&line, box);
+      line.box = box;
       line.baseline = b.baseline;
       line.columnIndex = static_cast<int32_t>(c);
       result.push_back(std::move(line));
     }
     // Hyphen rejoining within the column.
-    const double columnWidth = std::max(1.0, columns[c].x1 - columns[c].x0);
+    const double columnWidth = std::max(1.0, columns[c].box.Width());
     for (size_t k = firstOfColumn; k + 1 < result.size(); ++k) {
       Line& line = result[k];
       const Line& next = result[k + 1];
@@ -112,7 +109,7 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       if (cp != 0x2D && cp != 0xAD && cp != 0x2010 && cp != 0x02) continue;
       const char firstChar = next.spans.front().text.empty() ? 0 : next.spans.front().text[0];
       if (!(firstChar >= 'a' && firstChar <= 'z')) continue;
-      if ((last.x1 - columns[c].x0) / columnWidth < 0.85) continue;
+      if ((last.box.x1 - columns[c].box.x0) / columnWidth < 0.85) continue;
       last.text.erase(at);
       line.hyphenated = true;
     }
@@ -130,13 +127,13 @@ void MarkScripts(Line& line) {
   std::vector<double> bottoms;
   double total = 0;
   for (const Span& s : line.spans) {
-    bottoms.push_back(s.y0);
+    bottoms.push_back(s.box.y0);
     total += s.size;
   }
   const double median = Median(bottoms, 0);
   const double reference = 0.85 * (total / static_cast<double>(line.spans.size()));
   for (Span& s : line.spans) {
-    const double d = s.y0 - median;
+    const double d = s.box.y0 - median;
     if (d > 0 && d > 0.3 * s.size && s.size < reference) {
       s.flags |= kSuperscript;
     } else if (d < 0 && -d > 0.2 * s.size && s.size < reference) {
@@ -153,7 +150,8 @@ void MergeSpans(Line& line) {
     Span& last = merged.back();
     // Left-to-right words inside a right-to-left line follow each other
     // left to right.
-    const double gap = line.rtl ? std::max(last.x0 - s.x1, s.x0 - last.x1) : s.x0 - last.x1;
+    const double gap = line.rtl ? std::max(last.box.x0 - s.box.x1, s.box.x0 - last.box.x1)
+                                : s.box.x0 - last.box.x1;
     const bool same = SameStyle(last, s);
     if (gap > 0.18 * std::max(s.size, last.size)) {
       const bool spaced = (!last.text.empty() && IsSpaceChar(last.text.back())) ||

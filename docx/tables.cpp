@@ -115,11 +115,11 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
         h, [](double x) { return x; }, /*descending=*/true);
     SortBy(v, [](double x) { return x; });
     TableModel table;
-    table.x0 = v.front();
-    table.x1 = v.back();
-    table.y1 = h.front();
-    table.y0 = h.back();
-    if (table.x1 - table.x0 < 30 || table.y1 - table.y0 < 12) continue;
+    table.box.x0 = v.front();
+    table.box.x1 = v.back();
+    table.box.y1 = h.front();
+    table.box.y0 = h.back();
+    if (table.box.Width() < 30 || table.box.Height() < 12) continue;
     table.columnX = v;
     const size_t rows = h.size() - 1, cols = v.size() - 1;
     // Each grid cell's runs go to the merged area it lies in.
@@ -137,8 +137,9 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     for (size_t i = 0; i < page.runs.size(); ++i) {
       if (out->claimed[i]) continue;
       const TextRun& run = page.runs[i];
-      const double cx = (run.x0 + run.x1) / 2, cy = (run.y0 + run.y1) / 2;
-      if (!(cx >= table.x0 && cx <= table.x1 && cy >= table.y0 && cy <= table.y1)) continue;
+      const double cx = run.box.CenterX(), cy = run.box.CenterY();
+      if (!(cx >= table.box.x0 && cx <= table.box.x1 && cy >= table.box.y0 && cy <= table.box.y1))
+        continue;
       size_t row = rows, col = cols;
       for (size_t j = 0; j < rows && row == rows; ++j) {
         if (h[j] >= cy && cy >= h[j + 1]) row = j;
@@ -189,12 +190,12 @@ constexpr size_t kProseWords = 6;
 
 // A cell's text: its runs left to right, a space where a gap shows.
 std::string CellText(const PageContent& page, std::vector<size_t> runs) {
-  SortBy(runs, [&](size_t i) { return page.runs[i].x0; });
+  SortBy(runs, [&](size_t i) { return page.runs[i].box.x0; });
   std::string text;
   const TextRun* prev = nullptr;
   for (size_t i : runs) {
     const TextRun& run = page.runs[i];
-    if (prev && run.x0 - prev->x1 > 0.2 * std::max(run.size, prev->size)) text += ' ';
+    if (prev && run.box.x0 - prev->box.x1 > 0.2 * std::max(run.size, prev->size)) text += ' ';
     text += run.text;
     prev = &run;
   }
@@ -265,22 +266,22 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
   }
   std::vector<TextRow> rows;
   for (std::vector<size_t>& g : groups) {
-    SortBy(g, [&](size_t i) { return page.runs[i].x0; });
+    SortBy(g, [&](size_t i) { return page.runs[i].box.x0; });
     TextRow row;
     double total = 0;
     for (size_t i : g) total += page.runs[i].size;
     row.meanSize = total / static_cast<double>(g.size());
-    row.top = page.runs[g.front()].y1;
-    row.bottom = page.runs[g.front()].y0;
+    row.top = page.runs[g.front()].box.y1;
+    row.bottom = page.runs[g.front()].box.y0;
     for (size_t i : g) {
       const TextRun& run = page.runs[i];
-      row.top = std::max(row.top, run.y1);
-      row.bottom = std::min(row.bottom, run.y0);
-      if (!row.cells.empty() && run.x0 - row.cells.back().second <= 0.3 * row.meanSize) {
-        row.cells.back().second = std::max(row.cells.back().second, run.x1);
+      row.top = std::max(row.top, run.box.y1);
+      row.bottom = std::min(row.bottom, run.box.y0);
+      if (!row.cells.empty() && run.box.x0 - row.cells.back().second <= 0.3 * row.meanSize) {
+        row.cells.back().second = std::max(row.cells.back().second, run.box.x1);
         row.cellRuns.back().push_back(i);
       } else {
-        row.cells.push_back({run.x0, run.x1});
+        row.cells.push_back({run.box.x0, run.box.x1});
         row.cellRuns.push_back({i});
       }
     }
@@ -336,10 +337,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
     table.columnX.push_back(L[0]);
     for (size_t i = 0; i + 1 < n; ++i) table.columnX.push_back((L[i + 1] + R[i]) / 2);
     table.columnX.push_back(R[n - 1]);
-    table.x0 = L[0];
-    table.x1 = R[n - 1];
-    table.y1 = rows[f].top;
-    table.y0 = rows[e - 1].bottom;
+    table.box.x0 = L[0];
+    table.box.x1 = R[n - 1];
+    table.box.y1 = rows[f].top;
+    table.box.y0 = rows[e - 1].bottom;
     for (size_t r = f; r < e; ++r) {
       TableRow tableRow;
       for (size_t i = 0; i < n; ++i) {
@@ -396,9 +397,11 @@ bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
 Rulings CollectRulings(const std::vector<PathBox>& paths) {
   std::vector<RuleLine> horizontal, vertical;
   for (const PathBox& p : paths) {
-    if (!(p.x0 < p.x1 && p.y0 < p.y1)) continue;
-    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1, {{p.x0, p.x1}}});
-    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1, {{p.y0, p.y1}}});
+    if (p.box.Empty()) continue;
+    if (p.isHorizontalRule)
+      horizontal.push_back({p.box.CenterY(), p.box.x0, p.box.x1, {{p.box.x0, p.box.x1}}});
+    if (p.isVerticalRule)
+      vertical.push_back({p.box.CenterX(), p.box.y0, p.box.y1, {{p.box.y0, p.box.y1}}});
   }
   return {MergeRuleLines(std::move(horizontal)), MergeRuleLines(std::move(vertical))};
 }
@@ -486,12 +489,12 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
     }
     line.rtl = bytes > 0 && bytes < 2 * rtlBytes;
     SortBy(
-        members, [](const TextRun* r) { return r->x0; }, line.rtl);
+        members, [](const TextRun* r) { return r->box.x0; }, line.rtl);
     line.baseline = members.front()->baseline;
     Box lineBox;
     for (const TextRun* run : members) {
       line.spans.push_back(SpanOf(*run));
-      lineBox.Add(BoxOf(*run));
+      lineBox.Add(run->box);
     }
     if (line.rtl) OrderRightToLeftLine(line);
     for (size_t i = 1; i < line.spans.size(); ++i) {
@@ -501,15 +504,15 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
       const bool spaced =
           (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
           (!span.text.empty() && (span.text.front() == ' ' || span.text.front() == '\t'));
-      const double gap =
-          line.rtl ? std::max(prev.x0 - span.x1, span.x0 - prev.x1) : span.x0 - prev.x1;
+      const double gap = line.rtl ? std::max(prev.box.x0 - span.box.x1, span.box.x0 - prev.box.x1)
+                                  : span.box.x0 - prev.box.x1;
       if (gap > 0.2 * std::max(span.size, prev.size) && !spaced) prevText += ' ';
     }
-    SetBox(&line, lineBox);
+    line.box = lineBox;
     box.Add(lineBox);
     p.lines.push_back(std::move(line));
   }
-  SetBox(&p, box);
+  p.box = box;
   if (ReadsRightToLeft(p)) RepairMirroredBrackets(p);
   return p;
 }

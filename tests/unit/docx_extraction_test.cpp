@@ -52,9 +52,9 @@ TEST(DocxExtraction, TextRunsCarryFontStyleSizeColourAndBox) {
   EXPECT_EQ(c.runs[0].flags, 0u);
   EXPECT_DOUBLE_EQ(c.runs[0].size, 12);
   EXPECT_DOUBLE_EQ(c.runs[0].baseline, 200);
-  EXPECT_NEAR(c.runs[0].x0, 50, 2);  // the glyphs' box, not the pen position
-  EXPECT_GT(c.runs[0].y1, 200);
-  EXPECT_DOUBLE_EQ(c.runs[0].width, c.runs[0].x1 - c.runs[0].x0);
+  EXPECT_NEAR(c.runs[0].box.x0, 50, 2);  // the glyphs' box, not the pen position
+  EXPECT_GT(c.runs[0].box.y1, 200);
+  EXPECT_DOUBLE_EQ(c.runs[0].width, c.runs[0].box.Width());
   EXPECT_EQ(c.runs[1].family, "Times New Roman");
   EXPECT_TRUE(c.runs[1].flags & docx::kBold);
   EXPECT_EQ(c.runs[1].r, 255);
@@ -121,8 +121,8 @@ TEST_P(DocxImages, AreStoredAtTheirOwnPixelSizeCappedAt2000) {
   EXPECT_EQ(c.images[0].pixelHeight, k.encodedH);
   ASSERT_GT(c.images[0].png.size(), 8u);
   EXPECT_EQ(std::string(c.images[0].png.begin() + 1, c.images[0].png.begin() + 4), "PNG");
-  EXPECT_NEAR(c.images[0].x0, 50, 0.01);
-  EXPECT_NEAR(c.images[0].x1, 50 + k.pointsW, 0.01);
+  EXPECT_NEAR(c.images[0].box.x0, 50, 0.01);
+  EXPECT_NEAR(c.images[0].box.x1, 50 + k.pointsW, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,8 +173,8 @@ class RuleClassification : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(RuleClassification, UsesTheStrokeWidthForThinDimensions) {
   docx::PathBox box;
-  box.x1 = GetParam().w;
-  box.y1 = GetParam().h;
+  box.box.x1 = GetParam().w;
+  box.box.y1 = GetParam().h;
   box.strokeWidth = GetParam().strokeWidth;
   docx::ClassifyRule(&box);
   EXPECT_EQ(box.isHorizontalRule, GetParam().horizontal);
@@ -204,10 +204,10 @@ TEST(DocxExtraction, LinksWithATargetAreCollected) {
   ASSERT_EQ(c.links.size(), 2u);
   EXPECT_EQ(c.links[0].uri, "https://example.org/a?b=c");
   EXPECT_EQ(c.links[0].destPage, -1);
-  EXPECT_DOUBLE_EQ(c.links[0].x0, 20);
-  EXPECT_DOUBLE_EQ(c.links[0].y0, 290);
-  EXPECT_DOUBLE_EQ(c.links[0].x1, 120);
-  EXPECT_DOUBLE_EQ(c.links[0].y1, 310);
+  EXPECT_DOUBLE_EQ(c.links[0].box.x0, 20);
+  EXPECT_DOUBLE_EQ(c.links[0].box.y0, 290);
+  EXPECT_DOUBLE_EQ(c.links[0].box.x1, 120);
+  EXPECT_DOUBLE_EQ(c.links[0].box.y1, 310);
   EXPECT_EQ(c.links[1].uri, "");
   EXPECT_EQ(c.links[1].destPage, 1);
 }

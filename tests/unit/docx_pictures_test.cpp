@@ -214,8 +214,8 @@ TEST(DocxPictures, DrawsOfOneImageShareOnePicture) {
   EXPECT_NE(first.images[3].pictureId, a.pictureId);
   EXPECT_EQ(store.RenderedCount(), 3u);
   // Boxes stay each draw's own.
-  EXPECT_NEAR(first.images[1].x1 - first.images[1].x0, 200, 0.01);
-  EXPECT_NEAR(second.images[0].x1 - second.images[0].x0, 50, 0.01);
+  EXPECT_NEAR(first.images[1].box.Width(), 200, 0.01);
+  EXPECT_NEAR(second.images[0].box.Width(), 50, 0.01);
 }
 
 // Inline images have no stream object of their own: equal bytes are one
@@ -254,21 +254,21 @@ TEST(DocxPictures, APictureLargerThanThePageKeepsItsPixelsAndShowsThePartOnThePa
   const docx::ImageItem& huge = c.images[0];
   EXPECT_EQ(huge.pixelWidth, 64);
   EXPECT_EQ(huge.pixelHeight, 64);
-  EXPECT_DOUBLE_EQ(huge.x0, 0);
-  EXPECT_DOUBLE_EQ(huge.y0, 0);
-  EXPECT_DOUBLE_EQ(huge.x1, 612);
-  EXPECT_DOUBLE_EQ(huge.y1, 792);
+  EXPECT_DOUBLE_EQ(huge.box.x0, 0);
+  EXPECT_DOUBLE_EQ(huge.box.y0, 0);
+  EXPECT_DOUBLE_EQ(huge.box.x1, 612);
+  EXPECT_DOUBLE_EQ(huge.box.y1, 792);
   EXPECT_NEAR(huge.crop.left, 0.5, 1e-6);
   EXPECT_NEAR(huge.crop.right, 1 - 50612 / 100000.0, 1e-6);
   EXPECT_NEAR(huge.crop.top, 1 - 50792 / 100000.0, 1e-6);
   const docx::ImageItem& half = c.images[1];
-  EXPECT_NEAR(half.x1, 612, 0.01);
+  EXPECT_NEAR(half.box.x1, 612, 0.01);
   EXPECT_NEAR(half.crop.right, 0.5, 1e-6);
   EXPECT_NEAR(half.crop.left, 0, 1e-6);
   const docx::ImageItem& clipped = c.images[2];
   EXPECT_EQ(clipped.pictureId, half.pictureId) << "the clip does not make another picture";
-  EXPECT_NEAR(clipped.x0, 72, 0.01);
-  EXPECT_NEAR(clipped.x1, 172, 0.01);
+  EXPECT_NEAR(clipped.box.x0, 72, 0.01);
+  EXPECT_NEAR(clipped.box.x1, 172, 0.01);
   EXPECT_NEAR(clipped.crop.left, 50 / 300.0, 1e-4);
   EXPECT_NEAR(clipped.crop.top, 0, 1e-4);
   EXPECT_NEAR(clipped.crop.bottom, 50 / 150.0, 1e-4);
@@ -382,10 +382,10 @@ docx::Block PictureBlock(uint32_t id, const docx::SharedBytes& png, Box box,
   block.image.format = "png";
   block.image.pictureId = id;
   block.image.crop = crop;
-  block.x0 = box.x0;
-  block.y0 = box.y0;
-  block.x1 = box.x1;
-  block.y1 = box.y1;
+  block.box.x0 = box.x0;
+  block.box.y0 = box.y0;
+  block.box.x1 = box.x1;
+  block.box.y1 = box.y1;
   return block;
 }
 
