@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "docx/baseline_lines.h"
 #include "docx/layout.h"
 
 namespace vorlan::docx {
@@ -82,20 +83,11 @@ std::vector<Stretch> Join(std::vector<Stretch> s, double bridge) {
 }
 
 std::vector<Row> GroupRows(const PageContent& page, std::vector<int> free, const Stretch& span) {
-  SortBy(
-      free, [&](int i) { return page.runs[i].baseline; }, /*descending=*/true);
   std::vector<Row> rows;
-  double smallest = 0;
-  for (int i : free) {
-    const TextRun& run = page.runs[i];
-    if (!rows.empty() && std::min(4.0, 0.5 * std::min(run.size, smallest)) >=
-                             std::fabs(run.baseline - rows.back().baseline)) {
-      rows.back().runs.push_back(i);
-      smallest = std::min(smallest, run.size);
-      continue;
-    }
-    rows.push_back({run.baseline, {i}, {}});
-    smallest = run.size;
+  for (BaselineLine<int>& line : GroupByBaseline(
+           std::move(free), [&](int i) -> const TextRun& { return page.runs[i]; },
+           kColumnRowRule)) {
+    rows.push_back({line.baseline, std::move(line.items), {}});
   }
   for (Row& row : rows) {
     std::vector<Stretch> s;

@@ -2,11 +2,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "docx/baseline_lines.h"
 #include "docx/bidi.h"
 #include "docx/layout.h"
+#include "docx/word_spaces.h"
 
 namespace vorlan::docx {
 namespace {
+
+// Spans of one style: their sizes differ by at most this, in points.
+constexpr double kSameStyleSizeDelta = 0.25;
+// A line-end hyphen joins a word only on a line reaching this share of its
+// column's width.
+constexpr double kHyphenLineReach = 0.85;
+// A script span is set smaller than this share of the line's mean size and
+// raised (superscript) or lowered (subscript) by more than its size times
+// the share below, measured on its bottom against the line's median bottom.
+constexpr double kScriptSizeShare = 0.85;
+constexpr double kSuperscriptRise = 0.3;
+constexpr double kSubscriptDrop = 0.2;
 
 // The last code point of UTF-8 text and where it starts; 0 when empty.
 uint32_t LastCodePoint(const std::string& text, size_t* start) {
@@ -24,23 +38,15 @@ uint32_t LastCodePoint(const std::string& text, size_t* start) {
   return 0xFFFD;
 }
 
-bool IsSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool SameStyle(const Span& a, const Span& b) {
   return a.family == b.family && a.flags == b.flags && a.r == b.r && a.g == b.g && a.b == b.b &&
-         std::fabs(a.size - b.size) <= 0.25;
+         std::fabs(a.size - b.size) <= kSameStyleSizeDelta;
 }
 
 void Absorb(Span& into, const Span& s) {
   into.text += s.text;
   into.box.Add(s.box);
 }
-
-struct Building {
-  std::vector<int> runs;
-  double baseline = 0;
-  double smallest = 0;
-};
 
 }  // namespace
 
@@ -56,36 +62,21 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
     for (int i : columns[c].runs) {
       if (i >= 0 && static_cast<size_t>(i) < page.runs.size()) order.push_back(i);
     }
-    SortBy(
-        order, [&](int i) { return page.runs[i].baseline; }, /*descending=*/true);
-    std::vector<Building> building;
-    for (int i : order) {
-      const TextRun& run = page.runs[i];
-      if (!building.empty()) {
-        Building& line = building.back();
-        if (std::min(4.0, 0.5 * std::min(run.size, line.smallest)) >=
-            std::fabs(run.baseline - line.baseline)) {
-          line.runs.push_back(i);
-          line.baseline += (run.baseline - line.baseline) / static_cast<double>(line.runs.size());
-          line.smallest = std::min(line.smallest, run.size);
-          continue;
-        }
-      }
-      building.push_back({{i}, run.baseline, run.size});
-    }
+    std::vector<BaselineLine<int>> building = GroupByBaseline(
+        std::move(order), [&](int i) -> const TextRun& { return page.runs[i]; }, kTextLineRule);
     const size_t firstOfColumn = result.size();
-    for (Building& b : building) {
+    for (BaselineLine<int>& b : building) {
       Line line;
       size_t bytes = 0, rtlBytes = 0;
-      for (int i : b.runs) {
+      for (int i : b.items) {
         bytes += page.runs[i].text.size();
         if (page.runs[i].rtl) rtlBytes += page.runs[i].text.size();
       }
       line.rtl = bytes > 0 && bytes < 2 * rtlBytes;
       SortBy(
-          b.runs, [&](int i) { return page.runs[i].box.x0; }, line.rtl);
+          b.items, [&](int i) { return page.runs[i].box.x0; }, line.rtl);
       Box box;
-      for (int i : b.runs) {
+      for (int i : b.items) {
         const TextRun& run = page.runs[i];
         line.spans.push_back(SpanOf(run));
         box.Add(run.box);
@@ -109,7 +100,7 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       if (cp != 0x2D && cp != 0xAD && cp != 0x2010 && cp != 0x02) continue;
       const char firstChar = next.spans.front().text.empty() ? 0 : next.spans.front().text[0];
       if (!(firstChar >= 'a' && firstChar <= 'z')) continue;
-      if ((last.box.x1 - columns[c].box.x0) / columnWidth < 0.85) continue;
+      if ((last.box.x1 - columns[c].box.x0) / columnWidth < kHyphenLineReach) continue;
       last.text.erase(at);
       line.hyphenated = true;
     }
@@ -131,12 +122,12 @@ void MarkScripts(Line& line) {
     total += s.size;
   }
   const double median = Median(bottoms, 0);
-  const double reference = 0.85 * (total / static_cast<double>(line.spans.size()));
+  const double reference = kScriptSizeShare * (total / static_cast<double>(line.spans.size()));
   for (Span& s : line.spans) {
     const double d = s.box.y0 - median;
-    if (d > 0 && d > 0.3 * s.size && s.size < reference) {
+    if (d > 0 && d > kSuperscriptRise * s.size && s.size < reference) {
       s.flags |= kSuperscript;
-    } else if (d < 0 && -d > 0.2 * s.size && s.size < reference) {
+    } else if (d < 0 && -d > kSubscriptDrop * s.size && s.size < reference) {
       s.flags |= kSubscript;
     }
   }
@@ -148,17 +139,8 @@ void MergeSpans(Line& line) {
   for (size_t i = 1; i < line.spans.size(); ++i) {
     const Span& s = line.spans[i];
     Span& last = merged.back();
-    // Left-to-right words inside a right-to-left line follow each other
-    // left to right.
-    const double gap = line.rtl ? std::max(last.box.x0 - s.box.x1, s.box.x0 - last.box.x1)
-                                : s.box.x0 - last.box.x1;
-    const bool same = SameStyle(last, s);
-    if (gap > 0.18 * std::max(s.size, last.size)) {
-      const bool spaced = (!last.text.empty() && IsSpaceChar(last.text.back())) ||
-                          (!s.text.empty() && IsSpaceChar(s.text.front()));
-      if (!spaced) last.text += ' ';
-    }
-    if (same) {
+    if (NeedsWordSpace(last, s, line.rtl, kLineWordSpacing)) last.text += ' ';
+    if (SameStyle(last, s)) {
       Absorb(last, s);
     } else {
       merged.push_back(s);

@@ -5,10 +5,12 @@
 #include <map>
 #include <numeric>
 
+#include "docx/baseline_lines.h"
 #include "docx/bidi.h"
 #include "docx/layout.h"
 #include "docx/list_markers.h"
 #include "docx/monospace.h"
+#include "docx/word_spaces.h"
 
 namespace vorlan::docx {
 namespace {
@@ -187,6 +189,13 @@ struct TextRow {
 
 // A cell holding this many words or more is a line of running text.
 constexpr size_t kProseWords = 6;
+// Runs of a table row less than this share of the row's mean size apart
+// are one cell.
+constexpr double kCellJoinGap = 0.3;
+// The cells of aligned rows start within half the smaller mean size of the
+// two rows, and never less than this many points, of each other.
+constexpr double kMinCellAlignment = 3;
+constexpr double kCellAlignmentShare = 0.5;
 
 // A cell's text: its runs left to right, a space where a gap shows.
 std::string CellText(const PageContent& page, std::vector<size_t> runs) {
@@ -195,7 +204,7 @@ std::string CellText(const PageContent& page, std::vector<size_t> runs) {
   const TextRun* prev = nullptr;
   for (size_t i : runs) {
     const TextRun& run = page.runs[i];
-    if (prev && run.box.x0 - prev->box.x1 > 0.2 * std::max(run.size, prev->size)) text += ' ';
+    if (prev && NeedsWordSpace(*prev, run, /*rtl=*/false, kCellWordSpacing)) text += ' ';
     text += run.text;
     prev = &run;
   }
@@ -250,22 +259,11 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
   for (size_t i = 0; i < page.runs.size(); ++i) {
     if (!out->claimed[i]) free.push_back(i);
   }
-  SortBy(
-      free, [&](size_t i) { return page.runs[i].baseline; }, /*descending=*/true);
-  std::vector<std::vector<size_t>> groups;
-  for (size_t i : free) {
-    const TextRun& run = page.runs[i];
-    if (!groups.empty()) {
-      const TextRun& first = page.runs[groups.back().front()];
-      if (0.4 * std::min(11.0, run.size) >= std::fabs(run.baseline - first.baseline)) {
-        groups.back().push_back(i);
-        continue;
-      }
-    }
-    groups.push_back({i});
-  }
   std::vector<TextRow> rows;
-  for (std::vector<size_t>& g : groups) {
+  for (BaselineLine<size_t>& line : GroupByBaseline(
+           std::move(free), [&](size_t i) -> const TextRun& { return page.runs[i]; },
+           kTableRowRule)) {
+    std::vector<size_t>& g = line.items;
     SortBy(g, [&](size_t i) { return page.runs[i].box.x0; });
     TextRow row;
     double total = 0;
@@ -277,7 +275,8 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
       const TextRun& run = page.runs[i];
       row.top = std::max(row.top, run.box.y1);
       row.bottom = std::min(row.bottom, run.box.y0);
-      if (!row.cells.empty() && run.box.x0 - row.cells.back().second <= 0.3 * row.meanSize) {
+      if (!row.cells.empty() &&
+          run.box.x0 - row.cells.back().second <= kCellJoinGap * row.meanSize) {
         row.cells.back().second = std::max(row.cells.back().second, run.box.x1);
         row.cellRuns.back().push_back(i);
       } else {
@@ -291,7 +290,8 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
 
   auto aligned = [&](const TextRow& f, const TextRow& e) {
     if (e.cells.size() != f.cells.size() || f.cells.size() < 2) return false;
-    const double tolerance = std::max(3.0, 0.5 * std::min(f.meanSize, e.meanSize));
+    const double tolerance =
+        std::max(kMinCellAlignment, kCellAlignmentShare * std::min(f.meanSize, e.meanSize));
     for (size_t i = 0; i < f.cells.size(); ++i) {
       if (std::fabs(e.cells[i].first - f.cells[i].first) > tolerance) return false;
     }
@@ -464,23 +464,11 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
   for (const TextRun* r : input) {
     if (r) runs.push_back(r);
   }
-  SortBy(
-      runs, [](const TextRun* r) { return r->baseline; }, /*descending=*/true);
-  std::vector<std::vector<const TextRun*>> lines;
-  for (const TextRun* run : runs) {
-    if (!lines.empty()) {
-      const TextRun* first = lines.back().front();
-      if (std::min(4.0, 0.5 * std::min(run->size, first->size)) >=
-          std::fabs(run->baseline - first->baseline)) {
-        lines.back().push_back(run);
-        continue;
-      }
-    }
-    lines.push_back({run});
-  }
   Paragraph p;
   Box box;
-  for (std::vector<const TextRun*>& members : lines) {
+  for (BaselineLine<const TextRun*>& grouped : GroupByBaseline(
+           std::move(runs), [](const TextRun* r) -> const TextRun& { return *r; }, kCellLineRule)) {
+    std::vector<const TextRun*>& members = grouped.items;
     Line line;
     size_t bytes = 0, rtlBytes = 0;
     for (const TextRun* run : members) {
@@ -498,15 +486,9 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
     }
     if (line.rtl) OrderRightToLeftLine(line);
     for (size_t i = 1; i < line.spans.size(); ++i) {
-      const Span& span = line.spans[i];
-      std::string& prevText = line.spans[i - 1].text;
-      const Span& prev = line.spans[i - 1];
-      const bool spaced =
-          (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
-          (!span.text.empty() && (span.text.front() == ' ' || span.text.front() == '\t'));
-      const double gap = line.rtl ? std::max(prev.box.x0 - span.box.x1, span.box.x0 - prev.box.x1)
-                                  : span.box.x0 - prev.box.x1;
-      if (gap > 0.2 * std::max(span.size, prev.size) && !spaced) prevText += ' ';
+      if (NeedsWordSpace(line.spans[i - 1], line.spans[i], line.rtl, kCellWordSpacing)) {
+        line.spans[i - 1].text += ' ';
+      }
     }
     line.box = lineBox;
     box.Add(lineBox);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "docx/baseline_lines.h"
 #include "docx/layout.h"
+#include "docx/word_spaces.h"
 #include "support/docx_records.h"
 
 namespace vorlan::docx {
@@ -243,6 +245,79 @@ TEST(Lines, SpansMergeWithAndWithoutAWordGap) {
   const std::vector<Line> lines = Analyse(page);
   ASSERT_EQ(lines[0].spans.size(), 2u);
   EXPECT_EQ(lines[0].spans[0].text, "Bold ");
+}
+
+TEST(Lines, EachStageGroupsBaselinesByItsOwnRule) {
+  struct Case {
+    const char* what;
+    BaselineRule rule;
+    std::vector<std::pair<double, double>> runs;  // baseline, size
+    std::vector<size_t> lineSizes;
+  };
+  const std::vector<Case> cases = {
+      {"a mean baseline follows a sloping line",
+       kTextLineRule,
+       {{694.5, 10}, {696, 10}, {700, 10}},
+       {3}},
+      {"the first run's baseline does not",
+       kColumnRowRule,
+       {{694.5, 10}, {696, 10}, {700, 10}},
+       {2, 1}},
+      {"the smallest size so far narrows the tolerance",
+       kColumnRowRule,
+       {{697.5, 10}, {699, 4}, {700, 10}},
+       {2, 1}},
+      {"the first run's size does not", kCellLineRule, {{697.5, 10}, {699, 4}, {700, 10}}, {3}},
+      {"table rows allow 0.4 of sizes up to 11", kTableRowRule, {{695.8, 20}, {700, 20}}, {2}},
+      {"lines allow at most 4 points", kCellLineRule, {{695.8, 20}, {700, 20}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextRun> runs;
+    for (auto [baseline, size] : c.runs) runs.push_back(MakeRun("w", 72, baseline, size));
+    std::vector<size_t> items(runs.size());
+    for (size_t i = 0; i < items.size(); ++i) items[i] = i;
+    const std::vector<BaselineLine<size_t>> lines = GroupByBaseline(
+        items, [&](size_t i) -> const TextRun& { return runs[i]; }, c.rule);
+    std::vector<size_t> sizes;
+    for (const BaselineLine<size_t>& line : lines) sizes.push_back(line.items.size());
+    EXPECT_EQ(sizes, c.lineSizes) << c.what;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].items[0], runs.size() - 1) << c.what << ": highest baseline first";
+  }
+  std::vector<TextRun> runs = {MakeRun("a", 72, 700), MakeRun("b", 90, 696),
+                               MakeRun("c", 99, 694.5)};
+  auto runOf = [&](int i) -> const TextRun& { return runs[i]; };
+  EXPECT_DOUBLE_EQ(GroupByBaseline<int>({0, 1, 2}, runOf, kTextLineRule)[0].baseline,
+                   (700 + 696 + 694.5) / 3);
+  EXPECT_DOUBLE_EQ(GroupByBaseline<int>({2, 1, 0}, runOf, kColumnRowRule)[0].baseline, 700);
+}
+
+TEST(Lines, WordSpacesWhereTheGapIsWideAndTheTextHasNone) {
+  struct Case {
+    WordSpacing rule;
+    double gap;  // in font sizes
+    const char* before;
+    bool rtl;
+    bool space;
+  };
+  const Case cases[] = {
+      {kLineWordSpacing, 0.19, "a", false, true},   {kLineWordSpacing, 0.17, "a", false, false},
+      {kCellWordSpacing, 0.19, "a", false, false},  {kCellWordSpacing, 0.21, "a", false, true},
+      {kLineWordSpacing, 0.5, "a ", false, false},  {kCellWordSpacing, 0.5, "a\t", false, false},
+      {kLineWordSpacing, 0.5, "a\n", false, false}, {kCellWordSpacing, 0.5, "a\n", false, true},
+      {kLineWordSpacing, 0.5, "a", true, true},
+  };
+  for (const Case& c : cases) {
+    const TextRun before = MakeRun(c.before, 200, 700, 10);
+    // In a right-to-left line the next word lies to the left.
+    TextRun after = MakeRun("b", 0, 700, 10);
+    const double x0 =
+        c.rtl ? before.box.x0 - c.gap * 10 - after.box.Width() : before.box.x1 + c.gap * 10;
+    after.box.x1 += x0 - after.box.x0;
+    after.box.x0 = x0;
+    EXPECT_EQ(NeedsWordSpace(before, after, c.rtl, c.rule), c.space)
+        << c.gap << " '" << c.before << "' share " << c.rule.gapShare;
+  }
 }
 
 Paragraph OneParagraph(const std::vector<TextRun>& runs, double columnX0 = 72,
