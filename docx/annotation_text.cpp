@@ -105,6 +105,7 @@ std::vector<TextRun> FallbackAnnotationRuns(FPDF_ANNOTATION annot, const FS_RECT
       run.box.y0 = baseline - 0.2 * size;
       run.box.y1 = baseline + 0.8 * size;
       run.baseline = baseline;
+      run.originX = run.box.x0;
       run.width = run.box.Width();
       runs.push_back(std::move(run));
     }

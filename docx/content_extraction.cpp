@@ -48,12 +48,14 @@ ObjectGeometry PlacedObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
                           std::max(left, right), std::max(bottom, top));
   geometry.box = box;
   geometry.baseline = box.y0;
+  geometry.e = box.x0;
   FS_MATRIX m;
   if (FPDFPageObj_GetMatrix(object, &m)) {
     const Matrix placed = Matrix::Product({m.a, m.b, m.c, m.d, m.e, m.f}, toPage);
     geometry.baseline = placed.f;
     geometry.a = placed.a;
     geometry.b = placed.b;
+    geometry.e = placed.e;
   } else {
     // No matrix of its own: the form's scale still sizes its text.
     geometry.a = toPage.a;

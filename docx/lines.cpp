@@ -52,7 +52,7 @@ void Absorb(Span& into, const Span& s) {
 
 Span SpanOf(const TextRun& run) {
   const uint32_t flags = run.flags | (run.rtl ? kRightToLeft : 0u);
-  return {run.text, run.family, flags, run.size, run.r, run.g, run.b, run.box};
+  return {run.text, run.family, flags, run.size, run.r, run.g, run.b, run.box, LeftBearing(run)};
 }
 
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns) {

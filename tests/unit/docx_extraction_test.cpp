@@ -226,6 +226,34 @@ TEST(DocxExtraction, MissingPageOrRecordIsRefused) {
   EXPECT_FALSE(docx::ExtractPageContent(nullptr, nullptr, 0, &c));
 }
 
+// A space goes where the gap from one glyph's ink to the next one's pen
+// position shows one; the room a narrow glyph keeps inside its own advance
+// (a colon in a monospaced font) is no word gap.
+TEST(DocxPipeline, WordSpacesFollowTheNextGlyphsPenPositionNotItsInk) {
+  PdfBuilder b;
+  const double advance = 0.6 * 14;  // every Courier glyph
+  b.AddPage(400, 400)
+      .Text(60, 340, 14, "Task ", "Courier")
+      .Text(60 + 5 * advance, 340, 14, "#", "Courier")
+      .Text(60 + 6 * advance, 340, 14, ":", "Courier")
+      .Text(60, 300, 14, "Driver", "Courier")
+      .Text(60 + 6 * advance, 300, 14, ":", "Courier")
+      .Text(60, 260, 14, "Task", "Courier")
+      .Text(60 + 5 * advance, 260, 14, "name", "Courier")
+      // The word space as the first kerning of its own text object.
+      .Raw("BT /F1 14 Tf 60 220 Td (User) Tj ET BT /F1 14 Tf 93.6 220 Td [-600 (x)] TJ ET");
+  const PageContent c = Extract(b);
+  std::vector<docx::Column> columns = docx::DetectColumns(c, {});
+  std::vector<std::string> texts;
+  for (docx::Line& line : docx::BuildLines(c, columns)) {
+    docx::MergeSpans(line);
+    std::string text;
+    for (const docx::Span& span : line.spans) text += span.text;
+    texts.push_back(text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Task #:", "Driver:", "Task name", "User x"}));
+}
+
 }  // namespace
 }  // namespace vorlan::testing
 
