@@ -4,6 +4,7 @@
 
 #include "docx/bidi.h"
 #include "docx/layout.h"
+#include "docx/monospace.h"
 
 namespace vorlan::docx {
 namespace {
@@ -145,6 +146,16 @@ void MarkScripts(Line& line) {
   }
 }
 
+// A gap between two spans that the engine did not already read as a space,
+// in text sizes, above which the spans are two words. The gap is measured
+// between the glyphs' ink, so it must clear the side bearings of glyphs
+// that touch: punctuation of a proportional font leaves up to a third of
+// the size, and in a fixed-pitch font a narrow glyph sits in the middle of
+// its 0.6 em cell, so adjacent cells can leave more than half the size
+// where a space leaves a whole cell more.
+constexpr double kWordGap = 0.35;
+constexpr double kFixedPitchWordGap = 0.6;
+
 void MergeSpans(Line& line) {
   if (line.spans.size() < 2) return;
   std::vector<Span> merged = {line.spans.front()};
@@ -155,7 +166,9 @@ void MergeSpans(Line& line) {
     // left to right.
     const double gap = line.rtl ? std::max(last.x0 - s.x1, s.x0 - last.x1) : s.x0 - last.x1;
     const bool same = SameStyle(last, s);
-    if (gap > 0.18 * std::max(s.size, last.size)) {
+    const bool fixedPitch = IsMonospacedFontName(s.family) || IsMonospacedFontName(last.family);
+    const double wordGap = fixedPitch ? kFixedPitchWordGap : kWordGap;
+    if (gap > wordGap * std::max(s.size, last.size)) {
       const bool spaced = (!last.text.empty() && IsSpaceChar(last.text.back())) ||
                           (!s.text.empty() && IsSpaceChar(s.text.front()));
       if (!spaced) last.text += ' ';

@@ -184,8 +184,9 @@ struct TextRow {
   std::vector<std::vector<size_t>> cellRuns;
 };
 
-// A cell holding this many words or more is a line of running text.
-constexpr size_t kProseWords = 6;
+// A cell holding this many words or more is a line of running text: a
+// column line of a two-column page holds five to eight.
+constexpr size_t kProseWords = 4;
 
 // A cell's text: its runs left to right, a space where a gap shows.
 std::string CellText(const PageContent& page, std::vector<size_t> runs) {

@@ -123,7 +123,7 @@ int IntAttribute(const xmlNode* node, const char* name, int fallback) {
 std::string Roman(int n) {
   static const std::pair<int, const char*> kDigits[] = {
       {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},   {4, "iv"},  {1, "i"}};
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
   std::string out;
   for (const auto& [value, digits] : kDigits) {
     for (; n >= value; n -= value) out += digits;

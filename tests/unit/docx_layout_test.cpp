@@ -225,15 +225,26 @@ TEST(Lines, RaisedSmallSpansAreSuperscriptsLoweredOnesSubscripts) {
 }
 
 TEST(Lines, SpansMergeWithAndWithoutAWordGap) {
-  for (auto [gapFactor, text] : {std::pair{0.3, "Hello world"}, std::pair{0.1, "Helloworld"}}) {
+  // Gaps between the glyphs' ink, in text sizes: punctuation and side
+  // bearings leave up to a third of the size in a proportional font, and
+  // more than half in a fixed-pitch one, where no space is.
+  struct Case {
+    double gapFactor;
+    const char* family;
+    const char* text;
+  } cases[] = {{0.45, "Arial", "Hello world"},
+               {0.25, "Arial", "Helloworld"},
+               {0.7, "Courier New", "Hello world"},
+               {0.5, "Courier New", "Helloworld"}};
+  for (auto [gapFactor, family, text] : cases) {
     PageContent page = Page();
-    TextRun hello = MakeRun("Hello", 72, 700, 10);
-    TextRun world = MakeRun("world", hello.x1 + gapFactor * 10, 700, 10);
+    TextRun hello = MakeRun("Hello", 72, 700, 10, family);
+    TextRun world = MakeRun("world", hello.x1 + gapFactor * 10, 700, 10, family);
     page.runs = {world, hello};
     const std::vector<Line> lines = Analyse(page);
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].spans.size(), 1u);
-    EXPECT_EQ(lines[0].spans[0].text, text);
+    EXPECT_EQ(lines[0].spans[0].text, text) << family << " " << gapFactor;
   }
   // Different styles stay separate spans; the word space goes to the first.
   PageContent page = Page();
