@@ -53,8 +53,8 @@ void RefreshModDate(std::vector<uint8_t>& bytes, const std::string& date) {
 }
 
 void BlankInfoStrings(std::vector<uint8_t>& bytes) {
-  static const char* const kKeys[] = {"Creator", "Producer", "Author", "Subject", "Keywords",
-                                      "Title"};
+  static const char* const kKeys[] = {"Creator", "Producer", "Author",
+                                      "Subject", "Keywords", "Title"};
   const Bytes b = View(bytes);
   for (const char* key : kKeys) {
     const std::string literal = std::string("/") + key + "(";

@@ -16,10 +16,9 @@ namespace vorlan::save {
 
 namespace {
 
-constexpr uint8_t kPadding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41,
-                                  0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
-                                  0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80,
-                                  0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+constexpr uint8_t kPadding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
+                                  0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
+                                  0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
 int HexValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -90,6 +89,8 @@ std::vector<uint8_t> FileIdentifier(Bytes in) {
 // A line (after white space) that starts "n g obj" followed by white space,
 // a delimiter or the end: its number and generation and the position after
 // "obj".
+constexpr uint64_t kLargestObjectNumber = 8388607;  // 2^23 - 1
+
 struct ObjectHeader {
   uint64_t number, generation;
   size_t after;
@@ -110,10 +111,15 @@ std::optional<ObjectHeader> ReadObjectHeader(Bytes in, size_t pos) {
   if (in.compare(pos, 3, "obj") != 0) return std::nullopt;
   pos += 3;
   if (pos < end && !IsPdfWhite(At(in, pos)) && !IsPdfDelimiter(At(in, pos))) return std::nullopt;
+  // Numbers beyond the format's limits are no object header (the table
+  // written later covers every number up to the largest).
+  if (*number > kLargestObjectNumber || *generation > 65535) return std::nullopt;
   return ObjectHeader{*number, *generation, pos};
 }
 
-bool StartsWith(Bytes in, size_t pos, Bytes word) { return in.compare(pos, word.size(), word) == 0; }
+bool StartsWith(Bytes in, size_t pos, Bytes word) {
+  return in.compare(pos, word.size(), word) == 0;
+}
 
 // True for a keyword `word` at `pos` that stands alone: not preceded by a
 // regular character and followed by white space, a delimiter or the end.
@@ -239,7 +245,8 @@ size_t Writer::Stream(size_t pos, size_t bodyStart, const std::array<uint8_t, 16
   if (StartsWith(in_, pos, "endobj")) {
     Put("endobj");
     pos += 6;
-    while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n')) out_.push_back(At(in_, pos++));
+    while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n'))
+      out_.push_back(At(in_, pos++));
   } else {
     Put("\nendobj\n");
   }
@@ -248,8 +255,8 @@ size_t Writer::Stream(size_t pos, size_t bodyStart, const std::array<uint8_t, 16
 
 size_t Writer::Body(size_t pos, uint64_t number, uint64_t generation, size_t bodyStart) {
   const size_t end = in_.size();
-  const auto key = ObjectKey(keys_.fileKey, static_cast<uint32_t>(number),
-                             static_cast<uint32_t>(generation));
+  const auto key =
+      ObjectKey(keys_.fileKey, static_cast<uint32_t>(number), static_cast<uint32_t>(generation));
   while (pos < end) {
     const uint8_t c = At(in_, pos);
     if (c == '%') {
@@ -267,19 +274,31 @@ size_t Writer::Body(size_t pos, uint64_t number, uint64_t generation, size_t bod
           if (pos >= end) break;
           ch = At(in_, pos++);
           switch (ch) {
-            case 'n': text.push_back('\n'); break;
-            case 'r': text.push_back('\r'); break;
-            case 't': text.push_back('\t'); break;
-            case 'b': text.push_back('\b'); break;
-            case 'f': text.push_back('\f'); break;
+            case 'n':
+              text.push_back('\n');
+              break;
+            case 'r':
+              text.push_back('\r');
+              break;
+            case 't':
+              text.push_back('\t');
+              break;
+            case 'b':
+              text.push_back('\b');
+              break;
+            case 'f':
+              text.push_back('\f');
+              break;
             case '\r':
               if (pos < end && At(in_, pos) == '\n') ++pos;
               break;
-            case '\n': break;
+            case '\n':
+              break;
             default:
               if (ch >= '0' && ch <= '7') {
                 int value = ch - '0';
-                for (int k = 0; k < 2 && pos < end && At(in_, pos) >= '0' && At(in_, pos) <= '7'; ++k) {
+                for (int k = 0; k < 2 && pos < end && At(in_, pos) >= '0' && At(in_, pos) <= '7';
+                     ++k) {
                   value = value * 8 + (At(in_, pos++) - '0');
                 }
                 text.push_back(static_cast<uint8_t>(value));
@@ -313,7 +332,8 @@ size_t Writer::Body(size_t pos, uint64_t number, uint64_t generation, size_t bod
     } else if (KeywordAt(in_, pos, "endobj")) {
       Put("endobj");
       pos += 6;
-      while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n')) out_.push_back(At(in_, pos++));
+      while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n'))
+        out_.push_back(At(in_, pos++));
       return pos;
     } else {
       out_.push_back(c);
@@ -339,7 +359,8 @@ void Writer::WalkObjects() {
       table_[header->number] = {header->generation, out_.size()};
       Put(in_.substr(pos, header->after - pos));
       pos = header->after;
-      while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n')) out_.push_back(At(in_, pos++));
+      while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n'))
+        out_.push_back(At(in_, pos++));
       pos = Body(pos, header->number, header->generation, header->after);
       continue;
     }
@@ -354,7 +375,8 @@ void Writer::WalkObjects() {
 // absent), keeping the generation the old trailer gives.
 std::string TrailerReference(Bytes in, size_t open, size_t close, Bytes key, uint64_t* number) {
   *number = 0;
-  for (size_t pos = open; (pos = FindBytes(in, key, pos, close)) != Bytes::npos; pos += key.size()) {
+  for (size_t pos = open; (pos = FindBytes(in, key, pos, close)) != Bytes::npos;
+       pos += key.size()) {
     size_t v = pos + key.size();
     if (v < close && !IsPdfWhite(At(in, v)) && !IsDigit(At(in, v))) continue;
     while (v < close && IsPdfWhite(At(in, v))) ++v;
@@ -437,8 +459,8 @@ std::array<uint8_t, 16> ObjectKey(const std::array<uint8_t, 16>& fileKey, uint32
   return key;
 }
 
-void ApplyPdfEncryption(std::string_view input, const char* userPassword,
-                        const char* ownerPassword, std::vector<uint8_t>& output) {
+void ApplyPdfEncryption(std::string_view input, const char* userPassword, const char* ownerPassword,
+                        std::vector<uint8_t>& output) {
   output.clear();
   const Bytes in = input;
   const std::vector<uint8_t> fileId = FileIdentifier(in);

@@ -36,8 +36,8 @@ std::array<uint8_t, 16> ObjectKey(const std::array<uint8_t, 16>& fileKey, uint32
 // Fills `output` with the encrypted file. Never fails: input it does not
 // understand is copied as well as it can be and still gets a table and a
 // trailer.
-void ApplyPdfEncryption(std::string_view input, const char* userPassword,
-                        const char* ownerPassword, std::vector<uint8_t>& output);
+void ApplyPdfEncryption(std::string_view input, const char* userPassword, const char* ownerPassword,
+                        std::vector<uint8_t>& output);
 
 }  // namespace vorlan::save
 

@@ -157,8 +157,7 @@ std::vector<DictEntry> DictionaryEntries(Bytes b, size_t open, size_t close) {
         valueEnd = SkipString(b, v, end);
       } else if (c == '/') {
         valueEnd = v + 1;
-        while (valueEnd < end && !IsPdfWhite(At(b, valueEnd)) &&
-               !IsPdfDelimiter(At(b, valueEnd))) {
+        while (valueEnd < end && !IsPdfWhite(At(b, valueEnd)) && !IsPdfDelimiter(At(b, valueEnd))) {
           ++valueEnd;
         }
       } else {

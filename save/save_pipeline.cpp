@@ -50,7 +50,8 @@ void CountObject(FPDF_PAGEOBJECT object, ObjectCounts& counts, int depth) {
       // parsing far below this.
       if (depth < 64) {
         const int n = FPDFFormObj_CountObjects(object);
-        for (int i = 0; i < n; ++i) CountObject(FPDFFormObj_GetObject(object, i), counts, depth + 1);
+        for (int i = 0; i < n; ++i)
+          CountObject(FPDFFormObj_GetObject(object, i), counts, depth + 1);
       }
       break;
     default:
@@ -173,7 +174,8 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
     SaveStateLock guard;
     SaveStateTables& state = SaveState();
     auto compressed = state.compressedDocuments.find(document);
-    const bool scrub = redacted || (compressed != state.compressedDocuments.end() && compressed->second);
+    const bool scrub =
+        redacted || (compressed != state.compressedDocuments.end() && compressed->second);
     if (scrub && !encrypted) BlankInfoStrings(bytes);
     if (compressed != state.compressedDocuments.end()) state.compressedDocuments.erase(compressed);
     if (redacted) {
@@ -184,7 +186,8 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
       state.redactedDocuments.erase(document);
     }
     int level = 0;
-    if (auto it = state.textCompressionLevels.find(document); it != state.textCompressionLevels.end()) {
+    if (auto it = state.textCompressionLevels.find(document);
+        it != state.textCompressionLevels.end()) {
       level = it->second;
       state.textCompressionLevels.erase(it);
     }

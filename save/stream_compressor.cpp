@@ -23,8 +23,8 @@ struct XrefEntry {
 };
 
 struct ParsedObject {
-  size_t start = 0;    // the object header
-  size_t endobj = 0;   // position of its "endobj"
+  size_t start = 0;   // the object header
+  size_t endobj = 0;  // position of its "endobj"
   bool hasDict = false;
   size_t dictOpen = 0, dictClose = 0;
   bool hasStream = false;
@@ -149,7 +149,9 @@ std::optional<uint64_t> IndirectLength(Bytes in, const DictEntry* length,
   return ReadNumber(in, pos, target->endobj, nullptr);
 }
 
-void Append(std::vector<uint8_t>& out, Bytes bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void Append(std::vector<uint8_t>& out, Bytes bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 // The stream dictionary without Length, Filter and DecodeParms, followed by
 // the Flate filter and the new length.
@@ -268,7 +270,8 @@ bool CompressPdfStreams(std::string_view input, int level, std::vector<uint8_t>&
     if (!table[num].inUse) continue;
     newOffsets[num] = output.size();
     if (isRewritten[num]) {
-      Append(output, Bytes(reinterpret_cast<const char*>(rewritten[num].data()), rewritten[num].size()));
+      Append(output,
+             Bytes(reinterpret_cast<const char*>(rewritten[num].data()), rewritten[num].size()));
       continue;
     }
     const ParsedObject& o = objects[num];

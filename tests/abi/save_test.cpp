@@ -32,7 +32,9 @@ std::vector<Fixture> Fixtures() {
   std::vector<Fixture> out;
   {
     PdfBuilder b;
-    b.AddPage().Text(72, 700, 12, "Plain text page").Text(72, 680, 10, "second line", "Times-Roman");
+    b.AddPage()
+        .Text(72, 700, 12, "Plain text page")
+        .Text(72, 680, 10, "second line", "Times-Roman");
     b.AddPage(400, 300, 90).Text(20, 250, 14, "Rotated page");
     out.push_back({"text", FixtureFile("save_text.pdf", b)});
   }
@@ -50,7 +52,8 @@ std::vector<Fixture> Fixtures() {
     out.push_back({"images_forms_annots", FixtureFile("save_mixed.pdf", b)});
   }
   {
-    auto font = pdf_builder::TrueTypeFont::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu");
+    auto font = pdf_builder::TrueTypeFont::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                "DejaVu");
     if (font) {
       PdfBuilder b;
       b.AddPage().Text(72, 700, 14, "Embedded \xC3\xA9t\xC3\xA9 font", font);
@@ -58,7 +61,8 @@ std::vector<Fixture> Fixtures() {
     }
   }
   out.push_back({"info", FixtureFile("save_info.pdf", WithInfo())});
-  for (const char* installed : {"/usr/share/doc/cvs/cvs-paper.pdf", "/usr/share/doc/pssh/pssh-HOWTO.pdf"}) {
+  for (const char* installed :
+       {"/usr/share/doc/cvs/cvs-paper.pdf", "/usr/share/doc/pssh/pssh-HOWTO.pdf"}) {
     struct stat st;
     if (stat(installed, &st) == 0) out.push_back({installed, installed});
   }
@@ -118,7 +122,8 @@ TEST(SaveFiles, RefreshesOnlyAModificationDateOfTheStandardLength) {
     bool refreshed;
   } cases[] = {{"standard", standard, true}, {"short", WithInfo(), false}};
   for (const auto& c : cases) {
-    VorlanDocument doc = LoadDocument(FixtureFile(std::string(c.name) + "_date.pdf", c.builder).c_str(), nullptr);
+    VorlanDocument doc =
+        LoadDocument(FixtureFile(std::string(c.name) + "_date.pdf", c.builder).c_str(), nullptr);
     ASSERT_NE(doc, nullptr);
     const std::string path = ScratchPath(std::string(c.name) + "_dated.pdf");
     ASSERT_TRUE(SaveDocument(doc, path.c_str()));
@@ -139,7 +144,8 @@ TEST(SaveFiles, RefreshesOnlyAModificationDateOfTheStandardLength) {
 
 TEST(SaveMemory, BuffersHoldTheDocumentAndTheSnapshotAppends) {
   const std::string source = WithInfo().Build();
-  VorlanDocument doc = LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(SetDocumentMetadataField(doc, "Title", "Changed"));
   uint8_t* data = nullptr;
@@ -153,7 +159,8 @@ TEST(SaveMemory, BuffersHoldTheDocumentAndTheSnapshotAppends) {
   FreeBuffer(data);
   EXPECT_EQ(snapshot.compare(0, source.size(), source), 0) << "an incremental save";
   for (const std::string* bytes : {&full, &snapshot}) {
-    VorlanDocument reread = LoadDocumentFromMemory(bytes->data(), static_cast<int32_t>(bytes->size()), nullptr);
+    VorlanDocument reread =
+        LoadDocumentFromMemory(bytes->data(), static_cast<int32_t>(bytes->size()), nullptr);
     ASSERT_NE(reread, nullptr);
     Meta m(reread);
     EXPECT_STREQ(m.record->title, "Changed");
@@ -200,7 +207,8 @@ TEST(SavePasswords, ProtectedFileOpensWithEitherPasswordAndLosesItOnRemoval) {
   CloseDocument(open);
   if (VORLAN_HOST_TOOLS) {
     EXPECT_EQ(QpdfCheck(plain), 0);
-    EXPECT_EQ(RunCommand("qpdf --show-encryption '" + plain + "'").output.find("R = "), std::string::npos);
+    EXPECT_EQ(RunCommand("qpdf --show-encryption '" + plain + "'").output.find("R = "),
+              std::string::npos);
   }
 }
 
@@ -259,13 +267,16 @@ TEST(SaveTool, SavesProtectsAndUnprotects) {
   EXPECT_EQ(RunCommand(Tool("save '" + in + "' '" + saved + "' --compress 9")).exitCode, 0);
   EXPECT_EQ(QpdfCheck(saved), 0);
   EXPECT_EQ(RunCommand(Tool("save '" + in + "' '" + saved + "' --compress 12")).exitCode, 2);
-  EXPECT_EQ(RunCommand(Tool("protect '" + in + "' '" + locked + "' --user u --owner o")).exitCode, 0);
+  EXPECT_EQ(RunCommand(Tool("protect '" + in + "' '" + locked + "' --user u --owner o")).exitCode,
+            0);
   EXPECT_EQ(QpdfCheck(locked, "o"), 0);
   EXPECT_EQ(RunCommand(Tool("protect '" + in + "' '" + locked + "'")).exitCode, 2);
-  EXPECT_EQ(RunCommand(Tool("unprotect '" + locked + "' '" + open + "' --password wrong")).exitCode, 4);
+  EXPECT_EQ(RunCommand(Tool("unprotect '" + locked + "' '" + open + "' --password wrong")).exitCode,
+            4);
   EXPECT_EQ(RunCommand(Tool("unprotect '" + locked + "' '" + open + "' --password u")).exitCode, 0);
   EXPECT_EQ(QpdfCheck(open), 0);
-  EXPECT_NE(RunCommand(Tool("info '" + open + "'")).output.find("Title: Report"), std::string::npos);
+  EXPECT_NE(RunCommand(Tool("info '" + open + "'")).output.find("Title: Report"),
+            std::string::npos);
 }
 
 // Saves of different documents from several threads, with compression
@@ -282,7 +293,8 @@ TEST(SaveThreads, ConcurrentSavesOfSeveralDocuments) {
       VorlanPage page = LoadPage(doc, 0);
       for (int round = 0; round < 4; ++round) {
         SetSaveTextCompressionLevel(doc, 1 + round);
-        const std::string path = ScratchPath("thread" + std::to_string(t) + "_" + std::to_string(round) + ".pdf");
+        const std::string path =
+            ScratchPath("thread" + std::to_string(t) + "_" + std::to_string(round) + ".pdf");
         if (!SaveDocument(doc, path.c_str())) ++failures[t];
         uint8_t* data = nullptr;
         int32_t size = 0;

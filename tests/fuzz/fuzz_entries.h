@@ -40,7 +40,8 @@ inline int CompressStreamsOne(const uint8_t* data, size_t size) {
     // nothing more to gain, which is a refusal, not a failure).
     std::vector<uint8_t> again;
     save::CompressPdfStreams(
-        std::string_view(reinterpret_cast<const char*>(output.data()), output.size()), level, again);
+        std::string_view(reinterpret_cast<const char*>(output.data()), output.size()), level,
+        again);
   } else {
     Require(output.empty());
   }

@@ -71,7 +71,8 @@ TEST(SecurityKeys, NullOwnerPasswordIsTheUserPassword) {
   EXPECT_EQ(null.owner, same.owner);
   EXPECT_EQ(null.fileKey, same.fileKey);
   EXPECT_NE(other.owner, same.owner);
-  EXPECT_TRUE(std::all_of(null.user.begin() + 16, null.user.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(null.user.begin() + 16, null.user.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(SecurityKeys, OnlyTheFirst32BytesOfAPasswordCount) {
@@ -108,23 +109,25 @@ TEST(EncryptionWriter, NumbersItsDictionaryAfterTheLargestObject) {
 }
 
 TEST(EncryptionWriter, WritesAnEscapedParenthesisAsOneEncryptedByte) {
-  const std::string input = PdfFromObjects(
-      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
-       "<< /Note (A\\)B) >>"},
-      1);
+  const std::string input =
+      PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                      "<< /Note (A\\)B) >>"},
+                     1);
   const std::string out = Encrypted(input, "u", "o");
   // The identifier is random here (no /ID): read the key material back.
   std::smatch id;
   ASSERT_TRUE(std::regex_search(out, id, std::regex("/ID \\[<([0-9A-F]{32})><([0-9A-F]{32})>\\]")));
   EXPECT_EQ(id[1], id[2]);
   std::vector<uint8_t> fileId;
-  for (size_t i = 0; i < 32; i += 2) fileId.push_back(std::stoi(id[1].str().substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i < 32; i += 2)
+    fileId.push_back(std::stoi(id[1].str().substr(i, 2), nullptr, 16));
   const auto keys = save::DeriveSecurityKeys("u", "o", fileId);
   const auto key = save::ObjectKey(keys.fileKey, 3, 0);
   std::string text = "A)B";
   save::Rc4Apply(key.data(), key.size(), reinterpret_cast<uint8_t*>(text.data()), text.size());
-  EXPECT_NE(out.find("<< /Note <" + HexOf(reinterpret_cast<const uint8_t*>(text.data()), 3) + "> >>"),
-            std::string::npos);
+  EXPECT_NE(
+      out.find("<< /Note <" + HexOf(reinterpret_cast<const uint8_t*>(text.data()), 3) + "> >>"),
+      std::string::npos);
 }
 
 TEST(EncryptionWriter, KeepsOnlyItsOwnTrailerEntriesAndTheRootsGeneration) {
@@ -133,11 +136,12 @@ TEST(EncryptionWriter, KeepsOnlyItsOwnTrailerEntriesAndTheRootsGeneration) {
       "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
       "3 0 obj\n<< /Title (T) >>\nendobj\n";
   const size_t xref = input.size();
-  input += "xref\n0 4\n0000000000 65535 f \n0000000009 00003 n \n0000000058 00000 n \n"
-           "0000000111 00000 n \ntrailer\n<< /Size 4 /Root 1 3 R /Info 3 0 R /Prev 5 /Encrypt 9 0 R "
-           "/Foo (bar) /ID [<00112233445566778899AABBCCDDEEFF><FFEEDDCCBBAA99887766554433221100>] "
-           ">>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+  input +=
+      "xref\n0 4\n0000000000 65535 f \n0000000009 00003 n \n0000000058 00000 n \n"
+      "0000000111 00000 n \ntrailer\n<< /Size 4 /Root 1 3 R /Info 3 0 R /Prev 5 /Encrypt 9 0 R "
+      "/Foo (bar) /ID [<00112233445566778899AABBCCDDEEFF><FFEEDDCCBBAA99887766554433221100>] "
+      ">>\nstartxref\n" +
+      std::to_string(xref) + "\n%%EOF\n";
   const std::string out = Encrypted(input, "", nullptr);
   EXPECT_EQ(TrailerOf(out),
             "trailer\n<</Size 5 /Root 1 3 R /Info 3 0 R /Encrypt 4 0 R /ID "
@@ -202,7 +206,8 @@ TEST_F(EncryptedByTheWriter, EngineOpensItWithEitherPasswordOnly) {
 TEST_F(EncryptedByTheWriter, QpdfAndPopplerOpenItWithEitherPassword) {
   VORLAN_REQUIRE_HOST_TOOLS();
   for (const char* pw : {"userpw", "ownerpw"}) {
-    const CommandResult check = RunCommand("qpdf --check --password=" + std::string(pw) + " '" + path_ + "'");
+    const CommandResult check =
+        RunCommand("qpdf --check --password=" + std::string(pw) + " '" + path_ + "'");
     EXPECT_EQ(check.exitCode, 0) << check.output;
     const std::string flag = std::string(pw) == "userpw" ? " -upw " : " -opw ";
     const CommandResult info = RunCommand("pdfinfo" + flag + pw + " '" + path_ + "'");
@@ -226,9 +231,8 @@ TEST_F(EncryptedByTheWriter, QpdfAndPopplerOpenItWithEitherPassword) {
 // A stream whose Length is a reference is still encrypted as one stream.
 TEST(EncryptionWriter, EncryptsAStreamWithAnIndirectLength) {
   const std::string content = "BT /F1 12 Tf 10 100 Td (Indirect length) Tj ET\n";
-  const std::string input =
-      PageFile("<< /Length 6 0 R >>\nstream\n" + content + "\nendstream",
-               {std::to_string(content.size())});
+  const std::string input = PageFile("<< /Length 6 0 R >>\nstream\n" + content + "\nendstream",
+                                     {std::to_string(content.size())});
   const std::string out = Encrypted(input, "pw", nullptr);
   EXPECT_EQ(out.find("Indirect length"), std::string::npos);
   unsigned long error = 0;

@@ -27,7 +27,8 @@ namespace {
 std::string PageWith(int texts, int images) {
   PdfBuilder b;
   PdfPageBuilder& page = b.AddPage(300, 600);
-  for (int i = 0; i < texts; ++i) page.Text(10 + (i % 4) * 70, 580 - (i / 4) * 20, 8, "t" + std::to_string(i));
+  for (int i = 0; i < texts; ++i)
+    page.Text(10 + (i % 4) * 70, 580 - (i / 4) * 20, 8, "t" + std::to_string(i));
   std::vector<uint8_t> rgb(4 * 4 * 3, 0x40);
   for (int i = 0; i < images; ++i) page.Image(4, 4, rgb, 10 + i * 12, 10, 10, 10);
   return b.Build();
@@ -56,7 +57,8 @@ class Validation : public ::testing::TestWithParam<ValidationCase> {};
 TEST_P(Validation, WritesOnlyBytesThatKeepThePagesObjects) {
   const ValidationCase& c = GetParam();
   const std::string source = PageWith(c.texts, c.images);
-  VorlanDocument doc = LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
   ASSERT_NE(doc, nullptr);
   VorlanPage page = LoadPage(doc, 0);
   ASSERT_NE(page, nullptr);
@@ -101,11 +103,13 @@ TEST(Validation, CountsTextInsideFormObjects) {
   PdfBuilder b;
   std::string content;
   for (int i = 0; i < 10; ++i) {
-    content += "BT /F1 8 Tf 0 " + std::to_string(i * 10) + " Td (f" + std::to_string(i) + ") Tj ET\n";
+    content +=
+        "BT /F1 8 Tf 0 " + std::to_string(i * 10) + " Td (f" + std::to_string(i) + ") Tj ET\n";
   }
   b.AddPage(300, 300).Form(content, 200, 200, 10, 10);
   const std::string source = b.Build();
-  VorlanDocument doc = LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
   ASSERT_NE(doc, nullptr);
   VorlanPage page = LoadPage(doc, 0);
   AddUnsavedObjects(doc, page, 5, 0);  // 15 before, 10 after: a third lost
@@ -123,7 +127,8 @@ bool Rewritten(const std::string& file) { return file.find("\nxref\n0 ") != std:
 // then failed validation.
 TEST(CompressionLevel, IsUsedUpByAFailedSave) {
   const std::string source = PageWith(89, 0);
-  VorlanDocument doc = LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
   ASSERT_NE(doc, nullptr);
   const std::string path = ScratchPath("level.pdf");
 
@@ -187,7 +192,8 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
       1, 5);
   file.insert(file.rfind(" >>\nstartxref"),
               " /ID [<00112233445566778899AABBCCDDEEFF><00112233445566778899AABBCCDDEEFF>]");
-  VorlanDocument doc = LoadDocumentFromMemory(file.data(), static_cast<int32_t>(file.size()), nullptr);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(file.data(), static_cast<int32_t>(file.size()), nullptr);
   ASSERT_NE(doc, nullptr);
   {
     SaveStateLock guard;
@@ -198,9 +204,11 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
   const std::string out = ReadFileBytes(path);
   EXPECT_EQ(out.find("Secret"), std::string::npos);
   EXPECT_EQ(out.find("FEFF0041"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(out, std::regex("W5M0MpCehiHzreSzNTczkc9d\"\\?> {36}<\\?xpacket end=")));
+  EXPECT_TRUE(
+      std::regex_search(out, std::regex("W5M0MpCehiHzreSzNTczkc9d\"\\?> {36}<\\?xpacket end=")));
   std::smatch id;
-  ASSERT_TRUE(std::regex_search(out, id, std::regex("/ID\\s*\\[\\s*<([0-9A-F]*)>\\s*<([0-9A-F]*)>")));
+  ASSERT_TRUE(
+      std::regex_search(out, id, std::regex("/ID\\s*\\[\\s*<([0-9A-F]*)>\\s*<([0-9A-F]*)>")));
   EXPECT_EQ(id[1].length(), 32);
   EXPECT_EQ(id[2].length(), 32);
   EXPECT_NE(id[1], "00112233445566778899AABBCCDDEEFF");
@@ -209,7 +217,8 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
   DocumentMetadata* meta = GetDocumentMetadata(reread);
   ASSERT_NE(meta, nullptr);
   EXPECT_TRUE(!meta->title || std::string(meta->title).find_first_not_of(' ') == std::string::npos);
-  EXPECT_TRUE(!meta->author || std::string(meta->author).find_first_not_of(' ') == std::string::npos);
+  EXPECT_TRUE(!meta->author ||
+              std::string(meta->author).find_first_not_of(' ') == std::string::npos);
   FreeDocumentMetadata(meta);
   CloseDocument(reread);
   {
@@ -226,8 +235,8 @@ TEST(SaveFlags, BitFourWritesTheDocumentWithoutEncryption) {
   b.AddPage(200, 200).Text(10, 100, 12, "locked");
   std::vector<uint8_t> protectedFile;
   save::ApplyPdfEncryption(b.Build(), "pw", nullptr, protectedFile);
-  FPDF_DOCUMENT doc = FPDF_LoadMemDocument(protectedFile.data(),
-                                           static_cast<int>(protectedFile.size()), "pw");
+  FPDF_DOCUMENT doc =
+      FPDF_LoadMemDocument(protectedFile.data(), static_cast<int>(protectedFile.size()), "pw");
   ASSERT_NE(doc, nullptr);
   struct Sink : FPDF_FILEWRITE {
     std::string bytes;
@@ -247,7 +256,8 @@ TEST(SaveFlags, BitFourWritesTheDocumentWithoutEncryption) {
   FPDF_CloseDocument(doc);
   EXPECT_EQ(FPDF_SAVE_PLAIN_COPY, 6);
   EXPECT_EQ(plain.find("/Encrypt"), std::string::npos);
-  FPDF_DOCUMENT reopened = FPDF_LoadMemDocument(plain.data(), static_cast<int>(plain.size()), nullptr);
+  FPDF_DOCUMENT reopened =
+      FPDF_LoadMemDocument(plain.data(), static_cast<int>(plain.size()), nullptr);
   EXPECT_NE(reopened, nullptr);
   if (reopened) FPDF_CloseDocument(reopened);
   EXPECT_NE(kept.find("/Encrypt"), std::string::npos);

@@ -74,7 +74,7 @@ TEST(Rewriter, DeflatesAnUnfilteredStreamAndWritesItsNewDictionary) {
 
 struct CopyCase {
   const char* name;
-  std::string object;             // object 5
+  std::string object;              // object 5
   std::vector<std::string> extra;  // from object 7 on
 };
 
@@ -122,13 +122,13 @@ std::string Deflated(const std::string& data) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CopiedUnchanged,
-    ::testing::Values(
-        CopyCase{"IndirectLength",
-                 "<< /Length 7 0 R >>\nstream\n" + TextContent(1000) + "\nendstream",
-                 {"1000"}},
-        CopyCase{"ExistingFilter", PdfStream("/Filter /FlateDecode", Deflated(TextContent(1000))),
-                 {}},
-        CopyCase{"HundredToEighty", PdfStream("", BarelyCompressible()), {}}),
+    ::testing::Values(CopyCase{"IndirectLength",
+                               "<< /Length 7 0 R >>\nstream\n" + TextContent(1000) + "\nendstream",
+                               {"1000"}},
+                      CopyCase{"ExistingFilter",
+                               PdfStream("/Filter /FlateDecode", Deflated(TextContent(1000))),
+                               {}},
+                      CopyCase{"HundredToEighty", PdfStream("", BarelyCompressible()), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rewriter, BarelyCompressibleFixtureIsOneHundredBytes) {
@@ -145,7 +145,8 @@ std::string XrefStreamFile() {
   const std::string plain = ScratchPath("plain_for_xref_stream.pdf");
   const std::string streams = ScratchPath("xref_stream.pdf");
   WriteFileBytes(plain, PageFile(PdfStream("", TextContent(1000))));
-  RunCommand("qpdf --object-streams=generate --compress-streams=n '" + plain + "' '" + streams + "'");
+  RunCommand("qpdf --object-streams=generate --compress-streams=n '" + plain + "' '" + streams +
+             "'");
   return ReadFileBytes(streams);
 }
 
@@ -168,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Encrypted",
                     WithTrailerEntry(PageFile(PdfStream("", TextContent(1000))), "/Encrypt 9 0 R")},
         RefusedCase{"CrossReferenceStream", XrefStreamFile()},
-        RefusedCase{"EndobjInStreamData",
-                    PageFile(PdfStream("", TextContent(500) + "BT (endobj) Tj ET\n" +
-                                               TextContent(500)))},
+        RefusedCase{
+            "EndobjInStreamData",
+            PageFile(PdfStream("", TextContent(500) + "BT (endobj) Tj ET\n" + TextContent(500)))},
         RefusedCase{"NoHeader", "garbage" + PageFile(PdfStream("", TextContent(1000))).substr(7)},
         RefusedCase{"TooShort", "%PDF-1.7\n%%EOF\n"},
         RefusedCase{"NothingToGain", PageFile("<< /Type /Foo >>")}),
@@ -190,8 +191,8 @@ TEST(Rewriter, MergesUpdatedSectionsDropsPrevAndFreesUnmentionedNumbers) {
   char entries[64];
   std::snprintf(entries, sizeof entries, "%010zu 00000 n \n7 1\n%010zu 00000 n \n", updated, added);
   file += std::string("xref\n0 1\n0000000000 65535 f \n4 1\n") + entries +
-          "trailer\n<< /Size 8 /Root 1 0 R /Prev " + std::to_string(oldXref) +
-          " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+          "trailer\n<< /Size 8 /Root 1 0 R /Prev " + std::to_string(oldXref) + " >>\nstartxref\n" +
+          std::to_string(xref) + "\n%%EOF\n";
   const std::string out = Rewritten(file);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.find("/Prev"), std::string::npos);

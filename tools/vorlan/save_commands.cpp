@@ -58,9 +58,9 @@ int RunProtect(int argc, char** argv) {
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
-  const bool ok = SaveDocumentWithPassword(
-      doc, args.positional[1].c_str(), user->second.c_str(),
-      owner == args.options.end() ? nullptr : owner->second.c_str());
+  const bool ok =
+      SaveDocumentWithPassword(doc, args.positional[1].c_str(), user->second.c_str(),
+                               owner == args.options.end() ? nullptr : owner->second.c_str());
   CloseDocument(doc);
   if (!ok) return Fail(kExitFailure, "protect: cannot write %s", args.positional[1].c_str());
   return kExitOk;
@@ -76,7 +76,8 @@ int RunUnprotect(int argc, char** argv) {
     return kExitOk;
   }
   if (args.positional.size() != 2) return Fail(kExitUsage, "unprotect: expected IN.pdf OUT.pdf");
-  if (!args.options.count("--password")) return Fail(kExitUsage, "unprotect: --password is required");
+  if (!args.options.count("--password"))
+    return Fail(kExitUsage, "unprotect: --password is required");
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
