@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/metadata_fixtures.h"
 #include "support/pdf_builder.h"
+#include "support/regex.h"
 #include "support/test_env.h"
 #include "vorlan.h"
 

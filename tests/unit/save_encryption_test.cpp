@@ -3,7 +3,6 @@
 // the result with either password (and refusing it without one).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "save/pdf_encryption.h"
 #include "save/rc4.h"
 #include "support/engine_helpers.h"
+#include "support/regex.h"
 #include "support/save_fixtures.h"
 #include "support/test_env.h"
 

@@ -5,7 +5,6 @@
 // setting and the meaning of the engine's save flag bit 4.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "fpdfview.h"
 #include "save/pdf_encryption.h"
 #include "support/engine_helpers.h"
+#include "support/regex.h"
 #include "support/save_fixtures.h"
 #include "support/test_env.h"
 #include "vorlan.h"
@@ -226,6 +226,35 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
     EXPECT_EQ(SaveState().redactedDocuments.count(doc), 0u);
   }
   CloseDocument(doc);
+}
+
+// A redacted document opened with a password is saved with its security:
+// none of the byte edits may touch its ciphertext or the identifier its
+// keys depend on, so the file still opens with the password.
+TEST(RedactedSave, LeavesAnEncryptedFileReadable) {
+  PdfBuilder b;
+  b.AddPage(200, 200).Text(10, 100, 12, "kept under lock");
+  b.Info("Title", "Locked title").Info("ModDate", "D:20000101000000+00'00'");
+  std::vector<uint8_t> locked;
+  save::ApplyPdfEncryption(b.Build(), "pw", nullptr, locked);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(locked.data(), static_cast<int32_t>(locked.size()), "pw");
+  ASSERT_NE(doc, nullptr);
+  {
+    SaveStateLock guard;
+    SaveState().redactedDocuments[doc] = true;
+  }
+  const std::string path = ScratchPath("redacted_locked.pdf");
+  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+  CloseDocument(doc);
+  EXPECT_EQ(LoadDocument(path.c_str(), nullptr), nullptr);
+  VorlanDocument reread = LoadDocument(path.c_str(), "pw");
+  ASSERT_NE(reread, nullptr);
+  DocumentMetadata* meta = GetDocumentMetadata(reread);
+  ASSERT_NE(meta, nullptr);
+  EXPECT_STREQ(meta->title, "Locked title");
+  FreeDocumentMetadata(meta);
+  CloseDocument(reread);
 }
 
 // Bit 4 of the engine's save flags: the bytes come out plain, whatever

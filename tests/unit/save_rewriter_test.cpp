@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "fpdfview.h"
 #include "save/stream_compressor.h"
 #include "support/engine_helpers.h"
+#include "support/regex.h"
 #include "support/save_fixtures.h"
 #include "support/test_env.h"
 
