@@ -144,6 +144,8 @@ class Writer {
   // keyword; returns the object table (number -> generation, offset).
   void WalkObjects();
   const std::map<uint64_t, std::pair<uint64_t, uint64_t>>& Table() const { return table_; }
+  // The largest object number of the headers before the first "xref" line.
+  uint64_t LargestObjectNumber() const { return largest_; }
 
  private:
   void IndexObjects();
@@ -161,6 +163,7 @@ class Writer {
   Bytes in_;
   const SecurityKeys& keys_;
   std::vector<uint8_t>& out_;
+  uint64_t largest_ = 0;
   std::map<uint64_t, size_t> headers_;  // object number -> position after "obj"
   std::map<uint64_t, std::pair<uint64_t, uint64_t>> table_;
 };
@@ -172,7 +175,10 @@ void Writer::IndexObjects() {
     size_t start = pos;
     while (start < end && IsPdfWhite(At(in_, start)) && At(in_, start) != '\n') ++start;
     if (StartsWith(in_, start, "xref")) break;
-    if (auto header = ReadObjectHeader(in_, start)) headers_.emplace(header->number, header->after);
+    if (auto header = ReadObjectHeader(in_, start)) {
+      headers_.emplace(header->number, header->after);
+      largest_ = std::max(largest_, header->number);
+    }
     const size_t lf = in_.find('\n', start);
     if (lf == Bytes::npos) break;
     pos = lf + 1;
@@ -468,25 +474,11 @@ void ApplyPdfEncryption(std::string_view input, const char* userPassword, const 
 
   output.reserve(in.size() + in.size() / 8 + 1024);
   Writer writer(in, keys, output);
-  uint64_t largest = 0;
-  // The largest object number before the first "xref" line.
-  {
-    size_t pos = 0;
-    while (pos < in.size()) {
-      size_t start = pos;
-      while (start < in.size() && IsPdfWhite(At(in, start)) && At(in, start) != '\n') ++start;
-      if (StartsWith(in, start, "xref")) break;
-      if (auto header = ReadObjectHeader(in, start)) largest = std::max(largest, header->number);
-      const size_t lf = in.find('\n', start);
-      if (lf == Bytes::npos) break;
-      pos = lf + 1;
-    }
-  }
   writer.WalkObjects();
   std::map<uint64_t, std::pair<uint64_t, uint64_t>> table = writer.Table();
 
   // The encryption dictionary, never encrypted itself.
-  const uint64_t encryptNumber = largest + 1;
+  const uint64_t encryptNumber = writer.LargestObjectNumber() + 1;
   if (!output.empty() && output.back() != '\n' && output.back() != '\r') output.push_back('\n');
   table[encryptNumber] = {0, output.size()};
   char head[64];
