@@ -373,6 +373,73 @@ typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
 VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outputPath,
                                        ConvertProgressCallback progress);
 
+/* ---- Saving ------------------------------------------------------------- */
+
+/* Saves the document to the file at `path` (created or replaced). Pending
+ * page edits are written into the pages' content first. The bytes are built
+ * in memory: the modification date (an existing 23-character "ModDate") is
+ * set to now, a compression level set with SetSaveTextCompressionLevel is
+ * applied (once: the level is used up by this call, whatever its outcome),
+ * and the bytes are opened again and each page the application has loaded
+ * is compared with what it held: when a page lost a large share of its text
+ * or image objects (counted with those inside form objects: 5 or more
+ * before, 3 or more lost, under nine tenths left), nothing is written, the
+ * file at `path` is left untouched and the function logs
+ * "SaveDocument: post-save validation FAILED <U+2014> page=%d kind=%s
+ * before=%d after=%d. Refusing to write; original file kept." (kind "parse",
+ * "missing-page", "text" or "image"; <U+2014> is an em dash in UTF-8). Only
+ * then is the file written, in one write. A document opened with a password is written without its
+ * protection (SaveDocumentWithPassword protects it). Returns 1 when the file
+ * was written; 0 for a null argument, a closed document (logs "SaveDocument:
+ * STALE DOC HANDLE detected (doc %p already closed)"), a failed
+ * serialisation, a failed validation or a path that cannot be opened. */
+VORLAN_API VorlanBool SaveDocument(VorlanDocument document, const char* path);
+
+/* The document's bytes as SaveDocument's engine save writes them (pending
+ * page edits included; no date, compression or validation): a new buffer in
+ * `*outData` of `*outSize` bytes, released with FreeBuffer. 0 for a null
+ * argument, a closed document (logs "SaveDocumentToMemory: stale doc handle
+ * %p") or a failed save; the outputs are then not written. */
+VORLAN_API VorlanBool SaveDocumentToMemory(VorlanDocument document, uint8_t** outData,
+                                           int32_t* outSize);
+
+/* As SaveDocumentToMemory, but as an incremental save where possible: the
+ * bytes the document was loaded from with the changed objects appended
+ * (fast for small edits of a large file). Logs
+ * "SaveDocumentSnapshotToMemory: stale doc handle %p" for a closed
+ * document. */
+VORLAN_API VorlanBool SaveDocumentSnapshotToMemory(VorlanDocument document, uint8_t** outData,
+                                                   int32_t* outSize);
+
+/* Asks the next SaveDocument of the document to deflate its uncompressed
+ * streams at `level` (clamped to 0..9; 0 cancels a request). The file is
+ * rewritten only when that makes it smaller. Null is ignored; the document
+ * is not checked. */
+VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t level);
+
+/* Saves the document to `path` protected by passwords: the standard
+ * security handler, revision 3, 128-bit RC4, all permissions granted. Every
+ * reader asks for a password; `userPassword` opens it (null: the empty
+ * password, so readers open it without asking), as does `ownerPassword`
+ * (null: the user password serves as owner password). Passwords are 8-bit
+ * strings; only their first 32 bytes count. A document opened with a
+ * password gets the new one in place of the old. Returns 1 when the file was
+ * written; 0 for a null document or path, a closed document (logs
+ * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
+ * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a path that cannot
+ * be opened. No validation and no compression are applied. */
+VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
+                                               const char* userPassword,
+                                               const char* ownerPassword);
+
+/* Saves the document to `path` without any encryption (a document opened
+ * with its password comes out readable without one). Returns 1 when the file
+ * was written; 0 for a null argument, a closed document (logs
+ * "RemoveDocumentSecurity: stale doc handle %p"), a failed save (logs
+ * "RemoveDocumentSecurity: FPDF_SaveAsCopy failed") or a path that cannot be
+ * opened. */
+VORLAN_API VorlanBool RemoveDocumentSecurity(VorlanDocument document, const char* path);
+
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Releases a string that a function of this header returned on its own
@@ -382,8 +449,8 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
 VORLAN_API void Vorlan_FreeString(char* text);
 
 /* Releases a byte buffer that a function of this header returned (with the
- * array delete of the library's C++ runtime). No function of this version
- * returns such a buffer yet. Null is accepted. */
+ * array delete of the library's C++ runtime): SaveDocumentToMemory and
+ * SaveDocumentSnapshotToMemory. Null is accepted. */
 VORLAN_API void FreeBuffer(uint8_t* buffer);
 
 #ifdef __cplusplus

@@ -6,6 +6,7 @@
 #define VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 
 #include "fpdf_progressive.h"
+#include "fpdf_save.h"
 #include "fpdfview.h"
 
 #ifdef __cplusplus
@@ -18,6 +19,18 @@ extern "C" {
 // none, so the value is written by a later save. Returns nonzero on success.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPDF_BYTESTRING key,
                                                      FPDF_WIDESTRING value);
+
+// ---- Saving ----------------------------------------------------------------
+
+// FPDF_SaveAsCopy flags as our engine reads them. Bit 4 asks for the bytes in
+// plain form: every object is written decrypted and the trailer names no
+// encryption dictionary, whatever password the document was opened with
+// (the engine's FPDF_REMOVE_SECURITY). Combined with FPDF_NO_INCREMENTAL it is
+// the library's ordinary save, flags 6; FPDF_NO_INCREMENTAL alone (2) keeps
+// the document's security handler and encrypts the output with the
+// document's own keys.
+#define FPDF_SAVE_PLAIN FPDF_REMOVE_SECURITY
+#define FPDF_SAVE_PLAIN_COPY (FPDF_NO_INCREMENTAL | FPDF_SAVE_PLAIN)
 
 // ---- Pages -----------------------------------------------------------------
 
