@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fpdfapi/edit/cpdf_pagecontentgenerator.h"
 #include "core/fpdfapi/font/cpdf_font.h"
 #include "core/fpdfapi/page/cpdf_form.h"
 #include "core/fpdfapi/page/cpdf_formobject.h"
@@ -24,7 +25,11 @@
 #include "core/fpdfapi/page/cpdf_pageobject.h"
 #include "core/fpdfapi/page/cpdf_pathobject.h"
 #include "core/fpdfapi/page/cpdf_textobject.h"
+#include "core/fpdfapi/parser/cpdf_array.h"
+#include "core/fpdfapi/parser/cpdf_dictionary.h"
 #include "core/fpdfapi/parser/cpdf_document.h"
+#include "core/fpdfapi/parser/cpdf_stream.h"
+#include "core/fpdfapi/parser/cpdf_stream_acc.h"
 #include "core/fxge/cfx_font.h"
 #include "core/fxge/cfx_path.h"
 #include "core/fxge/text_char_pos.h"
@@ -230,6 +235,52 @@ Extent ObjectExtent(CPDF_PageObject* object, const CFX_Matrix& toParent, int dep
   return extent;
 }
 
+// Writes the form's changed objects into its own stream now. The engine's
+// content generator, run on a form, leaves the new content in a /Contents
+// entry of the form's dictionary (as it would for a page), where no reader
+// looks; and the page's generator leaves it there too when it meets a
+// changed form. So the generated stream's data moves into the form stream
+// itself, /Contents goes, and the form has nothing left pending.
+bool RegenerateFormContent(CPDF_Form* holder) {
+  bool pending = holder->HasDirtyStreams();
+  for (const auto& object : *holder) pending = pending || object->IsDirty();
+  if (!pending) return true;
+  CPDF_Document* doc = holder->GetDocument();
+  RetainPtr<const CPDF_Stream> formStream = holder->GetStream();
+  if (!doc || !formStream || formStream->GetObjNum() == 0) return false;
+  RetainPtr<CPDF_Stream> target = ToStream(doc->GetMutableIndirectObject(formStream->GetObjNum()));
+  RetainPtr<CPDF_Dictionary> dict = holder->GetMutableDict();
+  if (!target || !dict || dict->KeyExist("Contents")) return false;
+  {
+    CPDF_PageContentGenerator generator(holder);
+    generator.GenerateContent();
+  }
+  RetainPtr<CPDF_Object> contents = dict->RemoveFor("Contents");
+  std::vector<RetainPtr<const CPDF_Stream>> generated;
+  if (RetainPtr<const CPDF_Object> direct = contents ? contents->GetDirect() : nullptr) {
+    if (const CPDF_Array* array = direct->AsArray()) {
+      for (size_t i = 0; i < array->size(); ++i) {
+        if (RetainPtr<const CPDF_Stream> stream = array->GetStreamAt(i)) {
+          generated.push_back(std::move(stream));
+        }
+      }
+    } else if (RetainPtr<const CPDF_Stream> stream = ToStream(direct)) {
+      generated.push_back(std::move(stream));
+    }
+  }
+  // No stream written means every object of the form is gone or hidden.
+  DataVector<uint8_t> data;
+  for (const auto& stream : generated) {
+    auto access = pdfium::MakeRetain<CPDF_StreamAcc>(stream);
+    access->LoadAllDataFiltered();
+    const pdfium::span<const uint8_t> bytes = access->GetSpan();
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    if (stream->GetObjNum() != 0) doc->DeleteIndirectObject(stream->GetObjNum());
+  }
+  target->SetDataAndRemoveFilter(data);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -332,21 +383,24 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form
   CPDF_PageObject* formPageObject = CPDFPageObjectFromFPDFPageObject(form_object);
   CPDF_FormObject* form = formPageObject ? formPageObject->AsForm() : nullptr;
   if (!form) return false;
-  formPageObject->SetDirty(true);
-  CPDF_PageObject* child = CPDFPageObjectFromFPDFPageObject(first_child);
-  if (!child) return true;  // an empty form: its removal already marked it
-  // The holder marks a stream for regeneration only when an object leaves
-  // it: take the child out and put it back in its place.
   CPDF_Form* holder = form->form();
-  size_t index = 0;
-  for (const auto& object : *holder) {
-    if (object.get() == child) break;
-    ++index;
+  CPDF_PageObject* child = CPDFPageObjectFromFPDFPageObject(first_child);
+  if (child) {
+    // The holder marks a stream for regeneration only when an object leaves
+    // it: take the child out and put it back in its place.
+    size_t index = 0;
+    for (const auto& object : *holder) {
+      if (object.get() == child) break;
+      ++index;
+    }
+    if (index == holder->GetPageObjectCount()) return false;
+    std::unique_ptr<CPDF_PageObject> owned = holder->RemovePageObject(child);
+    if (!owned) return false;
+    holder->InsertPageObjectAtIndex(index, std::move(owned));
   }
-  if (index == holder->GetPageObjectCount()) return false;
-  std::unique_ptr<CPDF_PageObject> owned = holder->RemovePageObject(child);
-  if (!owned) return false;
-  holder->InsertPageObjectAtIndex(index, std::move(owned));
+  if (!RegenerateFormContent(holder)) return false;
+  // The enclosing holder writes this form again with its own content.
+  formPageObject->SetDirty(true);
   return true;
 }
 
