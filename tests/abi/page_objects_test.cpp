@@ -187,15 +187,16 @@ TEST_F(PageObjectsTest, IdsSurviveOtherEditsAndFindExactBounds) {
   EXPECT_NEAR(r, 40, 1e-4);
   EXPECT_NEAR(t, 40, 1e-4);
 
-  // Text: the glyph outlines lie inside the engine's box, and "Hello" has
-  // no descender, so its outline starts at the baseline (y 250).
+  // Text: the glyph outlines lie inside the engine's box (which it rounds
+  // to the font's units), and "Hello" has no descender, so its outline
+  // starts at the baseline (y 250).
   ASSERT_EQ(Vorlan_GetExactBounds(page_, text, &l, &b, &r, &t), 1);
   ObjectInfoList* texts = GetTextObjects(page_);
   const double* loose = static_cast<TextObjectInfo*>(texts->items)[0].bounds;
-  EXPECT_GE(l, loose[0] - 0.01);
-  EXPECT_LE(r, loose[2] + 0.01);
-  EXPECT_GE(b, loose[1] - 0.01);
-  EXPECT_LE(t, loose[3] + 0.01);
+  EXPECT_GE(l, loose[0] - 0.05);
+  EXPECT_LE(r, loose[2] + 0.05);
+  EXPECT_GE(b, loose[1] - 0.05);
+  EXPECT_LE(t, loose[3] + 0.05);
   EXPECT_NEAR(b, 250, 0.3);
   EXPECT_NEAR(t - b, 12 * 0.72, 0.6);  // the cap height of H and the ascender of l
   FreeTextPage(texts);
@@ -209,6 +210,31 @@ TEST_F(PageObjectsTest, IdsSurviveOtherEditsAndFindExactBounds) {
   const int added = Vorlan_PageObjGetId(page_, 2);
   EXPECT_EQ(std::set<int>({form, square, added}).size(), 3u);
   EXPECT_EQ(Vorlan_GetExactBounds(page_, -1, &l, &b, &r, &t), 0);
+}
+
+TEST(PageObjectsExactBounds, TurnedTextIsBoundByItsOutlinesNotItsTurnedBox) {
+  PdfBuilder b;
+  b.AddPage(300, 300).Raw("BT /F1 40 Tf 0.7071 0.7071 -0.7071 0.7071 100 100 Tm (oo) Tj ET");
+  const std::string bytes = b.Build();
+  VorlanDocument doc =
+      LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  double l, bo, r, t;
+  ASSERT_EQ(Vorlan_GetExactBounds(page, Vorlan_PageObjGetId(page, 0), &l, &bo, &r, &t), 1);
+  ObjectInfoList* texts = GetTextObjects(page);
+  ASSERT_EQ(texts->count, 1);
+  const double* loose = static_cast<TextObjectInfo*>(texts->items)[0].bounds;
+  // The round glyphs fill their turned boxes' corners least: the tight box
+  // is inside the loose one and clearly smaller.
+  EXPECT_GE(l, loose[0] - 0.05);
+  EXPECT_GE(bo, loose[1] - 0.05);
+  EXPECT_LE(r, loose[2] + 0.05);
+  EXPECT_LE(t, loose[3] + 0.05);
+  EXPECT_LT((r - l) * (t - bo), 0.9 * (loose[2] - loose[0]) * (loose[3] - loose[1]));
+  FreeTextPage(texts);
+  ClosePage(page);
+  CloseDocument(doc);
 }
 
 }  // namespace
