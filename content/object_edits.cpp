@@ -99,6 +99,9 @@ bool MoveObjectToEnd(FPDF_PAGE page, int flatIndex) {
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kSkip);
   if (!found.TopLevel()) return false;
   if (!FPDFPage_RemoveObject(page, found.object)) return false;
+  // Written after all existing content, not at the end of the stream it
+  // came from: a later stream would otherwise still draw over it.
+  FPDFPageObj_ResetContentStream(found.object);
   // The page is live, so the engine takes the object back (it frees an
   // object only when given no page).
   FPDFPage_InsertObject(page, found.object);

@@ -36,6 +36,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
+#include "object_ids.h"
 
 namespace {
 
@@ -283,6 +284,13 @@ bool RegenerateFormContent(CPDF_Form* holder) {
 
 }  // namespace
 
+void vorlan::engine::ForgetObjectIds(const CPDF_PageObject* object) {
+  if (!object) return;
+  ObjectTables& tables = Tables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  ForgetIdsLocked(tables, object);
+}
+
 extern "C" {
 
 void __real_FPDFPageObj_Destroy(FPDF_PAGEOBJECT page_object);
@@ -401,6 +409,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form
   if (!RegenerateFormContent(holder)) return false;
   // The enclosing holder writes this form again with its own content.
   formPageObject->SetDirty(true);
+  return true;
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_ResetContentStream(FPDF_PAGEOBJECT page_object) {
+  CPDF_PageObject* object = CPDFPageObjectFromFPDFPageObject(page_object);
+  if (!object) return false;
+  object->SetContentStream(CPDF_PageObject::kNoContentStream);
+  object->SetDirty(true);
   return true;
 }
 

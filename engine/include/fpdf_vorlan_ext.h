@@ -232,6 +232,13 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_RemoveObjectSafe(FPDF_PAGEOBJECT
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form_object,
                                                             FPDF_PAGEOBJECT first_child);
 
+// Makes an object taken off its page count as new: inserted again, it is
+// written after all of the page's existing content (as objects created
+// with the API are) instead of at the end of the content stream it came
+// from, so that an object moved to the end of the list is drawn last in
+// the saved file too. Use it only on an object that is on no page.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_ResetContentStream(FPDF_PAGEOBJECT page_object);
+
 // Frees the objects FPDFFormObj_RemoveObjectSafe detached from the forms of
 // `document`. Call it before FPDF_CloseDocument, once the document's pages
 // are closed.

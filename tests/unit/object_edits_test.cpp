@@ -417,6 +417,28 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true}));
 
+// Two content streams: a red square in the first, a green one over it in
+// the second. Brought to the front, the red one must stay on top in the
+// saved file, although the stream it came from is drawn first.
+TEST(ObjectEdits, MovedToTheFrontStaysOnTopAcrossContentStreams) {
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents [4 0 R 5 0 R] >>",
+      PdfStream("", "1 0 0 rg 10 10 50 50 re f\n"),
+      PdfStream("", "0 1 0 rg 30 30 50 50 re f\n"),
+  };
+  OpenPage p(PdfFromObjects(objects, 1));
+  ASSERT_NE(p.page, nullptr);
+  ASSERT_EQ(MoveObjectToFront(p.page, 0), 1);
+  const std::string edited = p.Render();
+  const unsigned red = 0xff0000;
+  EXPECT_EQ(Pixel(edited, 100, 100, 40, 40), red);
+  const std::string reloaded = p.CloseSaveAndRender();
+  EXPECT_EQ(Pixel(reloaded, 100, 100, 40, 40), red);
+  EXPECT_EQ(DifferingPixels(reloaded, edited), 0);
+}
+
 TEST(ObjectEdits, RemovalCountsAndTopLevelForms) {
   OpenPage p(EditDocument());
   ASSERT_NE(p.page, nullptr);
@@ -472,6 +494,27 @@ TEST(ObjectEdits, EngineIdsAndFormDetaching) {
   EXPECT_EQ(FPDFPage_GetObjectById(p.page, id), nullptr);
   EXPECT_TRUE(FPDFFormObj_BubbleDirty(form, FPDFFormObj_GetObject(form, 0)));
   EXPECT_EQ(FPDFFormObj_CountObjects(form), 1);  // the child put back
+}
+
+TEST(ObjectEdits, IdsDieWithTheirObjects) {
+  OpenPage p(EditDocument());
+  ASSERT_NE(p.page, nullptr);
+  VorlanPageSnapshot snapshot = Vorlan_PageSnapshot(p.page);
+  ASSERT_NE(snapshot, nullptr);
+  const int first = Vorlan_PageObjGetId(p.page, 0);
+  const int second = Vorlan_PageObjGetId(p.page, 1);
+  ASSERT_EQ(RemovePathObjectAt(p.page, 100, 100, 0), 1);  // the green square
+  double l, b, r, t;
+  EXPECT_EQ(Vorlan_GetExactBounds(p.page, second, &l, &b, &r, &t), 0);
+  // Restoring replaces every object with a copy: the old ids find nothing,
+  // and the copies get new ones.
+  ASSERT_EQ(Vorlan_PageRestoreSnapshot(p.page, snapshot), 1);
+  EXPECT_EQ(Vorlan_GetExactBounds(p.page, first, &l, &b, &r, &t), 0);
+  const int copy = Vorlan_PageObjGetId(p.page, 0);
+  EXPECT_NE(copy, first);
+  EXPECT_NE(copy, second);
+  EXPECT_EQ(Vorlan_GetExactBounds(p.page, copy, &l, &b, &r, &t), 1);
+  Vorlan_PageDestroySnapshot(snapshot);
 }
 
 // Enumeration on one thread while another adds and removes shapes.
