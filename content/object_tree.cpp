@@ -1,6 +1,9 @@
 #include "content/object_tree.h"
 
+#include <algorithm>
+
 #include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan {
 namespace {
@@ -51,9 +54,10 @@ bool GetObjectMatrix(FPDF_PAGEOBJECT object, Matrix* matrix) {
 void WalkPageObjects(FPDF_PAGE page, const std::function<WalkStep(const VisitedObject&)>& visit) {
   Walker walker{visit, 0, {}};
   const Matrix identity;
-  const int count = FPDFPage_CountObjects(page);
-  for (int i = 0; i < count; ++i) {
-    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
+  std::vector<FPDF_PAGEOBJECT> objects(static_cast<size_t>(std::max(FPDFPage_CountObjects(page), 0)));
+  const int count = FPDFPage_GetObjects(page, objects.data(), static_cast<int>(objects.size()));
+  objects.resize(std::clamp(count, 0, static_cast<int>(objects.size())));
+  for (FPDF_PAGEOBJECT object : objects) {
     if (object && !walker.Visit(object, identity)) return;
   }
 }

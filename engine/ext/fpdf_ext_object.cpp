@@ -412,6 +412,22 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form
   return true;
 }
 
+FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetObjects(FPDF_PAGE page, FPDF_PAGEOBJECT* objects,
+                                                  int capacity) {
+  CPDF_Page* p = CPDFPageFromFPDFPage(page);
+  if (!p || capacity < 0 || (capacity > 0 && !objects)) return -1;
+  const size_t count = p->GetPageObjectCount();
+  if (count > static_cast<size_t>(std::numeric_limits<int>::max())) return -1;
+  // SAFETY: the caller passes `capacity` elements.
+  const auto out = UNSAFE_BUFFERS(pdfium::span(objects, static_cast<size_t>(capacity)));
+  size_t i = 0;
+  for (const auto& object : *p) {
+    if (i >= out.size()) break;
+    out[i++] = FPDFPageObjectFromCPDFPageObject(object.get());
+  }
+  return static_cast<int>(count);
+}
+
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_ResetContentStream(FPDF_PAGEOBJECT page_object) {
   CPDF_PageObject* object = CPDFPageObjectFromFPDFPageObject(page_object);
   if (!object) return false;

@@ -232,6 +232,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_RemoveObjectSafe(FPDF_PAGEOBJECT
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form_object,
                                                             FPDF_PAGEOBJECT first_child);
 
+// The page's top-level objects in list order, as FPDFPage_GetObject gives
+// them one by one, into `objects` (at most `capacity` of them). Returns the
+// page's object count (more than were written when `capacity` is smaller),
+// or -1 for an invalid page or arguments. One call instead of one per
+// object, each of which checks the page again.
+FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetObjects(FPDF_PAGE page, FPDF_PAGEOBJECT* objects,
+                                                  int capacity);
+
 // Makes an object taken off its page count as new: inserted again, it is
 // written after all of the page's existing content (as objects created
 // with the API are) instead of at the end of the content stream it came
