@@ -64,8 +64,7 @@ VORLAN_API VorlanBool AddLineObject(VorlanPage page, double x1, double y1, doubl
   if (!page) return 0;
   EngineLockGuard lock;
   if (!IsPageLive(page)) return 0;
-  return AddLine(page, x1, y1, x2, y2, Style(red, green, blue, alpha, strokeWidth, false)) ? 1
-                                                                                          : 0;
+  return AddLine(page, x1, y1, x2, y2, Style(red, green, blue, alpha, strokeWidth, false)) ? 1 : 0;
 }
 
 VORLAN_API VorlanBool RemovePathObjectAt(VorlanPage page, double x, double y, double tolerance) {

@@ -88,8 +88,7 @@ struct Collector {
   std::string TextOf(FPDF_PAGEOBJECT object) {
     auto read = [&](void* buffer, unsigned long length) {
       return texts ? FPDFText_GetObjectText(texts, object, static_cast<FPDF_WCHAR*>(buffer), length)
-                   : FPDFTextObj_GetText(object, nullptr, static_cast<FPDF_WCHAR*>(buffer),
-                                         length);
+                   : FPDFTextObj_GetText(object, nullptr, static_cast<FPDF_WCHAR*>(buffer), length);
     };
     return ReadEngineUtf16(read).value_or(std::string());
   }

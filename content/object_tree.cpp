@@ -16,8 +16,7 @@ struct Walker {
   // Visits one object and, for a form, its children; false once stopped.
   bool Visit(FPDF_PAGEOBJECT object, const Matrix& toPage) {
     const int type = FPDFPageObj_GetType(object);
-    const VisitedObject visited{object, counter++, type, IsObjectActive(object), toPage,
-                                ancestors};
+    const VisitedObject visited{object, counter++, type, IsObjectActive(object), toPage, ancestors};
     if (visit(visited) == WalkStep::kStop) return false;
     if (type != kFormObject || ancestors.size() >= static_cast<size_t>(kMaxFormDepth)) {
       return true;
@@ -54,7 +53,8 @@ bool GetObjectMatrix(FPDF_PAGEOBJECT object, Matrix* matrix) {
 void WalkPageObjects(FPDF_PAGE page, const std::function<WalkStep(const VisitedObject&)>& visit) {
   Walker walker{visit, 0, {}};
   const Matrix identity;
-  std::vector<FPDF_PAGEOBJECT> objects(static_cast<size_t>(std::max(FPDFPage_CountObjects(page), 0)));
+  std::vector<FPDF_PAGEOBJECT> objects(
+      static_cast<size_t>(std::max(FPDFPage_CountObjects(page), 0)));
   const int count = FPDFPage_GetObjects(page, objects.data(), static_cast<int>(objects.size()));
   objects.resize(std::clamp(count, 0, static_cast<int>(objects.size())));
   for (FPDF_PAGEOBJECT object : objects) {

@@ -38,12 +38,13 @@ struct Matrix {
   Matrix InverseOrIdentity() const {
     const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
     if (det > -1e-6 && det < 1e-6) return Matrix{};
-    return Matrix{static_cast<float>(d / det),
-                  static_cast<float>(-b / det),
-                  static_cast<float>(-c / det),
-                  static_cast<float>(a / det),
-                  static_cast<float>((static_cast<double>(c) * f - static_cast<double>(d) * e) / det),
-                  static_cast<float>((static_cast<double>(b) * e - static_cast<double>(a) * f) / det)};
+    return Matrix{
+        static_cast<float>(d / det),
+        static_cast<float>(-b / det),
+        static_cast<float>(-c / det),
+        static_cast<float>(a / det),
+        static_cast<float>((static_cast<double>(c) * f - static_cast<double>(d) * e) / det),
+        static_cast<float>((static_cast<double>(b) * e - static_cast<double>(a) * f) / det)};
   }
 };
 

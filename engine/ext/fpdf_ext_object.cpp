@@ -72,8 +72,7 @@ void ForgetIdsLocked(ObjectTables& tables, const CPDF_PageObject* object) {
   if (tables.ids.empty()) return;
   tables.ids.erase(object);
   if (const CPDF_FormObject* form = object->AsForm()) {
-    ForEachInTree(*form->form(), 1,
-                  [&](const CPDF_PageObject* child) { tables.ids.erase(child); });
+    ForEachInTree(*form->form(), 1, [&](const CPDF_PageObject* child) { tables.ids.erase(child); });
   }
 }
 
@@ -196,8 +195,8 @@ Extent TextExtent(CPDF_TextObject* text, const CFX_Matrix& toParent) {
     if (!face) continue;
     const CFX_Path* outline = face->LoadGlyphPath(glyph.glyph_index_, glyph.font_char_width_);
     if (!outline) continue;
-    CFX_Matrix m = glyph.GetEffectiveMatrix(
-        CFX_Matrix(size, 0, 0, size, glyph.origin_.x, glyph.origin_.y));
+    CFX_Matrix m =
+        glyph.GetEffectiveMatrix(CFX_Matrix(size, 0, 0, size, glyph.origin_.x, glyph.origin_.y));
     m.Concat(textToParent);
     extent.Add(PathExtent(outline->GetPoints(), m));
   }

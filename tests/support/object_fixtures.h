@@ -27,10 +27,10 @@ inline std::string NestedFormDocument(bool withFormSquare = true) {
       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im1 6 0 R >> "
       ">>",
       std::string("q 20 0 0 20 10 10 cm /Im1 Do Q\n") + (withFormSquare ? kFormSquare : ""));
-  const std::string content = PdfStream(
-      "",
-      "BT /F1 12 Tf 20 250 Td (Hello) Tj ET\nq 2 0 0 2 100 20 cm /Fm1 Do Q\n"
-      "1 0 0 rg 10 10 30 30 re f\n");
+  const std::string content =
+      PdfStream("",
+                "BT /F1 12 Tf 20 250 Td (Hello) Tj ET\nq 2 0 0 2 100 20 cm /Fm1 Do Q\n"
+                "1 0 0 rg 10 10 30 30 re f\n");
   const std::string big = PdfStream("", "BT /F1 12 Tf 2 0 0 2 20 200 Tm (Big) Tj ET\n");
   const std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",

@@ -90,6 +90,23 @@ FPDF_PAGEOBJECT ObjectAt(FPDF_PAGE page, int flatIndex) {
   return FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kMatch).object;
 }
 
+TEST(PlacementMatrix, InverseUndoesAndSingularGivesTheIdentity) {
+  const Matrix m{2, 0.5f, -1, 3, 10, -4};
+  const Matrix undone = Matrix::Product(m, m.InverseOrIdentity());
+  const float expected[6] = {1, 0, 0, 1, 0, 0};
+  const float got[6] = {undone.a, undone.b, undone.c, undone.d, undone.e, undone.f};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5) << i;
+  // Below 1e-6 in magnitude the determinant counts as zero.
+  for (const Matrix& singular : {Matrix{0, 0, 0, 0, 5, 5}, Matrix{1e-4f, 0, 0, 1e-3f, 1, 1}}) {
+    const Matrix inv = singular.InverseOrIdentity();
+    EXPECT_EQ(inv.a, 1);
+    EXPECT_EQ(inv.d, 1);
+    EXPECT_EQ(inv.e, 0);
+  }
+  // Translated by (100, 0): its inverse moves back.
+  EXPECT_FLOAT_EQ((Matrix{1, 0, 0, 1, 100, 0}).InverseOrIdentity().e, -100);
+}
+
 TEST(ObjectEdits, HiddenObjectsKeepTheirNumbersButAreNotListed) {
   OpenPage p(NestedFormDocument());
   ASSERT_NE(p.page, nullptr);
@@ -188,8 +205,8 @@ TEST(ObjectEdits, PlacementInsideAFormAndClipPathsFollowTheObject) {
   {
     EngineLockGuard lock;
     FS_MATRIX m;
-    ASSERT_TRUE(FPDFPageObj_GetMatrix(FindObjectByFlatIndex(p.page, 1, HiddenObjects::kMatch).object,
-                                      &m));
+    ASSERT_TRUE(
+        FPDFPageObj_GetMatrix(FindObjectByFlatIndex(p.page, 1, HiddenObjects::kMatch).object, &m));
     EXPECT_FLOAT_EQ(m.a, 1);
     EXPECT_FLOAT_EQ(m.d, 1);
     EXPECT_FLOAT_EQ(m.e, -100);
@@ -388,11 +405,10 @@ INSTANTIATE_TEST_SUITE_P(
                    return AddEllipseObject(page, 10, 100, 80, 40, 0, 0, 0, 255, 2, 0);
                  },
                  false},
-        EditCase{"AddLineObject",
-                 [](VorlanPage page) {
-                   return AddLineObject(page, 0, 0, 200, 200, 0, 0, 0, 255, 2);
-                 },
-                 false},
+        EditCase{
+            "AddLineObject",
+            [](VorlanPage page) { return AddLineObject(page, 0, 0, 200, 200, 0, 0, 0, 255, 2); },
+            false},
         EditCase{"RemovePathObjectAt",
                  [](VorlanPage page) { return RemovePathObjectAt(page, 30, 30, 0); }, true},
         EditCase{"RemoveObjectTopLevel", [](VorlanPage page) { return RemoveObject(page, 1); },
@@ -400,8 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"RemoveObjectText", [](VorlanPage page) { return RemoveObject(page, 2); }, true},
         EditCase{"RemoveObjectCollapsesATopLevelForm",
                  [](VorlanPage page) { return RemoveObject(page, 3); }, true},
-        EditCase{"RemoveObjectNested", [](VorlanPage page) { return RemoveObject(page, 5); },
-                 true},
+        EditCase{"RemoveObjectNested", [](VorlanPage page) { return RemoveObject(page, 5); }, true},
         EditCase{"RemoveAllPageObjects", [](VorlanPage page) { return RemoveAllPageObjects(page); },
                  true},
         EditCase{"MoveObjectToFront", [](VorlanPage page) { return MoveObjectToFront(page, 0); },
