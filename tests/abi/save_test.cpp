@@ -14,6 +14,7 @@
 #include "support/pdf_builder.h"
 #include "support/regex.h"
 #include "support/test_env.h"
+#include "test_paths.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
