@@ -3,9 +3,11 @@
 // and prints two Markdown tables and a summary.
 //
 // Quality, against the words `pdftotext` (poppler) reads from the PDF:
-//   - F1: bag-of-words F1 of the DOCX body's words (word/document.xml, text
-//     boxes included) against pdftotext's: the words both share, counted with
-//     multiplicity, over the words of each (2 shared / (reference + DOCX)).
+//   - F1: bag-of-words F1 of the words a reader sees in the DOCX body
+//     (word/document.xml, text boxes included, and each numbered
+//     paragraph's label as word/numbering.xml draws it) against
+//     pdftotext's: the words both share, counted with multiplicity, over the
+//     words of each (2 shared / (reference + DOCX)).
 //   - order: the longest common subsequence of the two word lists over the
 //     shared words: 1 when every word found is read in the PDF's order.
 //   Both are taken twice: against every word pdftotext reads, and without
@@ -148,7 +150,7 @@ struct Reference {
 void Judge(const std::string& docx, const std::string& dir, const std::string& profile,
            const Reference& reference, bool haveReference, Converted* c) {
   const std::string xml = DocumentXmlOf(docx);
-  if (const auto words = DocxBodyWords(xml)) {
+  if (const auto words = DocxVisibleWords(xml, ZipEntry(docx, "word/numbering.xml"))) {
     std::string joined;
     for (const std::string& w : *words) joined += w + ' ';
     const std::vector<std::string> actual = SplitWordsSpelledOut(joined);

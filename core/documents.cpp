@@ -53,6 +53,9 @@ void CloseDocumentState(FPDF_DOCUMENT document) {
   ForgetDocumentFonts(document);
   // Snapshot copies refer to the document's fonts and images.
   ReleaseDocumentSnapshots(document);
+  // Objects removed from forms, which the engine kept while pages could
+  // still point at them.
+  FPDF_ReleaseDetachedObjects(document);
   FPDF_CloseDocument(document);
 }
 

@@ -31,6 +31,21 @@ struct Matrix {
     return Matrix{
         d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
   }
+
+  // The inverse for editing: the determinant formed in double, and the
+  // identity for a matrix whose determinant is below 1e-6 in magnitude, so a
+  // placement can always be undone by something finite.
+  Matrix InverseOrIdentity() const {
+    const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
+    if (det > -1e-6 && det < 1e-6) return Matrix{};
+    return Matrix{
+        static_cast<float>(d / det),
+        static_cast<float>(-b / det),
+        static_cast<float>(-c / det),
+        static_cast<float>(a / det),
+        static_cast<float>((static_cast<double>(c) * f - static_cast<double>(d) * e) / det),
+        static_cast<float>((static_cast<double>(b) * e - static_cast<double>(a) * f) / det)};
+  }
 };
 
 }  // namespace vorlan

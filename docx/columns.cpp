@@ -20,7 +20,11 @@ constexpr double kGutterShare = 0.02;
 // author block, figure caption, footnotes, running header), and up to this
 // share of the page's rows may do so.
 constexpr double kSpanningShare = 0.4;
-constexpr double kMinGutter = 12;         // points, or 1.5 x the median text size
+constexpr double kMinGutter = 12;  // points, or 1.5 x the median text size
+// Within a band no row crosses a gutter, so a narrower one is safe: LaTeX
+// sets two columns 10 pt apart in 10 pt text, less what headings set out
+// into the gap take.
+constexpr double kMinBandGutter = 8;      // points, or 0.9 x the median text size
 constexpr double kMinColumnWidth = 40;    // points, or 4 x the median text size
 constexpr double kMinColumnShare = 0.25;  // of the widest column beside it
 constexpr int kMaxBoundaries = 3;         // at most four columns
@@ -99,6 +103,7 @@ std::vector<Row> GroupRows(const PageContent& page, std::vector<int> free, const
 
 struct Measures {
   double minGutter = kMinGutter;
+  double minBandGutter = kMinBandGutter;
   double minColumn = kMinColumnWidth;
 };
 
@@ -108,7 +113,8 @@ struct Gutter {
 };
 
 // Gutters of the rows [from, to) within `area`: stretches covered by at most
-// `allowed` rows, at least minGutter wide, with at least minColumn between
+// `allowed` rows, at least minGutter wide (minBandGutter where no row may
+// cross), with at least minColumn between
 // neighbouring gutters and the area's edges, and no column under a share of
 // the widest. Left to right, at most
 // kMaxBoundaries.
@@ -160,7 +166,7 @@ std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_
     const bool dense = steps[end].second > allowed;  // text follows on the right
     k = end;
     if (!seenDense || !dense) continue;
-    if (gap.x1 - gap.x0 < m.minGutter) continue;
+    if (gap.x1 - gap.x0 < (allowed == 0 ? m.minBandGutter : m.minGutter)) continue;
     if (gap.x0 - columnStart < minColumn) continue;
     if (area.x1 - gap.x1 < minColumn) continue;
     gutters.push_back(gap);
@@ -274,6 +280,7 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
   Measures m;
   if (std::isfinite(median) && median > 0) {
     m.minGutter = std::max(kMinGutter, 1.5 * median);
+    m.minBandGutter = std::max(kMinBandGutter, 0.9 * median);
     m.minColumn = std::max(kMinColumnWidth, 4 * median);
   }
   const std::vector<Row> rows = GroupRows(page, free, span);
@@ -292,6 +299,13 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
   for (size_t r = 0; r < rows.size(); ++r) {
     for (const Gutter& g : candidates) {
       if (Crosses(rows[r], g, 0.5 * m.minGutter)) spanning[r] = true;
+      // The page's first or last line lying within a gutter (a centred page
+      // number or head) belongs to neither column.
+      const bool edge = r == 0 || r + 1 == rows.size();
+      if (edge && !rows[r].covered.empty() && rows[r].covered.front().x0 >= g.x0 &&
+          rows[r].covered.back().x1 <= g.x1) {
+        spanning[r] = true;
+      }
     }
   }
   // A picture across the gutters (a spanning figure) also ends a band.

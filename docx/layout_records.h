@@ -52,9 +52,6 @@ struct Span {
   double size = 0;
   uint8_t r = 0, g = 0, b = 0;
   Box box;
-  // How far right of its pen position the first glyph's ink starts (see
-  // LeftBearing); 0 when not known.
-  double leftBearing = 0;
 };
 
 struct Line {

@@ -5,6 +5,7 @@
 #include "docx/baseline_lines.h"
 #include "docx/bidi.h"
 #include "docx/layout.h"
+#include "docx/monospace.h"
 #include "docx/word_spaces.h"
 
 namespace vorlan::docx {
@@ -52,7 +53,7 @@ void Absorb(Span& into, const Span& s) {
 
 Span SpanOf(const TextRun& run) {
   const uint32_t flags = run.flags | (run.rtl ? kRightToLeft : 0u);
-  return {run.text, run.family, flags, run.size, run.r, run.g, run.b, run.box, LeftBearing(run)};
+  return {run.text, run.family, flags, run.size, run.r, run.g, run.b, run.box};
 }
 
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns) {
@@ -139,7 +140,11 @@ void MergeSpans(Line& line) {
   for (size_t i = 1; i < line.spans.size(); ++i) {
     const Span& s = line.spans[i];
     Span& last = merged.back();
-    if (NeedsWordSpace(last, s, line.rtl, kLineWordSpacing)) last.text += ' ';
+    const bool fixedPitch = IsMonospacedFontName(s.family) || IsMonospacedFontName(last.family);
+    if (NeedsWordSpace(last, s, line.rtl,
+                       fixedPitch ? kFixedPitchLineWordSpacing : kLineWordSpacing)) {
+      last.text += ' ';
+    }
     if (SameStyle(last, s)) {
       Absorb(last, s);
     } else {

@@ -187,8 +187,9 @@ struct TextRow {
   std::vector<std::vector<size_t>> cellRuns;
 };
 
-// A cell holding this many words or more is a line of running text.
-constexpr size_t kProseWords = 6;
+// A cell holding this many words or more is a line of running text: a
+// column line of a two-column page holds five to eight.
+constexpr size_t kProseWords = 4;
 // Runs of a table row less than this share of the row's mean size apart
 // are one cell.
 constexpr double kCellJoinGap = 0.3;

@@ -353,6 +353,182 @@ VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs, c
                                         int32_t count, int32_t width, int32_t height,
                                         int32_t* deviceXs, int32_t* deviceYs);
 
+/* ---- Page objects --------------------------------------------------------
+ *
+ * Every object of a page has a flat index: the objects are numbered 0, 1,
+ * 2, ... depth first, the top-level objects in drawing order and each form
+ * object directly followed by the objects inside it (at any depth) before
+ * its next sibling; a form takes its number before its children. Hidden
+ * objects are numbered too (hiding one never shifts a number), but are not
+ * listed; adding, removing and reordering objects shift the numbers of the
+ * objects after them. The editing functions below address objects by this
+ * number. Coordinates are page space in points (origin bottom left, y up).
+ * A matrix is six doubles a, b, c, d, e, f mapping (x, y) to
+ * (a*x + c*y + e, b*x + d*y + f). Colours are red, green, blue, alpha, each
+ * 0 to 255. */
+
+typedef struct TextObjectInfo {
+  int32_t index;   /* flat index */
+  char* text;      /* UTF-8, "" when the object has none */
+  char* fontName;  /* the font's base name, else its family name, else "" */
+  double fontSize; /* the size as drawn on the page: the font size times
+                      the horizontal scale of the object's page matrix */
+  double matrix[6];       /* the object's matrix in page space */
+  double bounds[4];       /* left, bottom, right, top: the box of quad */
+  double quad[8];         /* the object's own box as it lies on the page:
+                             x1, y1 ... x4, y4 from its bottom left corner,
+                             counter-clockwise */
+  int32_t fillColor[4];   /* 0, 0, 0, 255 when the object has none */
+} TextObjectInfo;
+
+typedef struct PathObjectInfo {
+  int32_t index;
+  double bounds[4];       /* left, bottom, right, top in page space */
+  int32_t strokeColor[4]; /* all 0 when the path has none */
+  int32_t fillColor[4];   /* all 0 when the path has none */
+} PathObjectInfo;
+
+typedef struct ImageObjectInfo {
+  int32_t index;
+  double bounds[4];
+  double matrix[6]; /* the image's unit square to page space */
+} ImageObjectInfo;
+
+typedef struct FormObjectInfo {
+  int32_t index;
+  double bounds[4];
+  double matrix[6]; /* the form's content space to page space */
+} FormObjectInfo;
+
+/* Records of one kind: `items` points at `count` records (null when count
+ * is 0). */
+typedef struct ObjectInfoList {
+  void* items;
+  int32_t count;
+} ObjectInfoList;
+
+/* Every visible object of a page by kind, each array in flat-index order
+ * (null when its count is 0). */
+typedef struct PageObjectList {
+  TextObjectInfo* texts;
+  int32_t textCount;
+  ImageObjectInfo* images;
+  int32_t imageCount;
+  PathObjectInfo* paths;
+  int32_t pathCount;
+  FormObjectInfo* forms;
+  int32_t formCount;
+} PageObjectList;
+
+/* Every visible text, image, path and form object of the page, those inside
+ * forms included (visible objects inside a hidden form too). A page without
+ * objects gives a list with four null arrays. Null for a null page (no line)
+ * or a closed page (logs "GetPageObjects: STALE HANDLE detected (page %p
+ * already closed)"). Free it with FreePageObjects. */
+VORLAN_API PageObjectList* GetPageObjects(VorlanPage page);
+VORLAN_API void FreePageObjects(PageObjectList* list);
+
+/* One kind of record each (TextObjectInfo, PathObjectInfo, ImageObjectInfo,
+ * FormObjectInfo), as GetPageObjects lists them. Null for a null or closed
+ * page (no line). Free with the matching function: FreeTextPage for texts
+ * (it frees their strings too), FreePathPage, FreeImagePage, FreeFormPage. */
+VORLAN_API ObjectInfoList* GetTextObjects(VorlanPage page);
+VORLAN_API ObjectInfoList* GetPathObjects(VorlanPage page);
+VORLAN_API ObjectInfoList* GetImageObjects(VorlanPage page);
+VORLAN_API ObjectInfoList* GetFormObjects(VorlanPage page);
+VORLAN_API void FreeTextPage(ObjectInfoList* list);
+VORLAN_API void FreePathPage(ObjectInfoList* list);
+VORLAN_API void FreeImagePage(ObjectInfoList* list);
+VORLAN_API void FreeFormPage(ObjectInfoList* list);
+
+/* The id of the top-level object at `index` (a position in the page's own
+ * object list, not a flat index): a number >= 0 that stays the object's
+ * while other objects are added, removed or moved, and that no other object
+ * gets. -1 for a null or closed page (no line) or no object there. */
+VORLAN_API int32_t Vorlan_PageObjGetId(VorlanPage page, int32_t index);
+
+/* The tight box of what the object with id `id` draws (at any depth inside
+ * forms): text by its glyph outlines, a path by its geometry without the
+ * stroke width, an image by its placed square, a form by its visible
+ * objects; for an object inside a form, in the space of that form's content.
+ * 1 with left, bottom, right, top written; 0 for a null argument, a closed
+ * page (no line), an id not on the page, or an object that draws nothing. */
+VORLAN_API VorlanBool Vorlan_GetExactBounds(VorlanPage page, int32_t id, double* left,
+                                            double* bottom, double* right, double* top);
+
+/* ---- Moving and removing objects -----------------------------------------
+ *
+ * Edits are written into the page's content on its last close (or by
+ * GeneratePageContent). Each returns 0 for a null or closed page (no line)
+ * or a flat index with no object, and changes nothing then. */
+
+/* Places the object at flat index `index` (hidden ones included) by the new
+ * page-space matrix a..f: for an object inside forms the matrix it gets in
+ * its form is chosen so that it lands there on the page. Its clip path
+ * moves with it. 0 also when the object cannot take a matrix (a shading). */
+VORLAN_API VorlanBool UpdateObjectMatrix(VorlanPage page, int32_t index, double a, double b,
+                                         double c, double d, double e, double f);
+
+/* Removes the object at flat index `index` (hidden ones included). A
+ * top-level form object is not removed but collapsed: it keeps its index
+ * and draws nothing (its matrix becomes 0, 0, 0, 0, -100000, -100000). An
+ * object inside a form is taken out of that form, which is rewritten
+ * without it. The flat indices after a removed object drop. */
+VORLAN_API VorlanBool RemoveObject(VorlanPage page, int32_t index);
+
+/* Removes every top-level object of the page; 1 when none is left (an empty
+ * page included). On an engine failure it logs "RemoveAllPageObjects:
+ * FPDFPage_RemoveObject failed with %d objects left" or
+ * "RemoveAllPageObjects: object count did not decrease (%d -> %d)" and
+ * returns 0; the objects removed until then stay removed. */
+VORLAN_API VorlanBool RemoveAllPageObjects(VorlanPage page);
+
+/* Moves the visible top-level object at flat index `index` to the end of
+ * the page's list, so it is drawn over everything else; its flat index and
+ * those after it change. 0 for a hidden object and for an object inside a
+ * form (it stays where it is: forms keep their order). */
+VORLAN_API VorlanBool MoveObjectToFront(VorlanPage page, int32_t index);
+
+/* ---- Shapes ----------------------------------------------------------------
+ *
+ * Each new shape is one path object added on top of the page (drawn last),
+ * stroked with the colour (red, green, blue, alpha, 0 to 255) and width
+ * given, with round line caps (and round joins except for the line); a
+ * filled shape is filled with the same colour (non-zero winding). Returns 1
+ * when added; 0 for a null or closed page or when the engine cannot create
+ * the path. */
+
+/* A polyline through `count` points (`points` holds x0, y0, x1, y1, ...),
+ * not filled. 0 also for null points or count < 2 (no line), a closed page
+ * (logs "AddPathObject: STALE HANDLE detected (page %p already closed)") or
+ * a colour the engine refuses (a component above 255). */
+VORLAN_API VorlanBool AddPathObject(VorlanPage page, const float* points, int32_t count,
+                                    uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
+                                    double strokeWidth);
+
+/* The rectangle with lower left corner (x, y), width and height. */
+VORLAN_API VorlanBool AddRectObject(VorlanPage page, double x, double y, double width,
+                                    double height, uint32_t red, uint32_t green, uint32_t blue,
+                                    uint32_t alpha, double strokeWidth, VorlanBool fill);
+
+/* The ellipse inscribed in the box (x, y, width, height), four Bezier arcs
+ * starting at the right end of its horizontal axis. */
+VORLAN_API VorlanBool AddEllipseObject(VorlanPage page, double x, double y, double width,
+                                       double height, uint32_t red, uint32_t green, uint32_t blue,
+                                       uint32_t alpha, double strokeWidth, VorlanBool fill);
+
+/* The straight line from (x1, y1) to (x2, y2). */
+VORLAN_API VorlanBool AddLineObject(VorlanPage page, double x1, double y1, double x2, double y2,
+                                    uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
+                                    double strokeWidth);
+
+/* Removes the topmost top-level path object whose box, grown by `tolerance`
+ * on every side, contains (x, y) (edges included); never text, images or
+ * forms. 1 when one was removed; 0 when none is there, for a null page (no
+ * line) or a closed page (logs "RemovePathObjectAt: STALE HANDLE detected
+ * (page %p already closed)"). */
+VORLAN_API VorlanBool RemovePathObjectAt(VorlanPage page, double x, double y, double tolerance);
+
 /* ---- Conversion to DOCX ------------------------------------------------ */
 
 /* Called after each page of a conversion: pagesDone of pageCount. Runs on the
@@ -373,6 +549,73 @@ typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
 VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outputPath,
                                        ConvertProgressCallback progress);
 
+/* ---- Saving ------------------------------------------------------------- */
+
+/* Saves the document to the file at `path` (created or replaced). Pending
+ * page edits are written into the pages' content first. The bytes are built
+ * in memory: the modification date (an existing 23-character "ModDate") is
+ * set to now, a compression level set with SetSaveTextCompressionLevel is
+ * applied (once: the level is used up by this call, whatever its outcome),
+ * and the bytes are opened again and each page the application has loaded
+ * is compared with what it held: when a page lost a large share of its text
+ * or image objects (counted with those inside form objects: 5 or more
+ * before, 3 or more lost, under nine tenths left), nothing is written, the
+ * file at `path` is left untouched and the function logs
+ * "SaveDocument: post-save validation FAILED <U+2014> page=%d kind=%s
+ * before=%d after=%d. Refusing to write; original file kept." (kind "parse",
+ * "missing-page", "text" or "image"; <U+2014> is an em dash in UTF-8). Only
+ * then is the file written, in one write. A document opened with a password is written without its
+ * protection (SaveDocumentWithPassword protects it). Returns 1 when the file
+ * was written; 0 for a null argument, a closed document (logs "SaveDocument:
+ * STALE DOC HANDLE detected (doc %p already closed)"), a failed
+ * serialisation, a failed validation or a path that cannot be opened. */
+VORLAN_API VorlanBool SaveDocument(VorlanDocument document, const char* path);
+
+/* The document's bytes as SaveDocument's engine save writes them (pending
+ * page edits included; no date, compression or validation): a new buffer in
+ * `*outData` of `*outSize` bytes, released with FreeBuffer. 0 for a null
+ * argument, a closed document (logs "SaveDocumentToMemory: stale doc handle
+ * %p") or a failed save; the outputs are then not written. */
+VORLAN_API VorlanBool SaveDocumentToMemory(VorlanDocument document, uint8_t** outData,
+                                           int32_t* outSize);
+
+/* As SaveDocumentToMemory, but as an incremental save where possible: the
+ * bytes the document was loaded from with the changed objects appended
+ * (fast for small edits of a large file). Logs
+ * "SaveDocumentSnapshotToMemory: stale doc handle %p" for a closed
+ * document. */
+VORLAN_API VorlanBool SaveDocumentSnapshotToMemory(VorlanDocument document, uint8_t** outData,
+                                                   int32_t* outSize);
+
+/* Asks the next SaveDocument of the document to deflate its uncompressed
+ * streams at `level` (clamped to 0..9; 0 cancels a request). The file is
+ * rewritten only when that makes it smaller. Null is ignored; the document
+ * is not checked. */
+VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t level);
+
+/* Saves the document to `path` protected by passwords: the standard
+ * security handler, revision 3, 128-bit RC4, all permissions granted. Every
+ * reader asks for a password; `userPassword` opens it (null: the empty
+ * password, so readers open it without asking), as does `ownerPassword`
+ * (null: the user password serves as owner password). Passwords are 8-bit
+ * strings; only their first 32 bytes count. A document opened with a
+ * password gets the new one in place of the old. Returns 1 when the file was
+ * written; 0 for a null document or path, a closed document (logs
+ * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
+ * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a path that cannot
+ * be opened. No validation and no compression are applied. */
+VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
+                                               const char* userPassword,
+                                               const char* ownerPassword);
+
+/* Saves the document to `path` without any encryption (a document opened
+ * with its password comes out readable without one). Returns 1 when the file
+ * was written; 0 for a null argument, a closed document (logs
+ * "RemoveDocumentSecurity: stale doc handle %p"), a failed save (logs
+ * "RemoveDocumentSecurity: FPDF_SaveAsCopy failed") or a path that cannot be
+ * opened. */
+VORLAN_API VorlanBool RemoveDocumentSecurity(VorlanDocument document, const char* path);
+
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Releases a string that a function of this header returned on its own
@@ -382,8 +625,8 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
 VORLAN_API void Vorlan_FreeString(char* text);
 
 /* Releases a byte buffer that a function of this header returned (with the
- * array delete of the library's C++ runtime). No function of this version
- * returns such a buffer yet. Null is accepted. */
+ * array delete of the library's C++ runtime): SaveDocumentToMemory and
+ * SaveDocumentSnapshotToMemory. Null is accepted. */
 VORLAN_API void FreeBuffer(uint8_t* buffer);
 
 #ifdef __cplusplus

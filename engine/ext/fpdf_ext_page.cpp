@@ -18,6 +18,7 @@
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
+#include "object_ids.h"
 #include "page_object_clone.h"
 
 namespace {
@@ -199,6 +200,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_RestoreSnapshot(FPDF_PAGE page,
   p->ClearRenderContext();
   // Removing marks each object's stream for regeneration. From the front:
   // the holder looks the object up from there, so this stays linear.
+  // The objects freed here lose their ids, so no later object takes one.
+  for (const auto& object : *p) vorlan::engine::ForgetObjectIds(object.get());
   while (p->GetPageObjectCount() > 0) p->RemovePageObject(p->GetPageObjectByIndex(0));
   for (auto& copy : copies) p->AppendPageObject(std::move(copy));
   return true;

@@ -6,6 +6,7 @@
 #define VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 
 #include "fpdf_progressive.h"
+#include "fpdf_save.h"
 #include "fpdfview.h"
 
 #ifdef __cplusplus
@@ -18,6 +19,18 @@ extern "C" {
 // none, so the value is written by a later save. Returns nonzero on success.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPDF_BYTESTRING key,
                                                      FPDF_WIDESTRING value);
+
+// ---- Saving ----------------------------------------------------------------
+
+// FPDF_SaveAsCopy flags as our engine reads them. Bit 4 asks for the bytes in
+// plain form: every object is written decrypted and the trailer names no
+// encryption dictionary, whatever password the document was opened with
+// (the engine's FPDF_REMOVE_SECURITY). Combined with FPDF_NO_INCREMENTAL it is
+// the library's ordinary save, flags 6; FPDF_NO_INCREMENTAL alone (2) keeps
+// the document's security handler and encrypts the output with the
+// document's own keys.
+#define FPDF_SAVE_PLAIN FPDF_REMOVE_SECURITY
+#define FPDF_SAVE_PLAIN_COPY (FPDF_NO_INCREMENTAL | FPDF_SAVE_PLAIN)
 
 // ---- Pages -----------------------------------------------------------------
 
@@ -182,6 +195,75 @@ FPDF_EXPORT int FPDF_CALLCONV FPDF_RenderPageBitmap_StartWithMatrix(FPDF_BITMAP 
                                                                     const FS_MATRIX* matrix,
                                                                     const FS_RECTF* clipping,
                                                                     int flags, IFSDK_PAUSE* pause);
+
+// ---- Page objects ----------------------------------------------------------
+
+// The object's id: unique among the live objects of the process (so of a
+// page), given on first request and kept while other objects are added,
+// removed or moved, and while the object itself moves within its page. -1
+// for a null object. An object destroyed (FPDFPageObj_Destroy) or freed with
+// its page (FPDF_ClosePage) loses its id for good; ids are not reused.
+FPDF_EXPORT int FPDF_CALLCONV FPDFPageObj_GetId(FPDF_PAGEOBJECT page_object);
+
+// The object of `page` (at any depth inside form objects) whose id is `id`,
+// or null: for a negative id, an id never handed out, or one of an object
+// that is no longer on the page.
+FPDF_EXPORT FPDF_PAGEOBJECT FPDF_CALLCONV FPDFPage_GetObjectById(FPDF_PAGE page, int id);
+
+// The tight box of what the object draws, in the space of its parent (the
+// page, or the form object holding it), as FPDFPageObj_GetBounds reports
+// its loose box: text by its glyph outlines, a path by its geometry (curves
+// by their turning points, without the stroke's width; a lone move draws
+// nothing), an image by its placed unit square, a form by the union of its
+// visible children. False for a null argument, an object that draws nothing
+// (blank text, an empty path or form) or text in a Type 3 font.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_GetExactBounds(FPDF_PAGEOBJECT page_object,
+                                                               float* left, float* bottom,
+                                                               float* right, float* top);
+
+// Flag of FPDFFormObj_RemoveObjectSafe: free the detached object at once.
+#define FPDF_REMOVE_OBJECT_DESTROY 0x1
+
+// Takes `page_object` out of `form_object`'s form and marks the form object
+// changed (the form's content is regenerated with its page's). With `flags`
+// 0 the detached object is not freed: text pages, renders or handles may
+// still point at it, so the engine keeps it until
+// FPDF_ReleaseDetachedObjects for its document; the caller must neither
+// destroy nor reuse it. With FPDF_REMOVE_OBJECT_DESTROY it is freed now.
+// False, and nothing changed, when the object is not a direct child of the
+// form or an unknown flag is set.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_RemoveObjectSafe(FPDF_PAGEOBJECT form_object,
+                                                                 FPDF_PAGEOBJECT page_object,
+                                                                 int flags);
+
+// Marks `form_object` changed and its form's content for regeneration
+// (through `first_child`, its first object, or null for an empty form), so
+// that a change deeper inside reaches the saved file: call it for each
+// enclosing form object, innermost first, after changing a nested object.
+// False when `form_object` is no form object or `first_child` is not one
+// of its objects.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form_object,
+                                                            FPDF_PAGEOBJECT first_child);
+
+// The page's top-level objects in list order, as FPDFPage_GetObject gives
+// them one by one, into `objects` (at most `capacity` of them). Returns the
+// page's object count (more than were written when `capacity` is smaller),
+// or -1 for an invalid page or arguments. One call instead of one per
+// object, each of which checks the page again.
+FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetObjects(FPDF_PAGE page, FPDF_PAGEOBJECT* objects,
+                                                  int capacity);
+
+// Makes an object taken off its page count as new: inserted again, it is
+// written after all of the page's existing content (as objects created
+// with the API are) instead of at the end of the content stream it came
+// from, so that an object moved to the end of the list is drawn last in
+// the saved file too. Use it only on an object that is on no page.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_ResetContentStream(FPDF_PAGEOBJECT page_object);
+
+// Frees the objects FPDFFormObj_RemoveObjectSafe detached from the forms of
+// `document`. Call it before FPDF_CloseDocument, once the document's pages
+// are closed.
+FPDF_EXPORT void FPDF_CALLCONV FPDF_ReleaseDetachedObjects(FPDF_DOCUMENT document);
 
 #ifdef __cplusplus
 }  // extern "C"

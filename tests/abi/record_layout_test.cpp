@@ -22,6 +22,45 @@ TEST(RecordLayout, DocumentMetadata) {
   EXPECT_EQ(offsetof(DocumentMetadata, modDate), 56u);
 }
 
+TEST(RecordLayout, PageObjectRecords) {
+  EXPECT_EQ(sizeof(TextObjectInfo), 192u);
+  EXPECT_EQ(alignof(TextObjectInfo), 8u);
+  EXPECT_EQ(offsetof(TextObjectInfo, index), 0u);
+  EXPECT_EQ(offsetof(TextObjectInfo, text), 8u);
+  EXPECT_EQ(offsetof(TextObjectInfo, fontName), 16u);
+  EXPECT_EQ(offsetof(TextObjectInfo, fontSize), 24u);
+  EXPECT_EQ(offsetof(TextObjectInfo, matrix), 32u);
+  EXPECT_EQ(offsetof(TextObjectInfo, bounds), 80u);
+  EXPECT_EQ(offsetof(TextObjectInfo, quad), 112u);
+  EXPECT_EQ(offsetof(TextObjectInfo, fillColor), 176u);
+
+  EXPECT_EQ(sizeof(PathObjectInfo), 72u);
+  EXPECT_EQ(offsetof(PathObjectInfo, bounds), 8u);
+  EXPECT_EQ(offsetof(PathObjectInfo, strokeColor), 40u);
+  EXPECT_EQ(offsetof(PathObjectInfo, fillColor), 56u);
+
+  EXPECT_EQ(sizeof(ImageObjectInfo), 88u);
+  EXPECT_EQ(offsetof(ImageObjectInfo, bounds), 8u);
+  EXPECT_EQ(offsetof(ImageObjectInfo, matrix), 40u);
+  EXPECT_EQ(sizeof(FormObjectInfo), 88u);
+  EXPECT_EQ(offsetof(FormObjectInfo, bounds), 8u);
+  EXPECT_EQ(offsetof(FormObjectInfo, matrix), 40u);
+
+  EXPECT_EQ(sizeof(ObjectInfoList), 16u);
+  EXPECT_EQ(offsetof(ObjectInfoList, items), 0u);
+  EXPECT_EQ(offsetof(ObjectInfoList, count), 8u);
+
+  EXPECT_EQ(sizeof(PageObjectList), 64u);
+  EXPECT_EQ(offsetof(PageObjectList, texts), 0u);
+  EXPECT_EQ(offsetof(PageObjectList, textCount), 8u);
+  EXPECT_EQ(offsetof(PageObjectList, images), 16u);
+  EXPECT_EQ(offsetof(PageObjectList, imageCount), 24u);
+  EXPECT_EQ(offsetof(PageObjectList, paths), 32u);
+  EXPECT_EQ(offsetof(PageObjectList, pathCount), 40u);
+  EXPECT_EQ(offsetof(PageObjectList, forms), 48u);
+  EXPECT_EQ(offsetof(PageObjectList, formCount), 56u);
+}
+
 TEST(RecordLayout, ScalarTypes) {
   EXPECT_EQ(sizeof(VorlanBool), 1u);
   EXPECT_EQ(sizeof(VorlanDocument), 8u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -196,6 +197,22 @@ TEST(DocxLists, NumberingGoesOnAndMarkersKeepTheirKind) {
     EXPECT_TRUE(Follows(printed, label, word))
         << label << " " << word << ": printed '" << before << "'";
   }
+
+  // The report's reading of the labels agrees with LibreOffice's.
+  const std::optional<std::vector<std::string>> visible = DocxVisibleWords(c.xml, numbering);
+  ASSERT_TRUE(visible.has_value());
+  for (const auto& [label, word] :
+       std::vector<std::pair<std::string, std::string>>{{"1.", "Gather"},
+                                                        {"4.", "Report"},
+                                                        {"a)", "first"},
+                                                        {"b)", "second"},
+                                                        {"(iii)", "third"},
+                                                        {"(iv)", "fourth"},
+                                                        {"1)", "Alpha"},
+                                                        {"2)", "Beta"}}) {
+    EXPECT_TRUE(Follows(*visible, label, word)) << label << " " << word;
+  }
+  EXPECT_FALSE(Follows(*visible, "5.", "Dr.")) << "a body paragraph has no label";
 }
 
 TEST(DocxLinks, LinksCoverTheirWordsTargetsAreEncodedAndPageLinksAreBookmarks) {

@@ -1,6 +1,7 @@
 #include "support/docx_fixtures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -475,12 +476,117 @@ PdfBuilder NumberedListingDocument() {
   return b;
 }
 
+namespace {
+
+// Helvetica's advance widths (thousandths of the size) of the fixtures'
+// lower-case prose, so that a line's end is known to the point.
+double HelveticaWidth(const std::string& text, double size) {
+  static const int kLower[26] = {556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833,
+                                 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500};
+  double units = 0;
+  for (char c : text) units += c >= 'a' && c <= 'z' ? kLower[c - 'a'] : 278;  // 278: space
+  return units * size / 1000;
+}
+
+// Prose words filled into lines at most `width` points wide in Helvetica.
+std::vector<std::string> LinesOfWidth(unsigned seed, int words, double width, double size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& word : ProseWords(seed, words)) {
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && HelveticaWidth(longer, size) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+PdfBuilder NarrowGutterDocument() {
+  PdfBuilder b;
+  for (unsigned p = 0; p < 2; ++p) {
+    auto& page = b.AddPage(595, 842);
+    // Left column: headings at 90, bullets at 106, text from 117 to 292 at
+    // most; right column: headings at 304, bullets at 320, text from 330.
+    for (int side = 0; side < 2; ++side) {
+      const double heading = side == 0 ? 90 : 304;
+      double y = 750;
+      for (unsigned item = 0; y > 160; ++item) {
+        if (item % 4 == 0) {
+          static const char* const kMonths[] = {"April", "January", "October", "June",
+                                                "March", "July",    "May",     "August"};
+          const unsigned n = 8 * p + 4 * static_cast<unsigned>(side) + item / 4;
+          page.Text(heading, y, 14, std::string("Release of ") + kMonths[n % 8], "Helvetica-Bold");
+          y -= 22;
+        }
+        page.Text(heading + 16, y, 10, "\x95", "Helvetica");  // the bullet, a run of its own
+        for (const std::string& line : LinesOfWidth(700 + 50 * p + 20 * side + item, 24, 175, 10)) {
+          page.Text(heading + 27, y, 10, line, "Helvetica");
+          y -= 13.5;
+        }
+        y -= 6;
+      }
+    }
+    page.Text(295.5, 117, 10, std::to_string(p + 1), "Helvetica");  // the folio, in the gutter
+  }
+  return b;
+}
+
+PdfBuilder CodeTokensDocument() {
+  // Each token its own text object, as syntax colouring writes them, placed
+  // on the 0.6 em grid of Courier; punctuation leaves wide gaps between the
+  // glyphs' ink though no space is there.
+  static const char* const kLines[] = {
+      "$ sudo apt-get install gentoo",
+      "$ zcat /usr/share/doc/base-passwd/users-and-groups.txt.gz | less",
+      "printf(\"%d, %d\\n\", level[i], total);",
+      "for (i = 0; i < count; ++i) { total += level[i]; }",
+      "# dpkg -L vim; dpkg --remove --force-depends pkg-name",
+      "call: a.b(c, d); e.f(g); h(i.j, k.l);"};
+  PdfBuilder b;
+  auto& page = b.AddPage();
+  double y = Paragraphs(page, 800, 72, 720, 620, 88, 50);
+  const double size = 9, cell = 0.6 * size;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const char* line : kLines) {
+      const std::string text = line;
+      auto wordy = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%';
+      };
+      // Runs of letters and digits are one token; any other mark is one.
+      for (size_t at = 0; at < text.size();) {
+        size_t end = at + 1;
+        if (wordy(text[at])) {
+          while (end < text.size() && wordy(text[end])) ++end;
+        }
+        if (text[at] != ' ') {
+          const Rgb colour = wordy(text[at]) ? Rgb{0, 0.2, 0.5} : Rgb{0.6, 0, 0};
+          page.Text(72 + cell * static_cast<double>(at), y, size, text.substr(at, end - at),
+                    "Courier", colour);
+        }
+        at = end;
+      }
+      y -= 11;
+    }
+    y -= 8;
+  }
+  Paragraphs(page, 801, 72, y - 14, 80, 88, 40);
+  return b;
+}
+
 const std::vector<NamedFixture>& LayoutFixtures() {
   static const std::vector<NamedFixture> fixtures = {
       {"two-column-paper", TwoColumnPaperDocument, false},
       {"aligned-columns", AlignedColumnsDocument, false},
       {"separate-bullets", SeparateBulletsDocument, false},
       {"numbered-listing", NumberedListingDocument, false},
+      {"narrow-gutter", NarrowGutterDocument, false},
+      {"code-tokens", CodeTokensDocument, false},
   };
   return fixtures;
 }

@@ -60,6 +60,13 @@ PdfBuilder SeparateBulletsDocument();
 // A listing of 30 numbered lines of code in Courier between two paragraphs,
 // the line numbers right-aligned in runs of their own.
 PdfBuilder NumberedListingDocument();
+// Two pages of two columns 12 pt apart (the 10 pt of a typical LaTeX
+// column gap, less headings set out into it), bulleted items under
+// headings in Helvetica, and the page number centred in the gutter.
+PdfBuilder NarrowGutterDocument();
+// Lines of shell commands and C in Courier between two paragraphs, every
+// token and punctuation mark a text object of its own on the character grid.
+PdfBuilder CodeTokensDocument();
 
 // UTF-8 to code points and back (BMP only), for right-to-left fixtures and
 // the tests that read them.
@@ -85,7 +92,7 @@ struct NamedFixture {
   friend void PrintTo(const NamedFixture& c, std::ostream* os) { *os << c.name; }
 };
 const std::vector<NamedFixture>& FidelityFixtures();
-// The four layout fixtures above: no table in any of them.
+// The layout fixtures above: no table in any of them.
 const std::vector<NamedFixture>& LayoutFixtures();
 // The fidelity fixtures, the running-headers document, the page geometry
 // documents, the merged-cells document and the layout fixtures.

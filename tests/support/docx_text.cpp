@@ -6,7 +6,10 @@
 #include <libxml/xpathInternals.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "core/utf.h"
@@ -35,7 +38,10 @@ bool Is(const xmlNode* node, const char* ns, const char* name) {
          std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
-void CollectText(const xmlNode* node, std::string* text) {
+// A paragraph's list label as a reader sees it, or nothing.
+using Labeler = std::function<std::string(const xmlNode* paragraph)>;
+
+void CollectText(const xmlNode* node, std::string* text, const Labeler* labeler = nullptr) {
   for (; node; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
     if (Is(node, kCompatNs, "Fallback")) continue;  // the same text again, for older readers
@@ -50,7 +56,11 @@ void CollectText(const xmlNode* node, std::string* text) {
       *text += ' ';
       continue;
     }
-    CollectText(node->children, text);
+    if (labeler && Is(node, kWordNs, "p")) {
+      const std::string label = (*labeler)(node);
+      if (!label.empty()) *text += label + ' ';
+    }
+    CollectText(node->children, text, labeler);
     if (Is(node, kWordNs, "p")) *text += '\n';
   }
 }
@@ -90,7 +100,137 @@ XPathResult Evaluate(const std::string& xml, const std::string& xpath) {
   return r;
 }
 
+const xmlNode* Child(const xmlNode* node, const char* name) {
+  for (const xmlNode* c = node ? node->children : nullptr; c; c = c->next) {
+    if (c->type == XML_ELEMENT_NODE && Is(c, kWordNs, name)) return c;
+  }
+  return nullptr;
+}
+
+std::string Attribute(const xmlNode* node, const char* name) {
+  if (!node) return {};
+  xmlChar* value = xmlGetNsProp(node, BAD_CAST name, BAD_CAST kWordNs);
+  std::string result = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return result;
+}
+
+int IntAttribute(const xmlNode* node, const char* name, int fallback) {
+  const std::string value = Attribute(node, name);
+  return value.empty() ? fallback : std::atoi(value.c_str());
+}
+
+std::string Roman(int n) {
+  static const std::pair<int, const char*> kDigits[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string out;
+  for (const auto& [value, digits] : kDigits) {
+    for (; n >= value; n -= value) out += digits;
+  }
+  return out;
+}
+
+std::string Letters(int n) {
+  std::string out;
+  for (; n > 0; n = (n - 1) / 26) out.insert(out.begin(), static_cast<char>('a' + (n - 1) % 26));
+  return out;
+}
+
+std::string FormatNumber(const std::string& numFmt, int n) {
+  if (numFmt == "lowerRoman" || numFmt == "upperRoman") {
+    std::string r = Roman(n);
+    if (numFmt == "upperRoman") std::transform(r.begin(), r.end(), r.begin(), ::toupper);
+    return r;
+  }
+  if (numFmt == "lowerLetter" || numFmt == "upperLetter") {
+    std::string l = Letters(n);
+    if (numFmt == "upperLetter") std::transform(l.begin(), l.end(), l.begin(), ::toupper);
+    return l;
+  }
+  return std::to_string(n);
+}
+
+// Word's counting of numbered paragraphs, as far as the labels go: a counter
+// per list instance and level, started at the level's start (or the
+// instance's override) and reset below a level that counts.
+class ListLabels {
+ public:
+  explicit ListLabels(const std::string& numberingXml) : doc_(Parse(numberingXml)) {
+    const xmlNode* root = doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr;
+    for (const xmlNode* c = root ? root->children : nullptr; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE) continue;
+      if (Is(c, kWordNs, "abstractNum")) abstracts_[Attribute(c, "abstractNumId")] = c;
+      if (Is(c, kWordNs, "num")) nums_[Attribute(c, "numId")] = c;
+    }
+  }
+
+  std::string operator()(const xmlNode* paragraph) {
+    const xmlNode* numPr = Child(Child(paragraph, "pPr"), "numPr");
+    if (!numPr) return {};
+    const std::string numId = Attribute(Child(numPr, "numId"), "val");
+    const int ilvl = std::clamp(IntAttribute(Child(numPr, "ilvl"), "val", 0), 0, 8);
+    const auto num = nums_.find(numId);
+    if (num == nums_.end()) return {};
+    const auto abstract = abstracts_.find(Attribute(Child(num->second, "abstractNumId"), "val"));
+    if (abstract == abstracts_.end()) return {};
+    std::vector<int>& counters = counters_[numId];
+    if (counters.empty()) counters.assign(9, 0);
+    std::vector<const xmlNode*> levels(9, nullptr);
+    for (const xmlNode* c = abstract->second->children; c; c = c->next) {
+      if (c->type == XML_ELEMENT_NODE && Is(c, kWordNs, "lvl")) {
+        const int at = IntAttribute(c, "ilvl", -1);
+        if (at >= 0 && at < 9) levels[static_cast<size_t>(at)] = c;
+      }
+    }
+    auto startOf = [&](int level) {
+      for (const xmlNode* c = num->second->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && Is(c, kWordNs, "lvlOverride") &&
+            IntAttribute(c, "ilvl", -1) == level) {
+          if (const xmlNode* over = Child(c, "startOverride")) return IntAttribute(over, "val", 1);
+        }
+      }
+      return IntAttribute(Child(levels[static_cast<size_t>(level)], "start"), "val", 1);
+    };
+    const size_t at = static_cast<size_t>(ilvl);
+    counters[at] = counters[at] == 0 ? startOf(ilvl) : counters[at] + 1;
+    for (size_t deeper = at + 1; deeper < counters.size(); ++deeper) counters[deeper] = 0;
+    const std::string numFmt = Attribute(Child(levels[at], "numFmt"), "val");
+    const std::string pattern = Attribute(Child(levels[at], "lvlText"), "val");
+    if (numFmt == "bullet" || numFmt == "none") return numFmt == "none" ? "" : pattern;
+    std::string label;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
+          pattern[i + 1] <= '9') {
+        const size_t level = static_cast<size_t>(pattern[i + 1] - '1');
+        const std::string fmt = Attribute(Child(levels[level], "numFmt"), "val");
+        label += FormatNumber(fmt, std::max(1, counters[level]));
+        ++i;
+      } else {
+        label += pattern[i];
+      }
+    }
+    return label;
+  }
+
+ private:
+  XmlDocPtr doc_;
+  std::map<std::string, const xmlNode*> abstracts_, nums_;
+  std::map<std::string, std::vector<int>> counters_;
+};
+
 }  // namespace
+
+std::optional<std::vector<std::string>> DocxVisibleWords(const std::string& documentXml,
+                                                         const std::string& numberingXml) {
+  XmlDocPtr doc = Parse(documentXml);
+  if (!doc) return std::nullopt;
+  ListLabels labels(numberingXml);
+  const Labeler labeler = [&labels](const xmlNode* p) { return labels(p); };
+  std::string text;
+  CollectText(xmlDocGetRootElement(doc.get()), &text, &labeler);
+  return SplitWords(text);
+}
 
 std::optional<std::vector<std::string>> DocxBodyWords(const std::string& documentXml) {
   XmlDocPtr doc = Parse(documentXml);

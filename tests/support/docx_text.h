@@ -17,6 +17,12 @@ namespace vorlan::testing {
 // white space. Nothing when the XML is not well-formed.
 std::optional<std::vector<std::string>> DocxBodyWords(const std::string& documentXml);
 
+// The words a reader sees in the body: DocxBodyWords with each numbered
+// paragraph's label in front, as Word draws it from word/numbering.xml
+// (bullets, "3.", "(b)", "iv."). An empty numbering part gives no labels.
+std::optional<std::vector<std::string>> DocxVisibleWords(const std::string& documentXml,
+                                                         const std::string& numberingXml);
+
 // The values of an XPath expression over word/document.xml (prefix "w" bound
 // to WordprocessingML): node texts, or for a count() expression one number.
 std::vector<std::string> DocxXPath(const std::string& documentXml, const std::string& xpath);

@@ -226,10 +226,10 @@ TEST(DocxExtraction, MissingPageOrRecordIsRefused) {
   EXPECT_FALSE(docx::ExtractPageContent(nullptr, nullptr, 0, &c));
 }
 
-// A space goes where the gap from one glyph's ink to the next one's pen
-// position shows one; the room a narrow glyph keeps inside its own advance
-// (a colon in a monospaced font) is no word gap.
-TEST(DocxPipeline, WordSpacesFollowTheNextGlyphsPenPositionNotItsInk) {
+// Glyph runs of a fixed-pitch font that touch are one word, however much
+// room a narrow glyph (a colon) keeps inside its cell; a word space, even one
+// drawn as the first kerning of its own text object, still separates words.
+TEST(DocxPipeline, TouchingFixedPitchGlyphsAreOneWordAndASpaceSeparatesWords) {
   PdfBuilder b;
   const double advance = 0.6 * 14;  // every Courier glyph
   b.AddPage(400, 400)

@@ -227,15 +227,26 @@ TEST(Lines, RaisedSmallSpansAreSuperscriptsLoweredOnesSubscripts) {
 }
 
 TEST(Lines, SpansMergeWithAndWithoutAWordGap) {
-  for (auto [gapFactor, text] : {std::pair{0.3, "Hello world"}, std::pair{0.1, "Helloworld"}}) {
+  // Gaps between the glyphs' ink, in text sizes: punctuation and side
+  // bearings leave up to a third of the size in a proportional font, and
+  // more than half in a fixed-pitch one, where no space is.
+  struct Case {
+    double gapFactor;
+    const char* family;
+    const char* text;
+  } cases[] = {{0.45, "Arial", "Hello world"},
+               {0.25, "Arial", "Helloworld"},
+               {0.7, "Courier New", "Hello world"},
+               {0.5, "Courier New", "Helloworld"}};
+  for (auto [gapFactor, family, text] : cases) {
     PageContent page = Page();
-    TextRun hello = MakeRun("Hello", 72, 700, 10);
-    TextRun world = MakeRun("world", hello.box.x1 + gapFactor * 10, 700, 10);
+    TextRun hello = MakeRun("Hello", 72, 700, 10, family);
+    TextRun world = MakeRun("world", hello.box.x1 + gapFactor * 10, 700, 10, family);
     page.runs = {world, hello};
     const std::vector<Line> lines = Analyse(page);
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].spans.size(), 1u);
-    EXPECT_EQ(lines[0].spans[0].text, text);
+    EXPECT_EQ(lines[0].spans[0].text, text) << family << " " << gapFactor;
   }
   // Different styles stay separate spans; the word space goes to the first.
   PageContent page = Page();
@@ -295,28 +306,36 @@ TEST(Lines, EachStageGroupsBaselinesByItsOwnRule) {
 TEST(Lines, WordSpacesWhereTheGapIsWideAndTheTextHasNone) {
   struct Case {
     WordSpacing rule;
-    double gap;  // in font sizes
+    double beyond;  // the gap's excess over the rule's share, in font sizes
     const char* before;
     bool rtl;
     bool space;
   };
   const Case cases[] = {
-      {kLineWordSpacing, 0.19, "a", false, true},   {kLineWordSpacing, 0.17, "a", false, false},
-      {kCellWordSpacing, 0.19, "a", false, false},  {kCellWordSpacing, 0.21, "a", false, true},
-      {kLineWordSpacing, 0.5, "a ", false, false},  {kCellWordSpacing, 0.5, "a\t", false, false},
-      {kLineWordSpacing, 0.5, "a\n", false, false}, {kCellWordSpacing, 0.5, "a\n", false, true},
+      {kLineWordSpacing, 0.01, "a", false, true},
+      {kLineWordSpacing, -0.01, "a", false, false},
+      {kFixedPitchLineWordSpacing, 0.01, "a", false, true},
+      {kFixedPitchLineWordSpacing, -0.01, "a", false, false},
+      {kCellWordSpacing, 0.01, "a", false, true},
+      {kCellWordSpacing, -0.01, "a", false, false},
+      {kLineWordSpacing, 0.5, "a ", false, false},
+      {kCellWordSpacing, 0.5, "a\t", false, false},
+      {kLineWordSpacing, 0.5, "a\n", false, false},
+      {kCellWordSpacing, 0.5, "a\n", false, true},
       {kLineWordSpacing, 0.5, "a", true, true},
   };
   for (const Case& c : cases) {
+    const double gap = (c.rule.gapShare + c.beyond) * 10;
     const TextRun before = MakeRun(c.before, 200, 700, 10);
     // In a right-to-left line the next word lies to the left.
     TextRun after = MakeRun("b", 0, 700, 10);
-    const double x0 =
-        c.rtl ? before.box.x0 - c.gap * 10 - after.box.Width() : before.box.x1 + c.gap * 10;
+    const double x0 = c.rtl ? before.box.x0 - gap - after.box.Width() : before.box.x1 + gap;
     after.box.x1 += x0 - after.box.x0;
     after.box.x0 = x0;
     EXPECT_EQ(NeedsWordSpace(before, after, c.rtl, c.rule), c.space)
-        << c.gap << " '" << c.before << "' share " << c.rule.gapShare;
+        << c.rule.gapShare << " + " << c.beyond << ", '" << c.before << "'";
+    EXPECT_EQ(NeedsWordSpace(SpanOf(before), SpanOf(after), c.rtl, c.rule), c.space)
+        << "as spans: " << c.rule.gapShare << " + " << c.beyond;
   }
 }
 

@@ -9,12 +9,18 @@ namespace cli {
 int RunInfo(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunToDocx(int argc, char** argv);
+int RunSave(int argc, char** argv);
+int RunProtect(int argc, char** argv);
+int RunUnprotect(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"info", "page count, metadata and page sizes of a PDF", RunInfo},
       {"render", "a page of a PDF as a PNG image", RunRender},
       {"to-docx", "a PDF converted into a DOCX document", RunToDocx},
+      {"save", "a PDF written again, optionally with compressed streams", RunSave},
+      {"protect", "a PDF encrypted with a user and an owner password", RunProtect},
+      {"unprotect", "a password-protected PDF written without encryption", RunUnprotect},
   };
   return commands;
 }

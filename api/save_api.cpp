@@ -1,0 +1,67 @@
+// Saving exports: to a file through the validating pipeline, to memory, the
+// compression level of the next save, password protection and its removal.
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "save/save_pipeline.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+namespace {
+
+// Hands `bytes` to the caller as a new[] buffer (released with FreeBuffer).
+VorlanBool HandOut(const std::vector<uint8_t>& bytes, uint8_t** outData, int32_t* outSize) {
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return 0;
+  auto* buffer = new (std::nothrow) uint8_t[bytes.empty() ? 1 : bytes.size()];
+  if (!buffer) return 0;
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  *outData = buffer;
+  *outSize = static_cast<int32_t>(bytes.size());
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+VORLAN_API VorlanBool SaveDocument(VorlanDocument document, const char* path) {
+  if (!document || !path) return 0;
+  return save::SaveDocumentToPath(document, path) ? 1 : 0;
+}
+
+VORLAN_API VorlanBool SaveDocumentToMemory(VorlanDocument document, uint8_t** outData,
+                                           int32_t* outSize) {
+  if (!document || !outData || !outSize) return 0;
+  std::vector<uint8_t> bytes;
+  if (!save::SaveDocumentToBuffer(document, false, bytes)) return 0;
+  return HandOut(bytes, outData, outSize);
+}
+
+VORLAN_API VorlanBool SaveDocumentSnapshotToMemory(VorlanDocument document, uint8_t** outData,
+                                                   int32_t* outSize) {
+  if (!document || !outData || !outSize) return 0;
+  std::vector<uint8_t> bytes;
+  if (!save::SaveDocumentToBuffer(document, true, bytes)) return 0;
+  return HandOut(bytes, outData, outSize);
+}
+
+VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t level) {
+  if (!document) return;
+  save::SetTextCompressionLevel(document, level);
+}
+
+VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
+                                               const char* userPassword,
+                                               const char* ownerPassword) {
+  if (!document || !path) return 0;
+  return save::SaveDocumentEncrypted(document, path, userPassword, ownerPassword) ? 1 : 0;
+}
+
+VORLAN_API VorlanBool RemoveDocumentSecurity(VorlanDocument document, const char* path) {
+  if (!document || !path) return 0;
+  return save::SaveDocumentWithoutSecurity(document, path) ? 1 : 0;
+}
+
+}  // extern "C"

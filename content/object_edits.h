@@ -1,0 +1,43 @@
+// Editing any page object addressed by its flat index
+// (content/object_tree.h): placement, removal and order. Every change marks
+// the page for full content regeneration, and a change inside form objects
+// also marks the enclosing forms so their content is rewritten with the
+// page's. Callers hold the EngineLock and have checked the page.
+#ifndef VORLAN_CONTENT_OBJECT_EDITS_H_
+#define VORLAN_CONTENT_OBJECT_EDITS_H_
+
+#include "content/object_tree.h"
+#include "fpdfview.h"
+
+namespace vorlan {
+
+// Gives the object the page-space placement `pageMatrix` (hidden objects
+// match): a nested object gets `pageMatrix` then the inverse of its forms'
+// accumulated matrix as its own. Its clip path is moved by the change.
+// False when there is no object at the index or it takes no matrix.
+bool SetObjectPageMatrix(FPDF_PAGE page, int flatIndex, const Matrix& pageMatrix);
+
+// Removes the object at the index (hidden objects match). A top-level form
+// object is collapsed instead (it keeps its index and draws nothing); a
+// nested object is detached from its form, whose content is regenerated.
+bool RemoveObjectAt(FPDF_PAGE page, int flatIndex);
+
+// Removes every top-level object; false (with a log line) when the engine
+// refuses or the count stops falling.
+bool RemoveAllObjects(FPDF_PAGE page);
+
+// Moves the visible top-level object at the index to the end of the page's
+// list. Objects inside forms are refused: the engine can detach an object
+// from a form but not insert one, so they stay where they are.
+bool MoveObjectToEnd(FPDF_PAGE page, int flatIndex);
+
+// Marks each of the enclosing forms (outermost first in `ancestors`) for
+// regeneration, innermost first, after an object inside was changed.
+void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors);
+
+// The matrix a collapsed object gets: nothing drawn, far outside the page.
+constexpr Matrix kCollapsedMatrix{0, 0, 0, 0, -100000, -100000};
+
+}  // namespace vorlan
+
+#endif  // VORLAN_CONTENT_OBJECT_EDITS_H_

@@ -1,0 +1,37 @@
+// Edits of saved PDF bytes that change bytes in place without moving any, so
+// the cross-reference offsets the engine wrote stay valid.
+#ifndef VORLAN_SAVE_BYTE_EDITS_H_
+#define VORLAN_SAVE_BYTE_EDITS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlan::save {
+
+// The current time in UTC as "D:YYYYMMDDHHmmSS+00'00'" (23 characters).
+std::string CurrentPdfDate();
+
+// True when the file's last trailer names an encryption dictionary: its
+// strings are ciphertext, which no byte edit may touch.
+bool HasEncryptTrailer(const std::vector<uint8_t>& bytes);
+
+// Overwrites the first "/ModDate(" value with `date` when it is exactly as
+// long; anything else is left alone.
+void RefreshModDate(std::vector<uint8_t>& bytes, const std::string& date);
+
+// Blanks (with spaces) the first Creator, Producer, Author, Subject,
+// Keywords and Title value written as "/Key(...)" or as "/Key<hex>" (an
+// emptied hex string reads as the empty string).
+void BlankInfoStrings(std::vector<uint8_t>& bytes);
+
+// Blanks the body of every XMP packet.
+void BlankXmpPackets(std::vector<uint8_t>& bytes);
+
+// Replaces the hex digits of the two strings of the last "/ID" array with
+// new ones of the same length; `seed` makes them differ between saves.
+void RegenerateFileId(std::vector<uint8_t>& bytes, uint64_t seed);
+
+}  // namespace vorlan::save
+
+#endif  // VORLAN_SAVE_BYTE_EDITS_H_

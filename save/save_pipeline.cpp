@@ -1,0 +1,278 @@
+#include "save/save_pipeline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "core/document_state.h"
+#include "core/engine_lock.h"
+#include "core/log.h"
+#include "core/registry.h"
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_annot.h"
+#include "fpdf_edit.h"
+#include "fpdf_save.h"
+#include "fpdf_vorlan_ext.h"
+#include "save/byte_edits.h"
+#include "save/pdf_encryption.h"
+#include "save/stream_compressor.h"
+
+namespace vorlan::save {
+
+namespace {
+
+// The engine's file-write record appending to a byte buffer.
+struct ByteWriter : FPDF_FILEWRITE {
+  explicit ByteWriter(std::vector<uint8_t>& out) : bytes(out) {
+    version = 1;
+    WriteBlock = &Append;
+  }
+  static int Append(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
+    auto* writer = static_cast<ByteWriter*>(self);
+    const auto* p = static_cast<const uint8_t*>(data);
+    writer->bytes.insert(writer->bytes.end(), p, p + size);
+    return 1;
+  }
+  std::vector<uint8_t>& bytes;
+};
+
+void CountObject(FPDF_PAGEOBJECT object, ObjectCounts& counts, int depth) {
+  switch (FPDFPageObj_GetType(object)) {
+    case FPDF_PAGEOBJ_TEXT:
+      ++counts.text;
+      break;
+    case FPDF_PAGEOBJ_IMAGE:
+      ++counts.image;
+      break;
+    case FPDF_PAGEOBJ_FORM:
+      // Forms nest as deep as a file makes them; the engine itself stops
+      // parsing far below this.
+      if (depth < 64) {
+        const int n = FPDFFormObj_CountObjects(object);
+        for (int i = 0; i < n; ++i)
+          CountObject(FPDFFormObj_GetObject(object, i), counts, depth + 1);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::string_view View(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A seed that differs between saves: the time, mixed with a per-call
+// address.
+uint64_t IdentifierSeed(const void* callAddress) {
+  return static_cast<uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ULL ^
+         reinterpret_cast<uintptr_t>(callAddress);
+}
+
+}  // namespace
+
+ObjectCounts CountPageObjects(FPDF_PAGE page) {
+  ObjectCounts counts;
+  const int n = FPDFPage_CountObjects(page);
+  for (int i = 0; i < n; ++i) CountObject(FPDFPage_GetObject(page, i), counts, 0);
+  return counts;
+}
+
+std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
+                                                    const std::map<int, ObjectCounts>& baseline) {
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
+  ScopedFPDFDocument reloaded(
+      FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr));
+  if (!reloaded) return ValidationFailure{};
+  for (const auto& [index, before] : baseline) {
+    ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
+    if (!page) return ValidationFailure{index, "missing-page", 0, 0};
+    const ObjectCounts after = CountPageObjects(page.get());
+    if (LostLargeShare(before.text, after.text)) {
+      return ValidationFailure{index, "text", before.text, after.text};
+    }
+    if (LostLargeShare(before.image, after.image)) {
+      return ValidationFailure{index, "image", before.image, after.image};
+    }
+  }
+  return std::nullopt;
+}
+
+bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  ByteWriter writer(bytes);
+  return FPDF_SaveAsCopy(document, &writer, flags) != 0;
+}
+
+void GeneratePendingContent(FPDF_DOCUMENT document) {
+  for (FPDF_PAGE page : CopyDocumentPageSet(document)) {
+    const auto info = LookupPage(page);
+    if (!info || !info->modified) continue;
+    if (info->fullRegeneration) {
+      FPDFPage_GenerateContent(page);
+    } else {
+      FPDFPage_GenerateContentDelta(page);
+    }
+    MarkPageClean(page);
+  }
+}
+
+bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  return true;
+}
+
+bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
+  bool redacted = false;
+  {
+    SaveStateLock guard;
+    auto it = SaveState().redactedDocuments.find(document);
+    redacted = it != SaveState().redactedDocuments.end() && it->second;
+  }
+
+  EngineLockHold lock;
+  if (!IsDocumentLive(document)) {
+    LogLine("SaveDocument: STALE DOC HANDLE detected (doc %p already closed)", document);
+    return false;
+  }
+  // Opening each annotation once lets the engine settle what it keeps
+  // about them before the page content is generated.
+  for (FPDF_PAGE page : CopyDocumentPageSet(document)) {
+    const int count = FPDFPage_GetAnnotCount(page);
+    for (int i = 0; i < count; ++i) ScopedFPDFAnnotation annotation(FPDFPage_GetAnnot(page, i));
+  }
+  for (FPDF_PAGE page : CopyDocumentPageSet(document)) {
+    const auto info = LookupPage(page);
+    if (!info || !info->modified) continue;
+    if (redacted || (info->fullRegeneration && FPDFPage_GetComplexityFlags(page) == 0)) {
+      FPDFPage_GenerateContent(page);
+    } else {
+      FPDFPage_GenerateContentDelta(page);
+    }
+    MarkPageClean(page);
+  }
+  std::map<int, ObjectCounts> baseline;
+  for (const DocumentPageInfo& entry : ListDocumentPages(document)) {
+    baseline[entry.pageIndex] = CountPageObjects(entry.page);
+  }
+  std::vector<uint8_t> bytes;
+  if (!SerialiseDocument(document, redacted ? kSaveFlagsFull : kSaveFlagsOrdinary, bytes)) {
+    return false;
+  }
+  lock.Unlock();
+
+  // A file the engine wrote encrypted (a redacted document keeps its
+  // security) holds ciphertext strings and an identifier its keys depend
+  // on: none of the byte edits may touch it.
+  const bool encrypted = HasEncryptTrailer(bytes);
+  if (!encrypted) RefreshModDate(bytes, CurrentPdfDate());
+  {
+    SaveStateLock guard;
+    SaveStateTables& state = SaveState();
+    auto compressed = state.compressedDocuments.find(document);
+    const bool scrub =
+        redacted || (compressed != state.compressedDocuments.end() && compressed->second);
+    if (scrub && !encrypted) BlankInfoStrings(bytes);
+    if (compressed != state.compressedDocuments.end()) state.compressedDocuments.erase(compressed);
+    if (redacted) {
+      if (!encrypted) {
+        BlankXmpPackets(bytes);
+        RegenerateFileId(bytes, IdentifierSeed(&bytes));
+      }
+      state.redactedDocuments.erase(document);
+    }
+    int level = 0;
+    if (auto it = state.textCompressionLevels.find(document);
+        it != state.textCompressionLevels.end()) {
+      level = it->second;
+      state.textCompressionLevels.erase(it);
+    }
+    if (level >= 1) {
+      std::vector<uint8_t> rewritten;
+      if (CompressPdfStreams(View(bytes), level, rewritten)) bytes.swap(rewritten);
+    }
+  }
+
+  if (!redacted && !baseline.empty()) {
+    lock.Lock();
+    if (auto failure = ValidateSavedBytes(bytes, baseline)) {
+      LogLine(
+          "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d "
+          "after=%d. Refusing to write; original file kept.",
+          failure->page, failure->kind, failure->before, failure->after);
+      return false;
+    }
+    lock.Unlock();
+  }
+  return WriteWholeFile(path, bytes);
+}
+
+bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes) {
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) {
+    LogLine(snapshot ? "SaveDocumentSnapshotToMemory: stale doc handle %p"
+                     : "SaveDocumentToMemory: stale doc handle %p",
+            document);
+    return false;
+  }
+  GeneratePendingContent(document);
+  if (snapshot) {
+    if (SerialiseDocument(document, kSaveFlagsIncremental, bytes) && !bytes.empty()) return true;
+    bytes.clear();
+  }
+  return SerialiseDocument(document, kSaveFlagsOrdinary, bytes);
+}
+
+void SetTextCompressionLevel(FPDF_DOCUMENT document, int level) {
+  level = std::clamp(level, 0, 9);
+  SaveStateLock guard;
+  if (level == 0) {
+    SaveState().textCompressionLevels.erase(document);
+  } else {
+    SaveState().textCompressionLevels[document] = level;
+  }
+}
+
+bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
+                           const char* ownerPassword) {
+  EngineLockHold lock;
+  if (!IsDocumentLive(document)) {
+    LogLine("SaveDocumentWithPassword: stale doc handle %p", document);
+    return false;
+  }
+  GeneratePendingContent(document);
+  std::vector<uint8_t> plain;
+  // The ordinary save writes the document without its old encryption, so
+  // a document opened with a password is encrypted once, with the new one.
+  if (!SerialiseDocument(document, kSaveFlagsOrdinary, plain)) {
+    LogLine("SaveDocumentWithPassword: FPDF_SaveAsCopy failed");
+    return false;
+  }
+  lock.Unlock();
+  RefreshModDate(plain, CurrentPdfDate());
+  std::vector<uint8_t> encrypted;
+  ApplyPdfEncryption(View(plain), userPassword, ownerPassword, encrypted);
+  return WriteWholeFile(path, encrypted);
+}
+
+bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) {
+    LogLine("RemoveDocumentSecurity: stale doc handle %p", document);
+    return false;
+  }
+  GeneratePendingContent(document);
+  std::vector<uint8_t> bytes;
+  if (!SerialiseDocument(document, kSaveFlagsRemoveSecurity, bytes)) {
+    LogLine("RemoveDocumentSecurity: FPDF_SaveAsCopy failed");
+    return false;
+  }
+  RefreshModDate(bytes, CurrentPdfDate());
+  return WriteWholeFile(path, bytes);
+}
+
+}  // namespace vorlan::save

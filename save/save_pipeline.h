@@ -1,0 +1,77 @@
+// Saving: the engine serialises a document into memory; SaveDocument then
+// edits the bytes in place, optionally rewrites them with compressed
+// streams, re-opens them to check that no loaded page lost a large share of
+// its text or image objects, and only then writes the file, in one write.
+// The functions take the EngineLock themselves (SaveDocument and the
+// password save give it up while they edit bytes); callers have checked
+// their pointer arguments.
+#ifndef VORLAN_SAVE_SAVE_PIPELINE_H_
+#define VORLAN_SAVE_SAVE_PIPELINE_H_
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fpdf_vorlan_ext.h"
+#include "fpdfview.h"
+
+namespace vorlan::save {
+
+// Save flags handed to FPDF_SaveAsCopy (fpdf_vorlan_ext.h).
+constexpr unsigned long kSaveFlagsOrdinary = FPDF_SAVE_PLAIN_COPY;  // 6: plain full save
+constexpr unsigned long kSaveFlagsFull = FPDF_NO_INCREMENTAL;       // 2: security kept
+constexpr unsigned long kSaveFlagsIncremental = FPDF_INCREMENTAL;   // 1
+// 3: the engine's older spelling of a save without encryption.
+constexpr unsigned long kSaveFlagsRemoveSecurity = FPDF_REMOVE_SECURITY_DEPRECATED;
+static_assert(kSaveFlagsOrdinary == 6 && kSaveFlagsFull == 2 && kSaveFlagsRemoveSecurity == 3);
+
+// Text and image objects of a page, those inside form objects included.
+struct ObjectCounts {
+  int text = 0;
+  int image = 0;
+};
+ObjectCounts CountPageObjects(FPDF_PAGE page);
+
+// Whether a page that had `before` objects of a kind and has `after` now
+// lost a large share of them: 5 or more before, 3 or more lost, and fewer
+// than nine tenths left.
+constexpr bool LostLargeShare(int before, int after) {
+  return before >= 5 && after < before && before - after >= 3 &&
+         static_cast<double>(after) < 0.9 * static_cast<double>(before);
+}
+
+struct ValidationFailure {
+  int page = -1;
+  const char* kind = "parse";
+  int before = 0;
+  int after = 0;
+};
+// Loads `bytes` and compares each baseline page's counts (caller holds the
+// EngineLock). Nothing when every page passes.
+std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
+                                                    const std::map<int, ObjectCounts>& baseline);
+
+// The engine's serialisation into memory (caller holds the EngineLock).
+bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes);
+
+// Content generation of every modified registered page: full when marked
+// for it, else the delta; then marked clean (caller holds the EngineLock).
+void GeneratePendingContent(FPDF_DOCUMENT document);
+
+// The exports' work. Each returns the export's result and writes its lines.
+bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path);
+bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes);
+void SetTextCompressionLevel(FPDF_DOCUMENT document, int level);
+bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
+                           const char* ownerPassword);
+bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path);
+
+// Writes `bytes` to `path` ("wb") in one write; false when it cannot be
+// opened.
+bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes);
+
+}  // namespace vorlan::save
+
+#endif  // VORLAN_SAVE_SAVE_PIPELINE_H_

@@ -1,0 +1,318 @@
+// Saving through the exports as an application calls them: files judged by
+// qpdf and poppler, the modification date, memory saves, password
+// protection and its removal, the tool's save commands, stale and null
+// arguments, and saves from several threads at once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/metadata_fixtures.h"
+#include "support/pdf_builder.h"
+#include "support/regex.h"
+#include "support/test_env.h"
+#include "test_paths.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+std::string Tool(const std::string& args) { return std::string("'") + VORLAN_TOOL + "' " + args; }
+
+struct Fixture {
+  std::string name;
+  std::string path;
+};
+
+// Every kind of document the suite writes, plus documentation PDFs that
+// Debian packages install, where present.
+std::vector<Fixture> Fixtures() {
+  std::vector<Fixture> out;
+  {
+    PdfBuilder b;
+    b.AddPage()
+        .Text(72, 700, 12, "Plain text page")
+        .Text(72, 680, 10, "second line", "Times-Roman");
+    b.AddPage(400, 300, 90).Text(20, 250, 14, "Rotated page");
+    out.push_back({"text", FixtureFile("save_text.pdf", b)});
+  }
+  {
+    PdfBuilder b;
+    std::vector<uint8_t> rgb(32 * 32 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+    b.AddPage(300, 300)
+        .Image(32, 32, rgb, 10, 10, 100, 100)
+        .Form("BT /F1 10 Tf 0 0 Td (form text) Tj ET", 100, 20, 150, 200)
+        .Rect(150, 20, 50, 50, true, {1, 0, 0})
+        .Annotation("Text", 200, 200, 220, 220, "a note")
+        .UriLink(10, 250, 100, 270, "https://example.org/");
+    b.Outline("Start", 0);
+    out.push_back({"images_forms_annots", FixtureFile("save_mixed.pdf", b)});
+  }
+  {
+    auto font = pdf_builder::TrueTypeFont::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                "DejaVu");
+    if (font) {
+      PdfBuilder b;
+      b.AddPage().Text(72, 700, 14, "Embedded \xC3\xA9t\xC3\xA9 font", font);
+      out.push_back({"truetype", FixtureFile("save_truetype.pdf", b)});
+    }
+  }
+  out.push_back({"info", FixtureFile("save_info.pdf", WithInfo())});
+  for (const char* installed :
+       {"/usr/share/doc/cvs/cvs-paper.pdf", "/usr/share/doc/pssh/pssh-HOWTO.pdf"}) {
+    struct stat st;
+    if (stat(installed, &st) == 0) out.push_back({installed, installed});
+  }
+  return out;
+}
+
+int QpdfCheck(const std::string& path, const std::string& password = "") {
+  const std::string pw = password.empty() ? "" : " --password='" + password + "'";
+  return RunCommand("qpdf --check" + pw + " '" + path + "'").exitCode;
+}
+
+// `password` is given as the user password, or as the owner password when
+// `owner` is set.
+std::string PopplerText(const std::string& path, const std::string& password = "",
+                        bool owner = false) {
+  const std::string pw =
+      password.empty() ? "" : std::string(owner ? " -opw '" : " -upw '") + password + "'";
+  return RunCommand("pdftotext" + pw + " '" + path + "' -").output;
+}
+
+// Every fixture saved plainly, with compression and with passwords passes
+// qpdf's check and reads back with the same text.
+TEST(SaveFiles, IndependentReadersAcceptEveryFileWritten) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  int index = 0;
+  for (const Fixture& f : Fixtures()) {
+    SCOPED_TRACE(f.name);
+    const std::string base = ScratchPath("out" + std::to_string(index++));
+    VorlanDocument doc = LoadDocument(f.path.c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);  // validated
+    const std::string text = PopplerText(f.path);
+    ASSERT_TRUE(SaveDocument(doc, (base + "_saved.pdf").c_str()));
+    SetSaveTextCompressionLevel(doc, 9);
+    ASSERT_TRUE(SaveDocument(doc, (base + "_compressed.pdf").c_str()));
+    ASSERT_TRUE(SaveDocumentWithPassword(doc, (base + "_locked.pdf").c_str(), "user", "owner"));
+    ClosePage(page);
+    CloseDocument(doc);
+    EXPECT_EQ(QpdfCheck(base + "_saved.pdf"), 0);
+    EXPECT_EQ(QpdfCheck(base + "_compressed.pdf"), 0);
+    EXPECT_EQ(QpdfCheck(base + "_locked.pdf", "user"), 0);
+    EXPECT_EQ(QpdfCheck(base + "_locked.pdf", "owner"), 0);
+    EXPECT_NE(QpdfCheck(base + "_locked.pdf"), 0);
+    EXPECT_EQ(PopplerText(base + "_saved.pdf"), text);
+    EXPECT_EQ(PopplerText(base + "_compressed.pdf"), text);
+    EXPECT_EQ(PopplerText(base + "_locked.pdf", "user"), text);
+    EXPECT_EQ(PopplerText(base + "_locked.pdf", "owner", true), text);
+  }
+}
+
+TEST(SaveFiles, RefreshesOnlyAModificationDateOfTheStandardLength) {
+  PdfBuilder standard = WithInfo();
+  standard.Info("ModDate", "D:20000101000000+00'00'");
+  const struct {
+    const char* name;
+    PdfBuilder builder;
+    bool refreshed;
+  } cases[] = {{"standard", standard, true}, {"short", WithInfo(), false}};
+  for (const auto& c : cases) {
+    VorlanDocument doc =
+        LoadDocument(FixtureFile(std::string(c.name) + "_date.pdf", c.builder).c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    const std::string path = ScratchPath(std::string(c.name) + "_dated.pdf");
+    ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+    CloseDocument(doc);
+    doc = LoadDocument(path.c_str(), nullptr);
+    Meta m(doc);
+    ASSERT_NE(m.record->modDate, nullptr);
+    const std::string date = m.record->modDate;
+    if (c.refreshed) {
+      EXPECT_TRUE(std::regex_match(date, std::regex("D:20[2-9][0-9]{11}\\+00'00'"))) << date;
+      EXPECT_NE(date, "D:20000101000000+00'00'");
+    } else {
+      EXPECT_EQ(date, "D:20250102030405Z");
+    }
+    CloseDocument(doc);
+  }
+}
+
+TEST(SaveMemory, BuffersHoldTheDocumentAndTheSnapshotAppends) {
+  const std::string source = WithInfo().Build();
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(SetDocumentMetadataField(doc, "Title", "Changed"));
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
+  ASSERT_GT(size, 0);
+  const std::string full(reinterpret_cast<char*>(data), size);
+  FreeBuffer(data);
+  ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc, &data, &size));
+  const std::string snapshot(reinterpret_cast<char*>(data), size);
+  FreeBuffer(data);
+  EXPECT_EQ(snapshot.compare(0, source.size(), source), 0) << "an incremental save";
+  for (const std::string* bytes : {&full, &snapshot}) {
+    VorlanDocument reread =
+        LoadDocumentFromMemory(bytes->data(), static_cast<int32_t>(bytes->size()), nullptr);
+    ASSERT_NE(reread, nullptr);
+    Meta m(reread);
+    EXPECT_STREQ(m.record->title, "Changed");
+    CloseDocument(reread);
+  }
+  CloseDocument(doc);
+}
+
+TEST(SavePasswords, ProtectedFileOpensWithEitherPasswordAndLosesItOnRemoval) {
+  VorlanDocument doc = LoadDocument(FixtureFile("pw_source.pdf", WithInfo()).c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const std::string locked = ScratchPath("pw_locked.pdf");
+  ASSERT_TRUE(SaveDocumentWithPassword(doc, locked.c_str(), "user", nullptr));
+  CloseDocument(doc);
+  EXPECT_EQ(LoadDocument(locked.c_str(), nullptr), nullptr);
+  EXPECT_EQ(VorlanGetLastError(), 4u);
+  EXPECT_EQ(LoadDocument(locked.c_str(), "wrong"), nullptr);
+  // A null owner password: the user password is the owner password too.
+  doc = LoadDocument(locked.c_str(), "user");
+  ASSERT_NE(doc, nullptr);
+  {
+    Meta m(doc);
+    EXPECT_STREQ(m.record->title, "Report");
+  }
+  // Protected again with a new password: once encrypted, not twice.
+  const std::string relocked = ScratchPath("pw_relocked.pdf");
+  ASSERT_TRUE(SaveDocumentWithPassword(doc, relocked.c_str(), "new", "boss"));
+  const std::string plain = ScratchPath("pw_plain.pdf");
+  ASSERT_TRUE(RemoveDocumentSecurity(doc, plain.c_str()));
+  CloseDocument(doc);
+  for (const char* pw : {"new", "boss"}) {
+    VorlanDocument again = LoadDocument(relocked.c_str(), pw);
+    ASSERT_NE(again, nullptr) << pw;
+    Meta m(again);
+    EXPECT_STREQ(m.record->title, "Report");
+    CloseDocument(again);
+  }
+  VorlanDocument open = LoadDocument(plain.c_str(), nullptr);
+  ASSERT_NE(open, nullptr);
+  {
+    Meta m(open);
+    EXPECT_STREQ(m.record->title, "Report");
+  }
+  CloseDocument(open);
+  if (VORLAN_HOST_TOOLS) {
+    EXPECT_EQ(QpdfCheck(plain), 0);
+    EXPECT_EQ(RunCommand("qpdf --show-encryption '" + plain + "'").output.find("R = "),
+              std::string::npos);
+  }
+}
+
+TEST(SaveArguments, NullAndClosedHandlesFail) {
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  const std::string path = ScratchPath("never.pdf");
+  EXPECT_FALSE(SaveDocument(nullptr, path.c_str()));
+  EXPECT_FALSE(SaveDocumentToMemory(nullptr, &data, &size));
+  EXPECT_FALSE(SaveDocumentSnapshotToMemory(nullptr, &data, &size));
+  EXPECT_FALSE(SaveDocumentWithPassword(nullptr, path.c_str(), "a", "b"));
+  EXPECT_FALSE(RemoveDocumentSecurity(nullptr, path.c_str()));
+  SetSaveTextCompressionLevel(nullptr, 5);
+
+  VorlanDocument doc = CreateNewDocument();
+  EXPECT_FALSE(SaveDocument(doc, nullptr));
+  EXPECT_FALSE(SaveDocumentToMemory(doc, nullptr, &size));
+  EXPECT_FALSE(SaveDocumentToMemory(doc, &data, nullptr));
+  EXPECT_FALSE(SaveDocumentWithPassword(doc, nullptr, "a", "b"));
+  EXPECT_FALSE(SaveDocument(doc, ScratchPath("no/such/dir/x.pdf").c_str()));
+  CloseDocument(doc);
+
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "%p", static_cast<void*>(doc));
+  const struct {
+    std::function<bool()> call;
+    std::string line;
+  } stale[] = {
+      {[&] { return SaveDocument(doc, path.c_str()); },
+       "SaveDocument: STALE DOC HANDLE detected (doc " + std::string(handle) + " already closed)"},
+      {[&] { return SaveDocumentToMemory(doc, &data, &size); },
+       "SaveDocumentToMemory: stale doc handle " + std::string(handle)},
+      {[&] { return SaveDocumentSnapshotToMemory(doc, &data, &size); },
+       "SaveDocumentSnapshotToMemory: stale doc handle " + std::string(handle)},
+      {[&] { return SaveDocumentWithPassword(doc, path.c_str(), "a", nullptr); },
+       "SaveDocumentWithPassword: stale doc handle " + std::string(handle)},
+      {[&] { return RemoveDocumentSecurity(doc, path.c_str()); },
+       "RemoveDocumentSecurity: stale doc handle " + std::string(handle)},
+  };
+  for (const auto& s : stale) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.call());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), s.line + "\n");
+  }
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(ReadFileBytes(path), "");
+}
+
+TEST(SaveTool, SavesProtectsAndUnprotects) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string in = FixtureFile("tool_in.pdf", WithInfo());
+  const std::string saved = ScratchPath("tool_saved.pdf");
+  const std::string locked = ScratchPath("tool_locked.pdf");
+  const std::string open = ScratchPath("tool_open.pdf");
+  EXPECT_EQ(RunCommand(Tool("save '" + in + "' '" + saved + "' --compress 9")).exitCode, 0);
+  EXPECT_EQ(QpdfCheck(saved), 0);
+  EXPECT_EQ(RunCommand(Tool("save '" + in + "' '" + saved + "' --compress 12")).exitCode, 2);
+  EXPECT_EQ(RunCommand(Tool("protect '" + in + "' '" + locked + "' --user u --owner o")).exitCode,
+            0);
+  EXPECT_EQ(QpdfCheck(locked, "o"), 0);
+  EXPECT_EQ(RunCommand(Tool("protect '" + in + "' '" + locked + "'")).exitCode, 2);
+  EXPECT_EQ(RunCommand(Tool("unprotect '" + locked + "' '" + open + "' --password wrong")).exitCode,
+            4);
+  EXPECT_EQ(RunCommand(Tool("unprotect '" + locked + "' '" + open + "' --password u")).exitCode, 0);
+  EXPECT_EQ(QpdfCheck(open), 0);
+  EXPECT_NE(RunCommand(Tool("info '" + open + "'")).output.find("Title: Report"),
+            std::string::npos);
+}
+
+// Saves of different documents from several threads, with compression
+// requests and memory saves between them, all succeed and read back.
+TEST(SaveThreads, ConcurrentSavesOfSeveralDocuments) {
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  const std::string source = WithInfo().Build();
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      VorlanDocument doc =
+          LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+      VorlanPage page = LoadPage(doc, 0);
+      for (int round = 0; round < 4; ++round) {
+        SetSaveTextCompressionLevel(doc, 1 + round);
+        const std::string path =
+            ScratchPath("thread" + std::to_string(t) + "_" + std::to_string(round) + ".pdf");
+        if (!SaveDocument(doc, path.c_str())) ++failures[t];
+        uint8_t* data = nullptr;
+        int32_t size = 0;
+        if (!SaveDocumentToMemory(doc, &data, &size)) ++failures[t];
+        FreeBuffer(data);
+        if (!SaveDocumentWithPassword(doc, (path + ".locked").c_str(), "x", nullptr)) ++failures[t];
+      }
+      ClosePage(page);
+      CloseDocument(doc);
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  VorlanDocument doc = LoadDocument(ScratchPath("thread3_3.pdf.locked").c_str(), "x");
+  EXPECT_NE(doc, nullptr);
+  CloseDocument(doc);
+}
+
+}  // namespace
+}  // namespace vorlan::testing

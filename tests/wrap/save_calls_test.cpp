@@ -1,0 +1,106 @@
+// What the save exports ask of the engine: the save flags of each export,
+// the snapshot's fall-back, and when the saved bytes are loaded again for
+// validation. FPDF_SaveAsCopy and FPDF_LoadMemDocument are wrapped in this
+// binary and recorded before they reach the engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/document_state.h"
+#include "fpdf_save.h"
+#include "fpdfview.h"
+#include "support/pdf_builder.h"
+#include "support/test_env.h"
+#include "vorlan.h"
+
+namespace {
+std::vector<unsigned long>& SaveFlags() {
+  static std::vector<unsigned long> flags;
+  return flags;
+}
+int& MemoryLoads() {
+  static int loads = 0;
+  return loads;
+}
+bool& FailIncremental() {
+  static bool fail = false;
+  return fail;
+}
+}  // namespace
+
+extern "C" {
+FPDF_BOOL __real_FPDF_SaveAsCopy(FPDF_DOCUMENT document, FPDF_FILEWRITE* writer, FPDF_DWORD flags);
+FPDF_DOCUMENT __real_FPDF_LoadMemDocument(const void* data, int size, FPDF_BYTESTRING password);
+
+FPDF_BOOL __wrap_FPDF_SaveAsCopy(FPDF_DOCUMENT document, FPDF_FILEWRITE* writer, FPDF_DWORD flags) {
+  SaveFlags().push_back(flags);
+  if (flags == FPDF_INCREMENTAL && FailIncremental()) return 0;
+  return __real_FPDF_SaveAsCopy(document, writer, flags);
+}
+FPDF_DOCUMENT __wrap_FPDF_LoadMemDocument(const void* data, int size, FPDF_BYTESTRING password) {
+  ++MemoryLoads();
+  return __real_FPDF_LoadMemDocument(data, size, password);
+}
+}
+
+namespace vorlan::testing {
+namespace {
+
+class SaveCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PdfBuilder b;
+    b.AddPage(200, 200).Text(10, 100, 12, "words");
+    doc_ = LoadDocument(FixtureFile("calls.pdf", b).c_str(), nullptr);
+    ASSERT_NE(doc_, nullptr);
+    SaveFlags().clear();
+    MemoryLoads() = 0;
+    FailIncremental() = false;
+  }
+  void TearDown() override { CloseDocument(doc_); }
+  VorlanDocument doc_ = nullptr;
+};
+
+TEST_F(SaveCalls, OrdinarySaveUsesFlagsSixAndValidatesOnlyLoadedPages) {
+  const std::string path = ScratchPath("calls_out.pdf");
+  ASSERT_TRUE(SaveDocument(doc_, path.c_str()));
+  EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{6});
+  EXPECT_EQ(MemoryLoads(), 0) << "no page loaded: no validation";
+  VorlanPage page = LoadPage(doc_, 0);
+  ASSERT_TRUE(SaveDocument(doc_, path.c_str()));
+  EXPECT_EQ(MemoryLoads(), 1);
+  ClosePage(page);
+}
+
+TEST_F(SaveCalls, RedactedSaveUsesFlagsTwoAndIsNotValidated) {
+  VorlanPage page = LoadPage(doc_, 0);
+  {
+    SaveStateLock guard;
+    SaveState().redactedDocuments[doc_] = true;
+  }
+  ASSERT_TRUE(SaveDocument(doc_, ScratchPath("calls_redacted.pdf").c_str()));
+  EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{2});
+  EXPECT_EQ(MemoryLoads(), 0);
+  ClosePage(page);
+}
+
+TEST_F(SaveCalls, MemoryAndSecurityExportsUseTheirFlags) {
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc_, &data, &size));
+  FreeBuffer(data);
+  ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc_, &data, &size));
+  FreeBuffer(data);
+  FailIncremental() = true;
+  ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc_, &data, &size));
+  EXPECT_GT(size, 0);
+  FreeBuffer(data);
+  ASSERT_TRUE(SaveDocumentWithPassword(doc_, ScratchPath("calls_pw.pdf").c_str(), "a", nullptr));
+  ASSERT_TRUE(RemoveDocumentSecurity(doc_, ScratchPath("calls_plain.pdf").c_str()));
+  EXPECT_EQ(SaveFlags(), (std::vector<unsigned long>{6, 1, 1, 6, 6, 3}));
+  EXPECT_EQ(MemoryLoads(), 0);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
