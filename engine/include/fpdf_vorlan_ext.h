@@ -183,6 +183,26 @@ FPDF_EXPORT int FPDF_CALLCONV FPDF_RenderPageBitmap_StartWithMatrix(FPDF_BITMAP 
                                                                     const FS_RECTF* clipping,
                                                                     int flags, IFSDK_PAUSE* pause);
 
+// ---- Text search -------------------------------------------------------------
+
+// FPDFText_FindStart with the term taken unit by unit: each UTF-16 unit of
+// `findwhat` (NUL-terminated) is one character of the term, surrogates
+// included, as a text page holds the text its fonts' ToUnicode maps give. So
+// a term outside the basic plane matches on every platform (the stock call
+// fuses its surrogate pairs where wchar_t has 32 bits, and finds nothing).
+// Close the handle with FPDFText_FindClose.
+FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE text_page,
+                                                                 FPDF_WIDESTRING findwhat,
+                                                                 unsigned long flags,
+                                                                 int start_index);
+
+// ---- Object ids --------------------------------------------------------------
+
+// The object's id: a non-negative number unique among the objects that have
+// been asked for one, given on first request and kept while other objects
+// are added or removed. -1 for a null object.
+FPDF_EXPORT int FPDF_CALLCONV FPDFPageObj_GetId(FPDF_PAGEOBJECT page_object);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

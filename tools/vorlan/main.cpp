@@ -9,12 +9,16 @@ namespace cli {
 int RunInfo(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunToDocx(int argc, char** argv);
+int RunText(int argc, char** argv);
+int RunFind(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"info", "page count, metadata and page sizes of a PDF", RunInfo},
       {"render", "a page of a PDF as a PNG image", RunRender},
       {"to-docx", "a PDF converted into a DOCX document", RunToDocx},
+      {"text", "the text segments of a page", RunText},
+      {"find", "the pages and rectangles where a word occurs", RunFind},
   };
   return commands;
 }
