@@ -463,7 +463,8 @@ VORLAN_API int32_t VorlanText_GetText(VorlanTextPage textPage, int32_t startInde
 
 /* Starts a search for `term` (UTF-8, any plane) from character `startIndex`
  * (-1: from the end, for VorlanText_FindPrev) with VORLAN_SEARCH_* flags.
- * Null for a null text page or term. Close it with VorlanText_FindClose. */
+ * Null for a null text page, a null term or an empty one. Close it with
+ * VorlanText_FindClose. */
 VORLAN_API VorlanTextSearch VorlanText_FindStart(VorlanTextPage textPage, const char* term,
                                                  uint32_t flags, int32_t startIndex);
 /* Moves to the next or previous match: 1 when there is one. */

@@ -15,7 +15,9 @@ FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE t
                                                                  unsigned long flags,
                                                                  int start_index) {
   CPDF_TextPage* textpage = CPDFTextPageFromFPDFTextPage(text_page);
-  if (!textpage || !findwhat) return nullptr;
+  // An empty term would make FindNext loop for ever on the first character
+  // that is not a blank (it restarts its word loop without advancing).
+  if (!textpage || !findwhat || !*findwhat) return nullptr;
   WideString term;
   // SAFETY: NUL-terminated, required from the caller as for the stock call.
   for (const FPDF_WCHAR* unit = findwhat; *unit; UNSAFE_BUFFERS(++unit)) {

@@ -190,7 +190,9 @@ FPDF_EXPORT int FPDF_CALLCONV FPDF_RenderPageBitmap_StartWithMatrix(FPDF_BITMAP 
 // included, as a text page holds the text its fonts' ToUnicode maps give. So
 // a term outside the basic plane matches on every platform (the stock call
 // fuses its surrogate pairs where wchar_t has 32 bits, and finds nothing).
-// Close the handle with FPDFText_FindClose.
+// Null for a null text page and for a null or empty term (with which the
+// stock search never returns from FPDFText_FindNext). Close the handle with
+// FPDFText_FindClose.
 FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE text_page,
                                                                  FPDF_WIDESTRING findwhat,
                                                                  unsigned long flags,

@@ -264,6 +264,14 @@ TEST(HitTestFamily, ArgumentChecks) {
   VorlanTextPage textPage = VorlanText_LoadPage(p.page);
   ASSERT_NE(textPage, nullptr);
   EXPECT_EQ(VorlanText_FindStart(textPage, nullptr, 0, 0), nullptr);
+  // An empty term is refused: the engine's search would never return.
+  EXPECT_EQ(VorlanText_FindStart(textPage, "", 0, 0), nullptr);
+  // A term ending in a blank ends.
+  VorlanTextSearch trailing = VorlanText_FindStart(textPage, "Text ", 0, 0);
+  ASSERT_NE(trailing, nullptr);
+  while (VorlanText_FindNext(trailing)) {
+  }
+  VorlanText_FindClose(trailing);
   EXPECT_EQ(VorlanText_CountRects(textPage, 0, 4), 1);
   EXPECT_EQ(VorlanText_GetRect(textPage, 0, &v, &v, &v, nullptr), 0);
   VorlanText_ClosePage(textPage);

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
@@ -196,6 +201,29 @@ TEST_F(CachedTextPage, EveryMarkDropsItAndTheExportsSeeTheEdit) {
   MarkPageModifiedFull(page_);
   EXPECT_EQ(Vorlan_GetCharCount(page_), 4);
   EXPECT_EQ(Vorlan_HitTestText(page_, 25, 204, 2, nullptr, nullptr, nullptr, nullptr, &id), -1);
+  EXPECT_EQ(id, -1);
+}
+
+TEST_F(CachedTextPage, ANegativeToleranceReturnsWithoutTheLock) {
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    EngineLockGuard lock;
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  auto call = std::async(std::launch::async, [&] {
+    int32_t id = 5;
+    const int index =
+        Vorlan_HitTestText(page_, 25, 204, -1, nullptr, nullptr, nullptr, nullptr, &id);
+    return std::pair(index, id);
+  });
+  const bool returned = call.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  release.set_value();
+  holder.join();
+  EXPECT_TRUE(returned) << "waited for the lock another thread held";
+  const auto [index, id] = call.get();
+  EXPECT_EQ(index, -1);
   EXPECT_EQ(id, -1);
 }
 
