@@ -366,6 +366,9 @@ TEST(HitTestFamily, EditsAreSeenAtOnceWhileOthersRender) {
   ASSERT_NE(p.page, nullptr);
   const int count = Vorlan_GetCharCount(p.page);
   ASSERT_GT(count, 8);
+  int32_t alphaId = -1;
+  ASSERT_GE(Vorlan_HitTestText(p.page, 22, 204, 2, nullptr, nullptr, nullptr, nullptr, &alphaId),
+            0);
   std::atomic<bool> stop{false};
   std::vector<std::thread> workers;
   for (int t = 0; t < 3; ++t) {
@@ -380,14 +383,18 @@ TEST(HitTestFamily, EditsAreSeenAtOnceWhileOthersRender) {
       ResetPageDirty(p.page);
     }
   });
-  for (int i = 0; i < 300; ++i) {
-    ASSERT_EQ(Vorlan_GetCharCount(p.page), count);
+  // A turned page reads its lines in another order, so the character's
+  // index may change; its object and the count may not.
+  int wrong = 0;
+  for (int i = 0; i < 300 && wrong == 0; ++i) {
     int32_t id = -1;
-    ASSERT_EQ(Vorlan_HitTestText(p.page, 22, 204, 2, nullptr, nullptr, nullptr, nullptr, &id), 0);
-    ASSERT_GE(id, 0);
+    const int index =
+        Vorlan_HitTestText(p.page, 22, 204, 2, nullptr, nullptr, nullptr, nullptr, &id);
+    if (Vorlan_GetCharCount(p.page) != count || index < 0 || id != alphaId) ++wrong;
   }
   stop.store(true);
   for (auto& w : workers) w.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(TextTool, PrintsSegmentsAndHits) {
