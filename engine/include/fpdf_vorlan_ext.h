@@ -265,6 +265,21 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_ResetContentStream(FPDF_PAGEOBJE
 // are closed.
 FPDF_EXPORT void FPDF_CALLCONV FPDF_ReleaseDetachedObjects(FPDF_DOCUMENT document);
 
+// ---- Text search -------------------------------------------------------------
+
+// FPDFText_FindStart with the term taken unit by unit: each UTF-16 unit of
+// `findwhat` (NUL-terminated) is one character of the term, surrogates
+// included, as a text page holds the text its fonts' ToUnicode maps give. So
+// a term outside the basic plane matches on every platform (the stock call
+// fuses its surrogate pairs where wchar_t has 32 bits, and finds nothing).
+// Null for a null text page and for a null or empty term (with which the
+// stock search never returns from FPDFText_FindNext). Close the handle with
+// FPDFText_FindClose.
+FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE text_page,
+                                                                 FPDF_WIDESTRING findwhat,
+                                                                 unsigned long flags,
+                                                                 int start_index);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
