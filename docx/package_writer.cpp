@@ -22,10 +22,23 @@ zip_fileinfo Stamp() {
   return info;
 }
 
+// Pictures are compressed files already: deflating them again costs time
+// and saves next to nothing, so they are stored as they are.
+bool IsCompressedMedia(const std::string& name) {
+  for (const char* suffix : {".png", ".jpg", ".jpeg"}) {
+    const std::string tail(suffix);
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t size) {
   const zip_fileinfo info = Stamp();
-  if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          6) != ZIP_OK) {
+  const bool stored = IsCompressedMedia(name);
+  if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                          stored ? 0 : Z_DEFLATED, stored ? 0 : 6) != ZIP_OK) {
     return false;
   }
   bool ok = true;
