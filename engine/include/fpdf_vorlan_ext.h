@@ -19,6 +19,17 @@ extern "C" {
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPDF_BYTESTRING key,
                                                      FPDF_WIDESTRING value);
 
+// The name a link annotation's /Dest (FPDFLink_GetDestName) or an action's
+// /D (FPDFAction_GetDestName) gives when it is a named destination (a name
+// or a string): its bytes and a terminating NUL, copied into `buffer` when
+// `length` is large enough. Returns that byte length, or 0 when the entry is
+// missing or an explicit destination. One name resolves to one destination
+// of the document, so a caller may look up each name once.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFLink_GetDestName(FPDF_LINK link, void* buffer,
+                                                             unsigned long length);
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION action, void* buffer,
+                                                               unsigned long length);
+
 // ---- Pages -----------------------------------------------------------------
 
 // Snapshot of a page's objects (FPDFPage_Snapshot).
