@@ -54,17 +54,22 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
   const std::string numbering = writer.RenderNumberingXml();
-  const std::vector<std::pair<std::string, std::string>> parts = {
-      {"[Content_Types].xml", writer.RenderContentTypes()},
-      {"_rels/.rels", DocxWriter::PackageRels()},
-      {"word/document.xml", writer.RenderDocumentXml()},
-      {"word/styles.xml", DocxWriter::StylesXml()},
-      {"word/settings.xml", DocxWriter::SettingsXml()},
-      {"word/_rels/document.xml.rels", writer.RenderDocumentRels()},
+  // Each part is rendered when its entry is written: the document part can
+  // be large, and is never copied.
+  using Render = std::string (*)(DocxWriter&);
+  const std::pair<const char*, Render> parts[] = {
+      {"[Content_Types].xml", [](DocxWriter& w) { return w.RenderContentTypes(); }},
+      {"_rels/.rels", [](DocxWriter&) { return DocxWriter::PackageRels(); }},
+      {"word/document.xml", [](DocxWriter& w) { return w.RenderDocumentXml(); }},
+      {"word/styles.xml", [](DocxWriter&) { return DocxWriter::StylesXml(); }},
+      {"word/settings.xml", [](DocxWriter&) { return DocxWriter::SettingsXml(); }},
+      {"word/_rels/document.xml.rels", [](DocxWriter& w) { return w.RenderDocumentRels(); }},
   };
   bool ok = true;
-  for (const auto& [name, text] : parts) {
-    ok = ok && WriteEntry(zip, name, text.data(), text.size());
+  for (const auto& [name, render] : parts) {
+    if (!ok) break;
+    const std::string text = render(writer);
+    ok = WriteEntry(zip, name, text.data(), text.size());
   }
   if (ok && !numbering.empty()) {
     ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size());

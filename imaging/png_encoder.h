@@ -13,7 +13,7 @@ namespace vorlan::imaging {
 
 // zlib settings of the image data: a low level, which costs a fraction of
 // the default level's time on rendered pictures for a few percent in size.
-constexpr int kPngDeflateLevel = 3;
+constexpr int kPngDeflateLevel = 2;
 constexpr int kPngDeflateStrategy = Z_FILTERED;
 
 // The PNG file bytes; empty on failure.
