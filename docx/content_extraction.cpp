@@ -532,8 +532,7 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
   return true;
 }
 
-void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out,
-                  LinkTargets* targets) {
+void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, LinkTargets* targets) {
   if (!document || !page || !out) return;
   const int count = FPDFPage_GetAnnotCount(page);
   if (count <= 0) return;
@@ -565,10 +564,10 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out,
         return dest ? FPDFDest_GetDestPageIndex(document, dest) : -1;
       };
       const std::optional<std::string> name = targets ? DestNameOf(link, action) : std::nullopt;
-      item.destPage = name ? targets->PageOf(action ? static_cast<long>(FPDFAction_GetType(action))
-                                                    : -1L,
-                                             *name, resolve)
-                           : resolve();
+      item.destPage =
+          name ? targets->PageOf(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L,
+                                 *name, resolve)
+               : resolve();
     }
     if (!item.uri.empty() || item.destPage >= 0) out->links.push_back(std::move(item));
   }

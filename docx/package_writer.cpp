@@ -27,7 +27,8 @@ zip_fileinfo Stamp() {
 bool IsCompressedMedia(const std::string& name) {
   for (const char* suffix : {".png", ".jpg", ".jpeg"}) {
     const std::string tail(suffix);
-    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+    if (name.size() >= tail.size() &&
+        name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
       return true;
     }
   }

@@ -121,8 +121,8 @@ void CloseChunk(std::vector<uint8_t>* out, size_t dataStart) {
   lengthField[1] = static_cast<uint8_t>(n >> 16);
   lengthField[2] = static_cast<uint8_t>(n >> 8);
   lengthField[3] = static_cast<uint8_t>(n);
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), out->data() + dataStart - 4,
-                          static_cast<uInt>(length + 4));
+  const uLong crc =
+      crc32(crc32(0L, Z_NULL, 0), out->data() + dataStart - 4, static_cast<uInt>(length + 4));
   PutU32(out, static_cast<uint32_t>(crc));
 }
 
@@ -137,8 +137,8 @@ size_t OpenChunk(std::vector<uint8_t>* out, const char* type) {
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
-  if (width <= 0 || height <= 0 || rgba.size() / 4 / static_cast<size_t>(width) <
-                                       static_cast<size_t>(height)) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() / 4 / static_cast<size_t>(width) < static_cast<size_t>(height)) {
     return {};
   }
   const Layout layout = LayoutOf(rgba.data(), static_cast<size_t>(width) * height);
@@ -160,7 +160,8 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
   size_t start = OpenChunk(&png, "IHDR");
   PutU32(&png, static_cast<uint32_t>(width));
   PutU32(&png, static_cast<uint32_t>(height));
-  png.insert(png.end(), {8, layout.colourType, 0, 0, 0});  // depth, type, deflate, filters, no interlace
+  png.insert(png.end(),
+             {8, layout.colourType, 0, 0, 0});  // depth, type, deflate, filters, no interlace
   CloseChunk(&png, start);
 
   start = OpenChunk(&png, "IDAT");

@@ -230,16 +230,11 @@ TEST(DocxExtraction, NamedDestinationsResolveToTheirPages) {
        "11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] >>",
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>",
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>",
-       "<< /Names [(chap1) [4 0 R /Fit] (chap2) [5 0 R /Fit]] >>",
-       annot(10, "/Dest (chap1)"),
-       annot(40, "/A << /S /GoTo /D (chap2) >>"),
-       annot(70, "/Dest (chap1)"),
-       annot(100, "/A << /S /GoTo /D /chap2 >>"),
-       annot(130, "/Dest (nowhere)"),
-       annot(160, "/Dest [4 0 R /Fit]"),
-       annot(190, "/A << /S /URI /URI (https://example.org/) >>"),
-       annot(300, "/Dest (chap2)"),
-       annot(300, "/Dest (chap1)")},
+       "<< /Names [(chap1) [4 0 R /Fit] (chap2) [5 0 R /Fit]] >>", annot(10, "/Dest (chap1)"),
+       annot(40, "/A << /S /GoTo /D (chap2) >>"), annot(70, "/Dest (chap1)"),
+       annot(100, "/A << /S /GoTo /D /chap2 >>"), annot(130, "/Dest (nowhere)"),
+       annot(160, "/Dest [4 0 R /Fit]"), annot(190, "/A << /S /URI /URI (https://example.org/) >>"),
+       annot(300, "/Dest (chap2)"), annot(300, "/Dest (chap1)")},
       1);
   VorlanDocument doc =
       LoadDocumentFromMemory(pdf.data(), static_cast<int32_t>(pdf.size()), nullptr);

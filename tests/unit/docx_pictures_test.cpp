@@ -452,7 +452,8 @@ TEST(DocxWriterPictures, ACroppedDrawShowsItsPartAndStandsWhereThePdfHasIt) {
 std::vector<std::string> CheckedChunks(const std::vector<uint8_t>& png) {
   std::vector<std::string> types;
   const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (png.size() < 8 || !std::equal(signature, signature + 8, png.begin())) return {"bad signature"};
+  if (png.size() < 8 || !std::equal(signature, signature + 8, png.begin()))
+    return {"bad signature"};
   auto u32 = [&](size_t at) {
     return (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
            (uint32_t{png[at + 2]} << 8) | png[at + 3];
@@ -499,14 +500,13 @@ TEST_P(PngEncoding, KeepsEveryPixelInTheFewestChannels) {
   EXPECT_EQ(h, k.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PngEncoding,
-    ::testing::Values(PngCase{"OpaqueGray", 37, 11, true, true, 0},
-                      PngCase{"GrayWithAlpha", 5, 40, true, false, 4},
-                      PngCase{"OpaqueColour", 64, 9, false, true, 2},
-                      PngCase{"ColourWithAlpha", 23, 23, false, false, 6},
-                      PngCase{"OnePixel", 1, 1, false, false, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PngEncoding,
+                         ::testing::Values(PngCase{"OpaqueGray", 37, 11, true, true, 0},
+                                           PngCase{"GrayWithAlpha", 5, 40, true, false, 4},
+                                           PngCase{"OpaqueColour", 64, 9, false, true, 2},
+                                           PngCase{"ColourWithAlpha", 23, 23, false, false, 6},
+                                           PngCase{"OnePixel", 1, 1, false, false, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngEncodingLimits, RefusesMissingPixels) {
   EXPECT_TRUE(imaging::EncodePng({}, 1, 1).empty());
