@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace vorlan::imaging {
 namespace {
@@ -65,6 +67,15 @@ inline unsigned SignedCost(int v) {
 // usual choice of PNG encoders.
 void FilterRow(const uint8_t* row, const uint8_t* previous, size_t length, size_t bpp,
                uint8_t* out) {
+  // A row repeating the one above (a drawing's blank rows) leaves only
+  // zeros under "up", the choice the sums below would make; "none" when the
+  // row is all zeros itself, as they would too.
+  if (std::memcmp(row, previous, length) == 0) {
+    const bool zero = std::all_of(row, row + length, [](uint8_t v) { return v == 0; });
+    out[0] = zero ? 0 : 2;
+    std::memset(out + 1, 0, length);
+    return;
+  }
   unsigned long none = 0, sub = 0, up = 0, paeth = 0;
   // The first pixel has no left neighbour (a = c = 0).
   for (size_t i = 0; i < bpp && i < length; ++i) {
@@ -147,12 +158,12 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
   const size_t filteredSize = (rowLength + 1) * height;
 
   // The filtered rows.
-  std::vector<uint8_t> filtered(filteredSize);
+  const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(filteredSize);
   std::vector<uint8_t> row(rowLength), previous(rowLength, 0);
   for (int y = 0; y < height; ++y) {
     PackRow(rgba.data() + static_cast<size_t>(y) * width * 4, width, layout.channels, row.data());
     FilterRow(row.data(), previous.data(), rowLength, static_cast<size_t>(layout.channels),
-              filtered.data() + static_cast<size_t>(y) * (rowLength + 1));
+              filtered.get() + static_cast<size_t>(y) * (rowLength + 1));
     row.swap(previous);
   }
 
@@ -170,16 +181,16 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
     return {};
   }
   const uLong bound = deflateBound(&stream, static_cast<uLong>(filteredSize));
-  png.resize(start + bound);
-  stream.next_in = filtered.data();
+  const auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  stream.next_in = filtered.get();
   stream.avail_in = static_cast<uInt>(filteredSize);
-  stream.next_out = png.data() + start;
+  stream.next_out = deflated.get();
   stream.avail_out = static_cast<uInt>(bound);
   const int result = deflate(&stream, Z_FINISH);
   const uLong written = stream.total_out;
   deflateEnd(&stream);
   if (result != Z_STREAM_END || written > INT32_MAX) return {};
-  png.resize(start + written);
+  png.insert(png.end(), deflated.get(), deflated.get() + written);
   CloseChunk(&png, start);
 
   start = OpenChunk(&png, "IEND");
