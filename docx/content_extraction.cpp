@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/engine_handles.h"
 #include "core/engine_string.h"
@@ -432,6 +433,53 @@ void CollectAnnotationText(FPDF_PAGE page, PageContent* out) {
   }
 }
 
+// A link annotation of the page with its rectangle, normalised.
+struct PageLink {
+  FPDF_LINK link = nullptr;
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// The page's link annotations in the order hit-testing sees them, read once.
+std::vector<PageLink> PageLinks(FPDF_PAGE page) {
+  std::vector<PageLink> links;
+  int position = 0;
+  FPDF_LINK link = nullptr;
+  while (FPDFLink_Enumerate(page, &position, &link)) {
+    FS_RECTF r{};
+    if (!link || !FPDFLink_GetAnnotRect(link, &r)) continue;
+    links.push_back({link, std::min(r.left, r.right), std::min(r.bottom, r.top),
+                     std::max(r.left, r.right), std::max(r.bottom, r.top)});
+  }
+  return links;
+}
+
+// The link hit-testing finds at (x, y): the last one listed whose rectangle
+// holds the point, compared in single precision as the engine does.
+FPDF_LINK LinkAt(const std::vector<PageLink>& links, float x, float y) {
+  for (size_t i = links.size(); i > 0; --i) {
+    const PageLink& l = links[i - 1];
+    if (x <= l.right && x >= l.left && y <= l.top && y >= l.bottom) return l.link;
+  }
+  return nullptr;
+}
+
+// The named destination the link (with no action) or its action names;
+// nothing for an explicit destination.
+std::optional<std::string> DestNameOf(FPDF_LINK link, FPDF_ACTION action) {
+  auto read = [&](auto getter) -> std::optional<std::string> {
+    const unsigned long length = getter(nullptr, 0);
+    if (length == 0) return std::nullopt;
+    std::string name(length, '\0');
+    if (getter(name.data(), length) != length) return std::nullopt;
+    name.pop_back();  // the terminating NUL
+    return name;
+  };
+  if (action) {
+    return read([&](void* b, unsigned long n) { return FPDFAction_GetDestName(action, b, n); });
+  }
+  return read([&](void* b, unsigned long n) { return FPDFLink_GetDestName(link, b, n); });
+}
+
 }  // namespace
 
 bool IsBlankText(const std::string& text) {
@@ -480,9 +528,11 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
   return true;
 }
 
-void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
+void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, LinkTargets* targets) {
   if (!document || !page || !out) return;
   const int count = FPDFPage_GetAnnotCount(page);
+  if (count <= 0) return;
+  const std::vector<PageLink> links = PageLinks(page);
   for (int i = 0; i < count; ++i) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
     if (!annot) continue;
@@ -496,8 +546,7 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
     item.box.y0 = rect.bottom;
     item.box.x1 = rect.right;
     item.box.y1 = rect.top;
-    FPDF_LINK link =
-        FPDFLink_GetLinkAtPoint(page, (rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2);
+    FPDF_LINK link = LinkAt(links, (rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2);
     if (!link) continue;
     FPDF_ACTION action = FPDFLink_GetAction(link);
     if (action && FPDFAction_GetURIPath(document, action, nullptr, 0) > 0) {
@@ -505,9 +554,16 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
         return FPDFAction_GetURIPath(document, action, buffer, length);
       });
     } else {
-      FPDF_DEST dest =
-          action ? FPDFAction_GetDest(document, action) : FPDFLink_GetDest(document, link);
-      if (dest) item.destPage = FPDFDest_GetDestPageIndex(document, dest);
+      auto resolve = [&] {
+        FPDF_DEST dest =
+            action ? FPDFAction_GetDest(document, action) : FPDFLink_GetDest(document, link);
+        return dest ? FPDFDest_GetDestPageIndex(document, dest) : -1;
+      };
+      const std::optional<std::string> name = targets ? DestNameOf(link, action) : std::nullopt;
+      item.destPage =
+          name ? targets->PageOf(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L,
+                                 *name, resolve)
+               : resolve();
     }
     if (!item.uri.empty() || item.destPage >= 0) out->links.push_back(std::move(item));
   }
@@ -519,7 +575,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
 }
 
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out,
-                        PictureStore* pictures) {
+                        PictureStore* pictures, LinkTargets* targets) {
   if (!page || !out || !pictures) return false;
   out->pageIndex = pageIndex;
   out->width = FPDF_GetPageWidth(page);
@@ -550,7 +606,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
     AddDrawing(document, page, drawing, pictures, out);
   }
   for (TextRun& run : out->runs) run.rtl = ContainsRightToLeft(run.text);
-  CollectLinks(document, page, out);
+  CollectLinks(document, page, out, targets);
   return true;
 }
 

@@ -629,6 +629,161 @@ VORLAN_API void Vorlan_FreeString(char* text);
  * SaveDocumentSnapshotToMemory. Null is accepted. */
 VORLAN_API void FreeBuffer(uint8_t* buffer);
 
+/* ---- Text segments -----------------------------------------------------
+ *
+ * Coordinates are the page's user space in points (origin bottom left, y
+ * up), as the page's objects are placed; the page's rotation is not
+ * applied. */
+
+/* A run of text objects that reads as one line, or as one block of lines
+ * that start at the same left edge. */
+typedef struct TextSegment {
+  /* The objects' texts in reading order: one space where objects on a line
+   * stand apart, a line feed between lines. UTF-8, NUL-terminated. */
+  char* text;
+  double x;      /* left edge of the segment's box */
+  double y;      /* bottom edge */
+  double width;  /* right minus left */
+  double height; /* top minus bottom */
+  /* The merged text objects by their positions in the page's top-level
+   * object list (0-based, form objects counting as one), in merge order;
+   * objectCount entries. Valid until objects are added, removed or
+   * reordered on the page. */
+  int32_t* objectIndices;
+  int32_t objectCount;
+} TextSegment;
+
+typedef struct TextSegmentList {
+  TextSegment* segments; /* count records; null when count is 0 */
+  int32_t count;
+} TextSegmentList;
+
+/* The page's top-level text objects (text inside form objects is not seen)
+ * grouped into segments, from the top of the page down. Null for a null page
+ * (no line) or a closed page (logs "GetTextSegments: STALE HANDLE detected
+ * (page %p already closed)"); a page without text gives a list with count 0.
+ * The list stays valid after the page is closed. Free it with
+ * FreeTextSegments. */
+VORLAN_API TextSegmentList* GetTextSegments(VorlanPage page);
+
+/* Frees a list from GetTextSegments with all its texts and index arrays.
+ * Null is accepted. */
+VORLAN_API void FreeTextSegments(TextSegmentList* list);
+
+/* ---- Text pages and search ----------------------------------------------
+ *
+ * The engine's text page of a page: its characters in the engine's reading
+ * order, numbered from 0 (characters the engine generates, such as spaces
+ * and line breaks between objects, included). The caller owns what
+ * VorlanText_LoadPage and VorlanText_FindStart return and closes it, a
+ * search before its text page and a text page before its page is closed.
+ * Text pages and searches are not checked for being open: pass only live
+ * ones. A null handle gives the failure result stated. Text read back is
+ * UTF-16LE; the buffer holds the requested count plus one unit for the
+ * terminating 0. */
+typedef struct fpdf_textpage_t__* VorlanTextPage;
+typedef struct fpdf_schhandle_t__* VorlanTextSearch;
+
+/* Search flags of VorlanText_FindStart (may be combined). */
+#define VORLAN_SEARCH_MATCH_CASE 0x00000001
+#define VORLAN_SEARCH_MATCH_WHOLE_WORD 0x00000002
+#define VORLAN_SEARCH_CONSECUTIVE 0x00000004
+
+/* A new text page of the page, or null for a null or closed page (no line)
+ * or when the engine cannot build one. Close it with VorlanText_ClosePage. */
+VORLAN_API VorlanTextPage VorlanText_LoadPage(VorlanPage page);
+VORLAN_API void VorlanText_ClosePage(VorlanTextPage textPage);
+
+/* Number of characters; 0 for a null text page. */
+VORLAN_API int32_t VorlanText_CountChars(VorlanTextPage textPage);
+
+/* Writes `count` characters from `startIndex` (fewer at the end of the
+ * page) into `buffer` as UTF-16LE with a terminating 0; returns the units
+ * written, terminator included, or 0 for a null argument or a range outside
+ * the page. `buffer` holds count + 1 units. */
+VORLAN_API int32_t VorlanText_GetText(VorlanTextPage textPage, int32_t startIndex, int32_t count,
+                                      uint16_t* buffer);
+
+/* Starts a search for `term` (UTF-8, any plane) from character `startIndex`
+ * (-1: from the end, for VorlanText_FindPrev) with VORLAN_SEARCH_* flags.
+ * Null for a null text page, a null term or an empty one. Close it with
+ * VorlanText_FindClose. */
+VORLAN_API VorlanTextSearch VorlanText_FindStart(VorlanTextPage textPage, const char* term,
+                                                 uint32_t flags, int32_t startIndex);
+/* Moves to the next or previous match: 1 when there is one. */
+VORLAN_API VorlanBool VorlanText_FindNext(VorlanTextSearch search);
+VORLAN_API VorlanBool VorlanText_FindPrev(VorlanTextSearch search);
+/* The current match's first character and its length in characters; -1 and
+ * 0 for a null search. */
+VORLAN_API int32_t VorlanText_GetSchResultIndex(VorlanTextSearch search);
+VORLAN_API int32_t VorlanText_GetSchCount(VorlanTextSearch search);
+VORLAN_API void VorlanText_FindClose(VorlanTextSearch search);
+
+/* Number of rectangles covering `count` characters from `startIndex` (-1
+ * for count: to the end), one per run of characters on a line; read them
+ * with VorlanText_GetRect. 0 for a null text page. */
+VORLAN_API int32_t VorlanText_CountRects(VorlanTextPage textPage, int32_t startIndex,
+                                         int32_t count);
+/* Rectangle `rectIndex` of the last VorlanText_CountRects on this text page,
+ * in page space. 0 for a null argument or an index out of range. */
+VORLAN_API VorlanBool VorlanText_GetRect(VorlanTextPage textPage, int32_t rectIndex, double* left,
+                                         double* top, double* right, double* bottom);
+
+/* The character at page point (x, y), or the nearest one within xTolerance
+ * and yTolerance (the box widened by half the tolerance on each side); -1
+ * when none, and for a null text page. Served ahead of queued work. */
+VORLAN_API int32_t VorlanText_GetCharIndexAtPos(VorlanTextPage textPage, double x, double y,
+                                                double xTolerance, double yTolerance);
+
+/* ---- Hit testing -----------------------------------------------------------
+ *
+ * Character queries on a page handle. They read a text page the library
+ * keeps for the page and drops at every edit of the page, so answers always
+ * reflect the current content; they are served ahead of queued rendering
+ * and background work. A null argument or a closed page gives the failure
+ * result stated (no line). */
+
+/* As VorlanText_GetCharIndexAtPos on the page's text; -1 for none. */
+VORLAN_API int32_t Vorlan_GetCharIndexAtPos(VorlanPage page, double x, double y, double xTolerance,
+                                            double yTolerance);
+
+/* The box of character `index` in page space; 0 for a null argument or an
+ * index without a box (the outputs are then untouched). */
+VORLAN_API VorlanBool Vorlan_GetCharBox(VorlanPage page, int32_t index, double* left, double* right,
+                                        double* bottom, double* top);
+
+/* The character under page point (x, y): asks with tolerances of a quarter,
+ * a half and the whole of `tolerance` in turn (each widening the boxes by
+ * half of it on every side) and takes the first answer, so the closest
+ * characters win. Returns its index, -1 for none (a tolerance of 0 finds
+ * nothing, even on a glyph). With an index: when all four box pointers are
+ * given they receive its box (zeros when it has none), and *objectId, when
+ * given, the id of the text object it belongs to (the id the object
+ * functions take). *objectId is set to -1 first, and stays -1 when nothing is
+ * found, for a negative tolerance and for the other failures. */
+VORLAN_API int32_t Vorlan_HitTestText(VorlanPage page, double x, double y, double tolerance,
+                                      double* left, double* right, double* bottom, double* top,
+                                      int32_t* objectId);
+
+/* Number of characters on the page; 0 for a failure. */
+VORLAN_API int32_t Vorlan_GetCharCount(VorlanPage page);
+
+/* As VorlanText_GetText on the page's text: the units written, terminator
+ * included; 0 for a null argument, count <= 0 or a range outside the page.
+ * `buffer` holds count + 1 units. */
+VORLAN_API int32_t Vorlan_GetTextInRange(VorlanPage page, int32_t startIndex, int32_t count,
+                                         uint16_t* buffer);
+
+/* The selection rectangles of `count` characters from `startIndex`, one per
+ * run of characters on a line: the first `capacity` of them go into `rects`
+ * as four doubles each, left, top, right, bottom (zeros for one the engine
+ * cannot give). Returns the total number, which may exceed `capacity`; pass
+ * capacity 0 and a null array to learn it. 0 for a null page, count <= 0, a
+ * negative capacity, a positive capacity with a null array, or a closed
+ * page. */
+VORLAN_API int32_t Vorlan_GetRectsForRange(VorlanPage page, int32_t startIndex, int32_t count,
+                                           double* rects, int32_t capacity);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -31,6 +31,16 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // document's own keys.
 #define FPDF_SAVE_PLAIN FPDF_REMOVE_SECURITY
 #define FPDF_SAVE_PLAIN_COPY (FPDF_NO_INCREMENTAL | FPDF_SAVE_PLAIN)
+// The name a link annotation's /Dest (FPDFLink_GetDestName) or an action's
+// /D (FPDFAction_GetDestName) gives when it is a named destination (a name
+// or a string): its bytes and a terminating NUL, copied into `buffer` when
+// `length` is large enough. Returns that byte length, or 0 when the entry is
+// missing or an explicit destination. One name resolves to one destination
+// of the document, so a caller may look up each name once.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFLink_GetDestName(FPDF_LINK link, void* buffer,
+                                                             unsigned long length);
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION action, void* buffer,
+                                                               unsigned long length);
 
 // ---- Pages -----------------------------------------------------------------
 
@@ -264,6 +274,21 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_ResetContentStream(FPDF_PAGEOBJE
 // `document`. Call it before FPDF_CloseDocument, once the document's pages
 // are closed.
 FPDF_EXPORT void FPDF_CALLCONV FPDF_ReleaseDetachedObjects(FPDF_DOCUMENT document);
+
+// ---- Text search -------------------------------------------------------------
+
+// FPDFText_FindStart with the term taken unit by unit: each UTF-16 unit of
+// `findwhat` (NUL-terminated) is one character of the term, surrogates
+// included, as a text page holds the text its fonts' ToUnicode maps give. So
+// a term outside the basic plane matches on every platform (the stock call
+// fuses its surrogate pairs where wchar_t has 32 bits, and finds nothing).
+// Null for a null text page and for a null or empty term (with which the
+// stock search never returns from FPDFText_FindNext). Close the handle with
+// FPDFText_FindClose.
+FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE text_page,
+                                                                 FPDF_WIDESTRING findwhat,
+                                                                 unsigned long flags,
+                                                                 int start_index);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -32,6 +32,9 @@ std::string EncryptedFixture() {
 }
 
 TEST(Documents, LoadFromFileAndFromMemory) {
+  // A successful load leaves the thread's last load failure as it was (an
+  // earlier test in the same process may have failed one).
+  const uint32_t before = VorlanGetLastError();
   const std::string path = FixtureFile("three.pdf", ThreePages());
   VorlanDocument fromFile = LoadDocument(path.c_str(), nullptr);
   ASSERT_NE(fromFile, nullptr);
@@ -42,7 +45,7 @@ TEST(Documents, LoadFromFileAndFromMemory) {
       LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
   ASSERT_NE(fromMemory, nullptr);
   EXPECT_EQ(GetPageCount(fromMemory), 3);
-  EXPECT_EQ(VorlanGetLastError(), 0u);
+  EXPECT_EQ(VorlanGetLastError(), before);
 
   CloseDocument(fromFile);
   CloseDocument(fromMemory);

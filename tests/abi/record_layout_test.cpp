@@ -61,6 +61,21 @@ TEST(RecordLayout, PageObjectRecords) {
   EXPECT_EQ(offsetof(PageObjectList, formCount), 56u);
 }
 
+TEST(RecordLayout, TextSegments) {
+  EXPECT_EQ(sizeof(TextSegment), 56u);
+  EXPECT_EQ(alignof(TextSegment), 8u);
+  EXPECT_EQ(offsetof(TextSegment, text), 0u);
+  EXPECT_EQ(offsetof(TextSegment, x), 8u);
+  EXPECT_EQ(offsetof(TextSegment, y), 16u);
+  EXPECT_EQ(offsetof(TextSegment, width), 24u);
+  EXPECT_EQ(offsetof(TextSegment, height), 32u);
+  EXPECT_EQ(offsetof(TextSegment, objectIndices), 40u);
+  EXPECT_EQ(offsetof(TextSegment, objectCount), 48u);
+  EXPECT_EQ(sizeof(TextSegmentList), 16u);
+  EXPECT_EQ(offsetof(TextSegmentList, segments), 0u);
+  EXPECT_EQ(offsetof(TextSegmentList, count), 8u);
+}
+
 TEST(RecordLayout, ScalarTypes) {
   EXPECT_EQ(sizeof(VorlanBool), 1u);
   EXPECT_EQ(sizeof(VorlanDocument), 8u);

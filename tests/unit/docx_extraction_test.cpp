@@ -1,6 +1,7 @@
 // Content extraction for the DOCX conversion, on PDFs made in the test.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/engine_lock.h"
@@ -210,6 +211,55 @@ TEST(DocxExtraction, LinksWithATargetAreCollected) {
   EXPECT_DOUBLE_EQ(c.links[0].box.y1, 310);
   EXPECT_EQ(c.links[1].uri, "");
   EXPECT_EQ(c.links[1].destPage, 1);
+}
+
+// Links naming their destinations: by a string or a name, from the link or
+// from its action, several to one name, one to no name at all, one explicit
+// destination, a URI, and two stacked links where hit-testing finds the top
+// one for both. The links of page 0 resolve alike with the conversion's
+// cache of names and without it.
+TEST(DocxExtraction, NamedDestinationsResolveToTheirPages) {
+  auto annot = [](int y, const std::string& entries) {
+    return "<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(y) + " 60 " +
+           std::to_string(y + 20) + "] " + entries + " >>";
+  };
+  const std::string pdf = PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 6 0 R >> >>",
+       "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Annots [7 0 R 8 0 R 9 0 R 10 0 R "
+       "11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>",
+       "<< /Names [(chap1) [4 0 R /Fit] (chap2) [5 0 R /Fit]] >>", annot(10, "/Dest (chap1)"),
+       annot(40, "/A << /S /GoTo /D (chap2) >>"), annot(70, "/Dest (chap1)"),
+       annot(100, "/A << /S /GoTo /D /chap2 >>"), annot(130, "/Dest (nowhere)"),
+       annot(160, "/Dest [4 0 R /Fit]"), annot(190, "/A << /S /URI /URI (https://example.org/) >>"),
+       annot(300, "/Dest (chap2)"), annot(300, "/Dest (chap1)")},
+      1);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(pdf.data(), static_cast<int32_t>(pdf.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  PageContent plain, cached;
+  {
+    EngineLockGuard lock;
+    docx::PictureStore pictures;
+    docx::LinkTargets targets;
+    EXPECT_TRUE(docx::ExtractPageContent(doc, page, 0, &plain));
+    EXPECT_TRUE(docx::ExtractPageContent(doc, page, 0, &cached, &pictures, &targets));
+  }
+  ClosePage(page);
+  CloseDocument(doc);
+  const int expected[] = {1, 2, 1, 2, 1, -1, 1, 1};  // -1: the URI link
+  for (const PageContent* c : {&plain, &cached}) {
+    ASSERT_EQ(c->links.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(c->links[i].destPage, expected[i]) << "link " << i;
+    }
+    EXPECT_EQ(c->links[5].uri, "https://example.org/");
+    EXPECT_DOUBLE_EQ(c->links[4].box.y0, 160);
+  }
 }
 
 TEST(DocxExtraction, RightToLeftScriptsAreMarked) {

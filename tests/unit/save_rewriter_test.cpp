@@ -153,13 +153,18 @@ std::string XrefStreamFile() {
 struct RefusedCase {
   const char* name;
   std::string file;
+  // Made when the test runs, by a host program (qpdf) where one is needed.
+  std::string (*make)() = nullptr;
 };
 
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, LeavesNoOutput) {
+  if (GetParam().make) VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string file = GetParam().make ? GetParam().make() : GetParam().file;
+  ASSERT_FALSE(file.empty());
   std::vector<uint8_t> out = {1, 2, 3};
-  EXPECT_FALSE(CompressPdfStreams(GetParam().file, 9, out));
+  EXPECT_FALSE(CompressPdfStreams(file, 9, out));
   EXPECT_TRUE(out.empty());
 }
 
@@ -168,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"Encrypted",
                     WithTrailerEntry(PageFile(PdfStream("", TextContent(1000))), "/Encrypt 9 0 R")},
-        RefusedCase{"CrossReferenceStream", XrefStreamFile()},
+        RefusedCase{"CrossReferenceStream", "", XrefStreamFile},
         RefusedCase{
             "EndobjInStreamData",
             PageFile(PdfStream("", TextContent(500) + "BT (endobj) Tj ET\n" + TextContent(500)))},

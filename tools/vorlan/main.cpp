@@ -12,6 +12,8 @@ int RunToDocx(int argc, char** argv);
 int RunSave(int argc, char** argv);
 int RunProtect(int argc, char** argv);
 int RunUnprotect(int argc, char** argv);
+int RunText(int argc, char** argv);
+int RunFind(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -21,6 +23,8 @@ const std::vector<Command>& Commands() {
       {"save", "a PDF written again, optionally with compressed streams", RunSave},
       {"protect", "a PDF encrypted with a user and an owner password", RunProtect},
       {"unprotect", "a password-protected PDF written without encryption", RunUnprotect},
+      {"text", "the text segments of a page", RunText},
+      {"find", "the pages and rectangles where a word occurs", RunFind},
   };
   return commands;
 }
