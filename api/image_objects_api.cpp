@@ -24,9 +24,8 @@ FPDF_DOCUMENT OwningDocument(FPDF_PAGE page) {
 extern "C" {
 
 VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, int32_t length,
-                                  int32_t pixelWidth, int32_t pixelHeight, int32_t stride,
-                                  double x, double y, double width, double height,
-                                  int32_t referenceIndex) {
+                                  int32_t pixelWidth, int32_t pixelHeight, int32_t stride, double x,
+                                  double y, double width, double height, int32_t referenceIndex) {
   if (!page || !rgbaPixels || length <= 0) {
     LogLine("AddImageObject Error: Invalid parameters");
     return -1;

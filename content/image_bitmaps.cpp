@@ -14,8 +14,7 @@ struct BitmapView {
 
 BitmapView ViewOf(FPDF_BITMAP bitmap) {
   return {static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap)), FPDFBitmap_GetWidth(bitmap),
-          FPDFBitmap_GetHeight(bitmap), FPDFBitmap_GetStride(bitmap),
-          FPDFBitmap_GetFormat(bitmap)};
+          FPDFBitmap_GetHeight(bitmap), FPDFBitmap_GetStride(bitmap), FPDFBitmap_GetFormat(bitmap)};
 }
 
 }  // namespace

@@ -49,9 +49,8 @@ int AddRawImage(FPDF_PAGE page, FPDF_DOCUMENT document, const RawRgba& raw,
     return -1;
   }
   const int quarterTurns = std::max(FPDFPage_GetRotation(page), 0);
-  return InsertNewImage(
-      page, image.Release(),
-      RotatedPlacement(x, y, placement.width, placement.height, quarterTurns));
+  return InsertNewImage(page, image.Release(),
+                        RotatedPlacement(x, y, placement.width, placement.height, quarterTurns));
 }
 
 int AddEncodedImage(FPDF_PAGE page, FPDF_DOCUMENT document, const uint8_t* data, size_t size,

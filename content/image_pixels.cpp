@@ -27,12 +27,10 @@ ScopedFPDFBitmap RenderImageAtPixelSize(FPDF_DOCUMENT document, FPDF_PAGE page,
   FS_MATRIX saved;
   const bool replaceMatrix = FPDFImageObj_GetImagePixelSize(image, &pixelWidth, &pixelHeight) &&
                              FPDFPageObj_GetMatrix(image, &saved) && pixelWidth > 0 &&
-                             pixelHeight > 0 && pixelWidth <= INT32_MAX &&
-                             pixelHeight <= INT32_MAX;
+                             pixelHeight > 0 && pixelWidth <= INT32_MAX && pixelHeight <= INT32_MAX;
   if (replaceMatrix) {
     float width = 0, height = 0;
-    ReadSize(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), maxEdge, &width,
-             &height);
+    ReadSize(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), maxEdge, &width, &height);
     const FS_MATRIX target{width, 0, 0, height, 0, 0};
     FPDFPageObj_SetMatrix(image, &target);
   }

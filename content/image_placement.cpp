@@ -32,8 +32,8 @@ PlacementMatrix RotatedPlacement(double x, double y, double width, double height
                                  int quarterTurns) {
   if (quarterTurns == 0) return {width, 0, 0, height, x, y};
   const double t = -quarterTurns * 1.5707963267948966;
-  return {width * std::cos(t), width * std::sin(t), -height * std::sin(t), height * std::cos(t),
-          x, y};
+  return {
+      width * std::cos(t), width * std::sin(t), -height * std::sin(t), height * std::cos(t), x, y};
 }
 
 int FlatIndexOfLastObject(FPDF_PAGE page) {

@@ -28,8 +28,7 @@ void MapThroughReference(FPDF_PAGE page, int referenceIndex, double* x, double* 
 struct PlacementMatrix {
   double a, b, c, d, e, f;
 };
-PlacementMatrix RotatedPlacement(double x, double y, double width, double height,
-                                 int quarterTurns);
+PlacementMatrix RotatedPlacement(double x, double y, double width, double height, int quarterTurns);
 
 // Applies `m` to the new object, inserts it at the end of the page's
 // top-level objects and marks the page (additions only). Returns its flat

@@ -29,10 +29,10 @@ struct Reader {
   bool U32(size_t offset, uint32_t* value) const {
     if (!Fits(offset, 4)) return false;
     const uint8_t* p = data + offset;
-    *value = littleEndian ? (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                             uint32_t{p[3]} << 24)
-                          : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 |
-                             uint32_t{p[3]});
+    *value =
+        littleEndian
+            ? (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24)
+            : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]});
     return true;
   }
 };

@@ -24,13 +24,34 @@ RgbaImage ApplyOrientation(RgbaImage image, int orientation) {
     for (int j = 0; j < w; ++j) {
       int d = j, e = i;
       switch (orientation) {
-        case 2: d = w - 1 - j; e = i; break;
-        case 3: d = w - 1 - j; e = h - 1 - i; break;
-        case 4: d = j; e = h - 1 - i; break;
-        case 5: d = i; e = j; break;
-        case 6: d = h - 1 - i; e = j; break;
-        case 7: d = h - 1 - i; e = w - 1 - j; break;
-        case 8: d = i; e = w - 1 - j; break;
+        case 2:
+          d = w - 1 - j;
+          e = i;
+          break;
+        case 3:
+          d = w - 1 - j;
+          e = h - 1 - i;
+          break;
+        case 4:
+          d = j;
+          e = h - 1 - i;
+          break;
+        case 5:
+          d = i;
+          e = j;
+          break;
+        case 6:
+          d = h - 1 - i;
+          e = j;
+          break;
+        case 7:
+          d = h - 1 - i;
+          e = w - 1 - j;
+          break;
+        case 8:
+          d = i;
+          e = w - 1 - j;
+          break;
       }
       std::memcpy(out.pixels.data() + (static_cast<size_t>(e) * out.width + d) * 4,
                   image.pixels.data() + (static_cast<size_t>(i) * w + j) * 4, 4);

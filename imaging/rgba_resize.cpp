@@ -20,8 +20,8 @@ int StoredEdge(int own, double target) {
 
 }  // namespace
 
-void StoredImageSize(int width, int height, double targetWidth, double targetHeight,
-                     int* outWidth, int* outHeight) {
+void StoredImageSize(int width, int height, double targetWidth, double targetHeight, int* outWidth,
+                     int* outHeight) {
   *outWidth = StoredEdge(width, targetWidth);
   *outHeight = StoredEdge(height, targetHeight);
 }

@@ -17,8 +17,8 @@ std::optional<RgbaImage> ResizeRgba(const RgbaImage& image, int newWidth, int ne
 // targetHeight page units: at most two pixels per unit along each axis
 // (|target| truncated toward zero, at least 1), never more than its own
 // size.
-void StoredImageSize(int width, int height, double targetWidth, double targetHeight,
-                     int* outWidth, int* outHeight);
+void StoredImageSize(int width, int height, double targetWidth, double targetHeight, int* outWidth,
+                     int* outHeight);
 
 }  // namespace vorlan::imaging
 

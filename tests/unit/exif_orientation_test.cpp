@@ -1,13 +1,14 @@
 // The EXIF orientation reader on well-formed and broken APP1 segments (each
 // input in a buffer of its exact size, so a read past the end is caught by
 // the address sanitizer), and the orientation transform pixel by pixel.
+#include "imaging/exif_orientation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "imaging/exif_orientation.h"
 #include "imaging/image_orientation.h"
 
 namespace vorlan::testing {
@@ -91,13 +92,15 @@ TEST(ExifOrientation, AnythingMalformedCountsAsUpright) {
       {"not a SHORT", Jpeg(App1(Tiff(6, true, 4)))},
       {"value 9", Jpeg(App1(Tiff(9, true)))},
       {"value 0", Jpeg(App1(Tiff(0, false)))},
-      {"APP1 after the scan", [] {
+      {"APP1 after the scan",
+       [] {
          Bytes j = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02};
          const Bytes app1 = App1(Tiff(6, true));
          j.insert(j.end(), app1.begin(), app1.end());
          return j;
        }()},
-      {"segment without FF", [&] {
+      {"segment without FF",
+       [&] {
          Bytes j = good;
          j[2] = 0x00;
          return j;
@@ -163,8 +166,8 @@ TEST(ExifOrientation, TurnsPixelsUpright) {
   // and of row 0, column 2 end up: (column, row) in the upright image.
   struct Case {
     int orientation, width, height;
-    int cornerX, cornerY;    // source (0, 0)
-    int topEndX, topEndY;    // source row 0, column 2
+    int cornerX, cornerY;  // source (0, 0)
+    int topEndX, topEndY;  // source row 0, column 2
   };
   const Case cases[] = {
       {1, 3, 2, 0, 0, 2, 0},  // as stored

@@ -97,15 +97,31 @@ Bytes EncodeJpeg(const Bytes& rgba, int w, int h) {
 
 // `jpeg` with an APP1 Exif segment (big-endian TIFF) right after its SOI.
 Bytes WithOrientation(const Bytes& jpeg, uint16_t orientation) {
-  const uint8_t tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,  // header, IFD at 8
-                          0, 1,                          // one entry
-                          0x01, 0x12, 0, 3, 0, 0, 0, 1,  // orientation, SHORT, count 1
-                          0, static_cast<uint8_t>(orientation), 0, 0,
-                          0, 0, 0, 0};  // no next IFD
+  const uint8_t tiff[] = {'M',  'M',
+                          0,    42,
+                          0,    0,
+                          0,    8,  // header, IFD at 8
+                          0,    1,  // one entry
+                          0x01, 0x12,
+                          0,    3,
+                          0,    0,
+                          0,    1,  // orientation, SHORT, count 1
+                          0,    static_cast<uint8_t>(orientation),
+                          0,    0,
+                          0,    0,
+                          0,    0};  // no next IFD
   const size_t length = 2 + 6 + sizeof(tiff);
   Bytes out(jpeg.begin(), jpeg.begin() + 2);
-  const uint8_t head[] = {0xFF, 0xE1, static_cast<uint8_t>(length >> 8),
-                          static_cast<uint8_t>(length), 'E', 'x', 'i', 'f', 0, 0};
+  const uint8_t head[] = {0xFF,
+                          0xE1,
+                          static_cast<uint8_t>(length >> 8),
+                          static_cast<uint8_t>(length),
+                          'E',
+                          'x',
+                          'i',
+                          'f',
+                          0,
+                          0};
   out.insert(out.end(), std::begin(head), std::end(head));
   out.insert(out.end(), std::begin(tiff), std::end(tiff));
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
@@ -124,13 +140,32 @@ Bytes StoredAs(const Bytes& upright, int w, int h, int orientation, int* sw, int
     for (int x = 0; x < *sw; ++x) {
       int ux = x, uy = y;
       switch (orientation) {
-        case 2: ux = w - 1 - x; break;                      // mirrored
-        case 3: ux = w - 1 - x; uy = h - 1 - y; break;      // upside down
-        case 4: uy = h - 1 - y; break;                      // flipped
-        case 5: ux = y; uy = x; break;                      // transposed
-        case 6: ux = w - 1 - y; uy = x; break;              // shown turned clockwise
-        case 7: ux = w - 1 - y; uy = h - 1 - x; break;      // transversed
-        case 8: ux = y; uy = h - 1 - x; break;              // shown turned anticlockwise
+        case 2:
+          ux = w - 1 - x;
+          break;  // mirrored
+        case 3:
+          ux = w - 1 - x;
+          uy = h - 1 - y;
+          break;  // upside down
+        case 4:
+          uy = h - 1 - y;
+          break;  // flipped
+        case 5:
+          ux = y;
+          uy = x;
+          break;  // transposed
+        case 6:
+          ux = w - 1 - y;
+          uy = x;
+          break;  // shown turned clockwise
+        case 7:
+          ux = w - 1 - y;
+          uy = h - 1 - x;
+          break;  // transversed
+        case 8:
+          ux = y;
+          uy = h - 1 - x;
+          break;  // shown turned anticlockwise
       }
       std::copy_n(upright.data() + (static_cast<size_t>(uy) * w + ux) * 4, 4,
                   out.data() + (static_cast<size_t>(y) * *sw + x) * 4);
@@ -297,8 +332,8 @@ TEST(ImageObjects, ExifOrientationsComeOutUpright) {
     const struct {
       int x, y;
       int b, g, r;
-    } expected[] = {{12, 8, 0, 0, 255}, {36, 8, 0, 255, 0}, {12, 24, 255, 0, 0},
-                    {36, 24, 255, 255, 255}};
+    } expected[] = {
+        {12, 8, 0, 0, 255}, {36, 8, 0, 255, 0}, {12, 24, 255, 0, 0}, {36, 24, 255, 255, 255}};
     for (const auto& e : expected) {
       const uint8_t* at = px.At(e.x, e.y);
       EXPECT_NEAR(at[0], e.b, 40) << orientation << " at " << e.x << "," << e.y;
@@ -377,8 +412,10 @@ TEST(ImageObjects, PixelsAtNativeAndLimitedSizes) {
   OpenPage p(BlankPage());
   const struct {
     int w, h, maxEdge, outW, outH;
-  } cases[] = {{4000, 1000, 1000, 1000, 250}, {4000, 1000, 0, 4000, 1000},
-               {4000, 1000, 5000, 4000, 1000}, {3000, 2, 100, 100, 1}};
+  } cases[] = {{4000, 1000, 1000, 1000, 250},
+               {4000, 1000, 0, 4000, 1000},
+               {4000, 1000, 5000, 4000, 1000},
+               {3000, 2, 100, 100, 1}};
   for (const auto& c : cases) {
     const Bytes rgba = Quadrants(c.w, c.h);
     const int index = AddImageObject(p.page, rgba.data(), static_cast<int32_t>(rgba.size()), c.w,
@@ -529,7 +566,9 @@ TEST(ImageObjects, FontProgramsAsEmbedded) {
   auto font = pdf_builder::TrueTypeFont::Load(path, "DejaVuSans");
   if (!font) GTEST_SKIP() << path << " is not installed";
   PdfBuilder b;
-  b.AddPage(300, 300).Text(20, 200, 12, "Hidden text", font).Text(20, 100, 12, "Plain", "Helvetica");
+  b.AddPage(300, 300)
+      .Text(20, 200, 12, "Hidden text", font)
+      .Text(20, 100, 12, "Plain", "Helvetica");
   OpenPage p(b.Build());
   ASSERT_NE(p.page, nullptr);
   ASSERT_TRUE(SetImageVisible(p.page, 0, 0));  // a hidden text object still gives its font
@@ -555,7 +594,8 @@ TEST(ImageObjects, FontProgramsAsEmbedded) {
   // Failures: the outputs are null and 0, with the object's line.
   uint8_t* data = reinterpret_cast<uint8_t*>(&name);
   int32_t size = 5;
-  std::string log = CaptureStderrOf([&] { EXPECT_FALSE(ExtractFontData(p.page, 9, &data, &size)); });
+  std::string log =
+      CaptureStderrOf([&] { EXPECT_FALSE(ExtractFontData(p.page, 9, &data, &size)); });
   EXPECT_EQ(log, "ExtractFontData: Object 9 not found\n");
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(size, 0);

@@ -87,10 +87,10 @@ int RunAddImage(int argc, char** argv) {
     return Fail(kExitUsage, "add-image: --page is outside 1..%d", GetPageCount(doc));
   }
   VorlanPage page = LoadPage(doc, pageNumber - 1);
-  const int index = page ? AddImageObjectWithData(page, image.data(),
-                                                  static_cast<int32_t>(image.size()), rect[0],
-                                                  rect[1], rect[2], rect[3], -1)
-                         : -1;
+  const int index =
+      page ? AddImageObjectWithData(page, image.data(), static_cast<int32_t>(image.size()), rect[0],
+                                    rect[1], rect[2], rect[3], -1)
+           : -1;
   if (page) ClosePage(page);
   if (index < 0) {
     CloseDocument(doc);
@@ -151,10 +151,10 @@ int RunImages(int argc, char** argv) {
       }
       const std::vector<uint8_t> png = EncodeBgraAsPng(pixels, width, height, stride);
       FreeImagePixelData(pixels);
-      const std::string path = (std::filesystem::path(dir->second) /
-                                ("page" + std::to_string(n) + "_object" +
-                                 std::to_string(index) + ".png"))
-                                   .string();
+      const std::string path =
+          (std::filesystem::path(dir->second) /
+           ("page" + std::to_string(n) + "_object" + std::to_string(index) + ".png"))
+              .string();
       if (png.empty() || !WriteFile(path, png)) {
         std::printf("page %d object %d: cannot write %s\n", n, index, path.c_str());
         ++failures;
