@@ -22,6 +22,12 @@ std::string BaseFontName(FPDF_FONT font) {
   return name;
 }
 
+// The size as %zu would print it (spelled out: not every C runtime the
+// library is built for knows %zu).
+void LogAllocationFailure(size_t length) {
+  LogLine("ExtractFontData: Allocation failed (%s bytes)", std::to_string(length).c_str());
+}
+
 }  // namespace
 
 bool ExtractFontProgram(FPDF_PAGE page, int flatIndex, uint8_t** data, int32_t* size) {
@@ -42,12 +48,12 @@ bool ExtractFontProgram(FPDF_PAGE page, int flatIndex, uint8_t** data, int32_t* 
   size_t length = 0;
   if (!FPDFFont_GetFontData(font, nullptr, 0, &length) || length == 0) return false;
   if (length > static_cast<size_t>(INT32_MAX)) {
-    LogLine("ExtractFontData: Allocation failed (%zu bytes)", length);
+    LogAllocationFailure(length);
     return false;
   }
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[length]);
   if (!buffer) {
-    LogLine("ExtractFontData: Allocation failed (%zu bytes)", length);
+    LogAllocationFailure(length);
     return false;
   }
   size_t written = 0;
