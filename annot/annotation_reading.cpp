@@ -2,13 +2,20 @@
 
 #include "core/engine_string.h"
 #include "fpdf_annot.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan::annot {
 
 Rgba ReadColor(FPDF_ANNOTATION annot) {
   unsigned int r = 0, g = 0, b = 0, a = 0;
-  if (!FPDFAnnot_GetColor(annot, FPDFANNOT_COLORTYPE_Color, &r, &g, &b, &a)) return Rgba{};
-  return Rgba{r, g, b, a};
+  if (FPDFAnnot_GetColor(annot, FPDFANNOT_COLORTYPE_Color, &r, &g, &b, &a)) return Rgba{r, g, b, a};
+  // The engine answers nothing for an annotation with an appearance stream,
+  // which it also gives annotations it draws: the entry still holds the
+  // annotation's colour.
+  if (FPDFAnnot_GetColorEntry(annot, FPDFANNOT_COLORTYPE_Color, &r, &g, &b, &a)) {
+    return Rgba{r, g, b, a};
+  }
+  return Rgba{};
 }
 
 std::vector<FS_QUADPOINTSF> ReadQuads(FPDF_ANNOTATION annot) {

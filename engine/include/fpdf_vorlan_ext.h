@@ -5,6 +5,7 @@
 #ifndef VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 #define VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 
+#include "fpdf_annot.h"
 #include "fpdf_progressive.h"
 #include "fpdf_save.h"
 #include "fpdfview.h"
@@ -293,6 +294,16 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetNameValue(FPDF_ANNOTATION annot
 // absent. False for a null annotation or a null or empty key.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_RemoveKey(FPDF_ANNOTATION annot,
                                                         FPDF_BYTESTRING key);
+
+// The colour entry itself (/C, or /IC for FPDFANNOT_COLORTYPE_InteriorColor)
+// with /CA as alpha (1 when absent), 0-255 each, also for an annotation with
+// an appearance stream (where FPDFAnnot_GetColor refuses, and which the
+// engine gives an annotation it draws). False when the entry is absent,
+// empty or transparent.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_GetColorEntry(FPDF_ANNOTATION annot,
+                                                            FPDFANNOT_COLORTYPE type,
+                                                            unsigned int* R, unsigned int* G,
+                                                            unsigned int* B, unsigned int* A);
 
 // ---- Bookmarks ---------------------------------------------------------------
 //

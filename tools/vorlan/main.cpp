@@ -14,6 +14,9 @@ int RunProtect(int argc, char** argv);
 int RunUnprotect(int argc, char** argv);
 int RunText(int argc, char** argv);
 int RunFind(int argc, char** argv);
+int RunAnnots(int argc, char** argv);
+int RunLinks(int argc, char** argv);
+int RunOutline(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -25,6 +28,9 @@ const std::vector<Command>& Commands() {
       {"unprotect", "a password-protected PDF written without encryption", RunUnprotect},
       {"text", "the text segments of a page", RunText},
       {"find", "the pages and rectangles where a word occurs", RunFind},
+      {"annots", "the annotations of each page", RunAnnots},
+      {"links", "the links of each page", RunLinks},
+      {"outline", "the outline (bookmarks) of a PDF", RunOutline},
   };
   return commands;
 }
