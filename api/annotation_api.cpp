@@ -76,6 +76,14 @@ VORLAN_API VorlanAnnotation Vorlan_GetAnnot(VorlanPage page, int32_t index) {
   return FPDFPage_GetAnnot(page, index);
 }
 
+VORLAN_API void Vorlan_Annot_Close(VorlanAnnotation annot) {
+  if (!annot) return;
+  // The handle holds references into the document, counted without atomics:
+  // released under the lock like every other engine object.
+  EngineLockGuard lock;
+  FPDFPage_CloseAnnot(annot);
+}
+
 VORLAN_API VorlanBool Vorlan_Annot_SetNameValue(VorlanAnnotation annot, const char* key,
                                                 const char* value) {
   if (!annot || !key || !value) return 0;

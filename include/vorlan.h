@@ -866,10 +866,14 @@ VORLAN_API VorlanBool GetAnnotationTypeAt(VorlanPage page, double x, double y, d
 VORLAN_API void SetAnnotationAuthor(const char* author);
 VORLAN_API void Vorlan_SetAnnotationAuthor(const char* author);
 
-/* The engine's annotation at `index`, or null. The caller closes it with
- * the engine's own FPDFPage_CloseAnnot where it has that function; the
- * handle must not outlive its page. */
+/* The engine's annotation at `index`, or null for a null or closed page or
+ * an index outside the page's annotations. Each call gives a new handle:
+ * release it with Vorlan_Annot_Close before the page is closed. */
 VORLAN_API VorlanAnnotation Vorlan_GetAnnot(VorlanPage page, int32_t index);
+
+/* Releases a handle from Vorlan_GetAnnot (the annotation stays on its page).
+ * Null is accepted. */
+VORLAN_API void Vorlan_Annot_Close(VorlanAnnotation annot);
 
 /* Sets `key` of the annotation to the name `value` (both 8-bit, no slash). */
 VORLAN_API VorlanBool Vorlan_Annot_SetNameValue(VorlanAnnotation annot, const char* key,

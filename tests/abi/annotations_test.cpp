@@ -15,6 +15,7 @@
 #include "support/pdf_builder.h"
 #include "support/qpdf_json.h"
 #include "support/test_env.h"
+#include "test_paths.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -365,7 +366,8 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
     EXPECT_TRUE(Vorlan_Annot_RemoveKey(annot, "CA"));
     const uint16_t subject[] = {'S', 'u', 'b', 0xD83D, 0xDE00, 0};
     EXPECT_TRUE(Vorlan_Annot_SetStringValue(annot, "Subj", subject));
-    (void)annot;  // owned by the engine's page; released with it
+    Vorlan_Annot_Close(annot);
+    Vorlan_Annot_Close(nullptr);
     ASSERT_TRUE(SaveDocument(d.doc(), out.c_str()));
   }
   EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
@@ -402,6 +404,17 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
     names.insert(nm);
   }
   EXPECT_EQ(names.size(), 3u);  // made within a second or two: the counter tells them apart
+
+  // The tool prints what the library reads back from the file.
+  const CommandResult tool = RunCommand(std::string("'") + VORLAN_TOOL + "' annots '" + out + "'");
+  EXPECT_EQ(tool.exitCode, 0) << tool.output;
+  EXPECT_NE(tool.output.find("Page 1 annotation 0: Strikeout rect=10.00,20.00,110.00,40.00 "
+                             "color=255,0,0,255 quad=10.00,40.00,110.00,40.00,10.00,20.00,110.00,"
+                             "20.00\n"),
+            std::string::npos)
+      << tool.output;
+  EXPECT_NE(tool.output.find("  author: Reviewer\n"), std::string::npos) << tool.output;
+  EXPECT_NE(tool.output.find("  contents: Look here\n"), std::string::npos) << tool.output;
 }
 
 TEST(Annotations, AuthorChangesWhileThreadsCreateAnnotations) {
