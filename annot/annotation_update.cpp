@@ -18,8 +18,7 @@ namespace vorlan::annot {
 namespace {
 
 // The entries a moved annotation keeps, in the order they are written back.
-constexpr const char* kCarriedKeys[] = {"Contents", "Name", "T", "M", "CreationDate", "NM",
-                                        "Subj"};
+constexpr const char* kCarriedKeys[] = {"Contents", "Name", "T", "M", "CreationDate", "NM", "Subj"};
 
 struct CarriedValue {
   const char* key;

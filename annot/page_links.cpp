@@ -176,8 +176,9 @@ bool RemoveLinkAt(FPDF_PAGE page, const LinkRect& rect, double tolerance) {
   if (!(tolerance > 0)) tolerance = 0;
   // Compared at the engine's single precision, in which the rectangles are
   // stored, so the coordinates a link was made with find it again.
-  const LinkRect want = NormalizedRect(static_cast<float>(rect.left), static_cast<float>(rect.bottom),
-                                       static_cast<float>(rect.right), static_cast<float>(rect.top));
+  const LinkRect want =
+      NormalizedRect(static_cast<float>(rect.left), static_cast<float>(rect.bottom),
+                     static_cast<float>(rect.right), static_cast<float>(rect.top));
   const int count = FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));

@@ -218,10 +218,8 @@ TEST(Annotations, HitTestNeedsMoreThanHalfOfTheQueryAndSkipsOtherSubtypes) {
       {80.5, 100, 40, 20, "Highlight"},  // just over half
       {160, 105, 20, 10, "Highlight"},   // under the link: the link is passed over
       {120, 120, -40, -20, nullptr},     // the same half, given from the other corner
-      {120.5, 120, -40, -20, "Highlight"},
-      {305, 302, 5, 5, "Strikeout"},
-      {400, 400, 10, 10, nullptr},
-      {150, 110, 0, 10, nullptr},  // an empty query never hits
+      {120.5, 120, -40, -20, "Highlight"}, {305, 302, 5, 5, "Strikeout"},
+      {400, 400, 10, 10, nullptr},         {150, 110, 0, 10, nullptr},  // an empty query never hits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
@@ -248,8 +246,8 @@ TEST(Annotations, HitTestNeedsMoreThanHalfOfTheQueryAndSkipsOtherSubtypes) {
 TEST(Annotations, MovesRecreateAtTheEndInDescendingIndexOrder) {
   Doc d(BlankPage());
   SetAnnotationAuthor("mover");
-  ASSERT_TRUE(AddAnnotationObject(d.page(), 0, 0, 0, 0, "Highlight", 255, 0, 0, 255, 10, 10, 60,
-                                  10, 60, 20, 10, 20));
+  ASSERT_TRUE(AddAnnotationObject(d.page(), 0, 0, 0, 0, "Highlight", 255, 0, 0, 255, 10, 10, 60, 10,
+                                  60, 20, 10, 20));
   SetAnnotationAuthor(nullptr);
   ASSERT_TRUE(AddMarkup(d.page(), "Underline", 10, 40, 60, 50));
   ASSERT_TRUE(Vorlan_AddStickyNote(d.page(), 100, 100, "third", "Help", 0, 255, 0, 255));
@@ -291,10 +289,10 @@ TEST(Annotations, MovesRecreateAtTheEndInDescendingIndexOrder) {
 TEST(Annotations, BadAndClosedArgumentsFail) {
   Doc d(BlankPage());
   const int32_t one[] = {0};
-  EXPECT_FALSE(AddAnnotationObject(nullptr, 0, 0, 0, 0, "Highlight", 0, 0, 0, 0, 0, 0, 1, 0, 1, 1,
-                                   0, 1));
-  EXPECT_FALSE(AddAnnotationObject(d.page(), 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0,
-                                   1));
+  EXPECT_FALSE(
+      AddAnnotationObject(nullptr, 0, 0, 0, 0, "Highlight", 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1));
+  EXPECT_FALSE(
+      AddAnnotationObject(d.page(), 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1));
   EXPECT_FALSE(UpdateAnnotations(d.page(), nullptr, 1, 0, 0, 0));
   EXPECT_FALSE(UpdateAnnotations(d.page(), one, 0, 0, 0, 0));
   EXPECT_TRUE(UpdateAnnotations(d.page(), one, 1, 0, 0, 0));  // nothing there: still true
@@ -353,8 +351,8 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
   {
     Doc d(BlankPage());
     SetAnnotationAuthor(nullptr);
-    ASSERT_TRUE(AddAnnotationObject(d.page(), 0, 0, 0, 0, "StrikeOut", 255, 0, 0, 255, 10, 20,
-                                    110, 20, 110, 40, 10, 40));
+    ASSERT_TRUE(AddAnnotationObject(d.page(), 0, 0, 0, 0, "StrikeOut", 255, 0, 0, 255, 10, 20, 110,
+                                    20, 110, 40, 10, 40));
     SetAnnotationAuthor("Reviewer");
     ASSERT_TRUE(AddMarkup(d.page(), "Highlight", 200, 300, 250, 320, 0, 255, 0));
     ASSERT_TRUE(Vorlan_AddStickyNote(d.page(), 400, 500, "Look here", "Comment", 0, 0, 255, 255));

@@ -150,11 +150,11 @@ TEST(Bookmarks, LoopingAndAbsurdlyDeepOutlinesGiveFiniteTrees) {
   const int levels = 400;
   for (int i = 0; i < levels; ++i) {
     const int self = 7 + i;
-    std::string item = "<< /Title (L" + std::to_string(i) + ") /Parent " +
-                       std::to_string(self - 1) + " 0 R";
+    std::string item =
+        "<< /Title (L" + std::to_string(i) + ") /Parent " + std::to_string(self - 1) + " 0 R";
     if (i + 1 < levels) {
-      item += " /First " + std::to_string(self + 1) + " 0 R /Last " + std::to_string(self + 1) +
-              " 0 R";
+      item +=
+          " /First " + std::to_string(self + 1) + " 0 R /Last " + std::to_string(self + 1) + " 0 R";
     }
     deep.push_back(item + " >>");
   }
@@ -285,8 +285,8 @@ TEST(Bookmarks, SavedOutlineIsWellFormedForQpdf) {
       {"edited", OutlineFixture,
        [](VorlanDocument doc) {
          VorlanBookmark ch2 = Handle(doc, "Chapter 2");
-         VorlanBookmark added = Vorlan_Bookmark_Add(doc, ch2, nullptr, "2.1 \xF0\x9F\x98\x80", 2,
-                                                    0, 0);
+         VorlanBookmark added =
+             Vorlan_Bookmark_Add(doc, ch2, nullptr, "2.1 \xF0\x9F\x98\x80", 2, 0, 0);
          Vorlan_Bookmark_Add(doc, added, nullptr, "2.1.1", 2, 0, 0);
          Vorlan_Bookmark_MoveTo(doc, Handle(doc, "Section 1.1"), ch2, added);
          Vorlan_Bookmark_MoveTo(doc, Handle(doc, "Chapter 1"), nullptr, ch2);

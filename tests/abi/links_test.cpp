@@ -127,14 +127,13 @@ TEST(Links, AddAndRemoveByRectangle) {
 
 TEST(Links, ToolListsLinks) {
   VORLAN_REQUIRE_HOST_TOOLS();
-  const CommandResult r = RunCommand(std::string("'") + VORLAN_TOOL + "' links '" +
-                                     LinkFixture() + "'");
+  const CommandResult r =
+      RunCommand(std::string("'") + VORLAN_TOOL + "' links '" + LinkFixture() + "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Page 1 link 0: annotation page=3 rect=200.00,100.00,300.00,120.00"),
             std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("text uri=https://www.example.com/start"), std::string::npos)
-      << r.output;
+  EXPECT_NE(r.output.find("text uri=https://www.example.com/start"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ class JsonParser {
 
  private:
   void Skip() {
-    while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\n' || s_[at_] == '\r' ||
-                               s_[at_] == '\t')) {
+    while (at_ < s_.size() &&
+           (s_[at_] == ' ' || s_[at_] == '\n' || s_[at_] == '\r' || s_[at_] == '\t')) {
       ++at_;
     }
   }
@@ -88,11 +88,21 @@ class JsonParser {
       if (at_ >= s_.size()) return false;
       c = s_[at_++];
       switch (c) {
-        case 'n': out->push_back('\n'); break;
-        case 't': out->push_back('\t'); break;
-        case 'r': out->push_back('\r'); break;
-        case 'b': out->push_back('\b'); break;
-        case 'f': out->push_back('\f'); break;
+        case 'n':
+          out->push_back('\n');
+          break;
+        case 't':
+          out->push_back('\t');
+          break;
+        case 'r':
+          out->push_back('\r');
+          break;
+        case 'b':
+          out->push_back('\b');
+          break;
+        case 'f':
+          out->push_back('\f');
+          break;
         case 'u': {
           unsigned cp = 0;
           if (!Hex4(&cp)) return false;
@@ -105,7 +115,8 @@ class JsonParser {
           Append(out, cp);
           break;
         }
-        default: out->push_back(c);
+        default:
+          out->push_back(c);
       }
     }
     if (at_ >= s_.size()) return false;
@@ -130,7 +141,10 @@ class JsonParser {
         if (!Value(&v->members[key])) return false;
         Skip();
         if (at_ >= s_.size()) return false;
-        if (s_[at_] == ',') { ++at_; continue; }
+        if (s_[at_] == ',') {
+          ++at_;
+          continue;
+        }
         if (s_[at_] == '}') return ++at_, true;
         return false;
       }
@@ -145,7 +159,10 @@ class JsonParser {
         if (!Value(&v->items.back())) return false;
         Skip();
         if (at_ >= s_.size()) return false;
-        if (s_[at_] == ',') { ++at_; continue; }
+        if (s_[at_] == ',') {
+          ++at_;
+          continue;
+        }
         if (s_[at_] == ']') return ++at_, true;
         return false;
       }
@@ -154,8 +171,15 @@ class JsonParser {
       v->kind = JsonValue::Kind::kString;
       return String(&v->text);
     }
-    if (Literal("true")) { v->kind = JsonValue::Kind::kBool; v->boolean = true; return true; }
-    if (Literal("false")) { v->kind = JsonValue::Kind::kBool; return true; }
+    if (Literal("true")) {
+      v->kind = JsonValue::Kind::kBool;
+      v->boolean = true;
+      return true;
+    }
+    if (Literal("false")) {
+      v->kind = JsonValue::Kind::kBool;
+      return true;
+    }
     if (Literal("null")) return true;
     char* end = nullptr;
     v->number = std::strtod(s_.c_str() + at_, &end);

@@ -48,25 +48,25 @@ TEST(AnnotationRules, SubtypeNames) {
 }
 
 TEST(AnnotationRules, OverlapNeedsMoreThanHalfOfTheQuery) {
-  const FS_RECTF annot{0, 10, 10, 0};      // left, top, right, bottom
-  const FS_RECTF reversed{10, 0, 0, 10};   // the same, stored the other way round
+  const FS_RECTF annot{0, 10, 10, 0};     // left, top, right, bottom
+  const FS_RECTF reversed{10, 0, 0, 10};  // the same, stored the other way round
   const struct {
     QueryRect query;
     bool want;
   } cases[] = {
-      {{5, 0, 10, 10}, false},      // exactly half
-      {{4.99, 0, 10, 10}, true},    // just over
-      {{0, 0, 10, 10}, true},       // all of it
-      {{2, 2, 2, 2}, true},         // inside
-      {{15, 5, -10, -10}, false},   // half, from the other corner
-      {{14.9, 5, -10, 5}, true},    // over half after normalising
-      {{10, 0, 5, 10}, false},      // touching the edge only
-      {{5, 5, 0, 3}, false},        // empty query
+      {{5, 0, 10, 10}, false},     // exactly half
+      {{4.99, 0, 10, 10}, true},   // just over
+      {{0, 0, 10, 10}, true},      // all of it
+      {{2, 2, 2, 2}, true},        // inside
+      {{15, 5, -10, -10}, false},  // half, from the other corner
+      {{14.9, 5, -10, 5}, true},   // over half after normalising
+      {{10, 0, 5, 10}, false},     // touching the edge only
+      {{5, 5, 0, 3}, false},       // empty query
       {{-100, -100, 300, 300}, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.query.x << "," << c.query.y << " " << c.query.width
-                                      << "x" << c.query.height);
+    SCOPED_TRACE(::testing::Message()
+                 << c.query.x << "," << c.query.y << " " << c.query.width << "x" << c.query.height);
     EXPECT_EQ(CoversMoreThanHalf(c.query, annot), c.want);
     EXPECT_EQ(CoversMoreThanHalf(c.query, reversed), c.want);
   }

@@ -41,9 +41,8 @@ void PrintAnnotations(VorlanPage page, int pageNumber) {
                   p.y3, p.x4, p.y4);
     }
     std::fputc('\n', stdout);
-    for (const auto& [label, text] :
-         {std::pair{"author", Vorlan_Annot_GetAuthor(page, i)},
-          std::pair{"contents", Vorlan_Annot_GetContents(page, i)}}) {
+    for (const auto& [label, text] : {std::pair{"author", Vorlan_Annot_GetAuthor(page, i)},
+                                      std::pair{"contents", Vorlan_Annot_GetContents(page, i)}}) {
       if (text && text[0]) std::printf("  %s: %s\n", label, text);
       Vorlan_FreeString(text);
     }
@@ -60,8 +59,8 @@ void PrintLinks(VorlanDocument doc, VorlanPage page, int pageNumber) {
     if (l.uri) std::printf(" uri=%s", l.uri);
     if (l.pageIndex >= 0) std::printf(" page=%d", l.pageIndex + 1);
     for (int r = 0; r < l.rectCount; ++r) {
-      std::printf(" rect=%.2f,%.2f,%.2f,%.2f", l.rects[r].left, l.rects[r].bottom,
-                  l.rects[r].right, l.rects[r].top);
+      std::printf(" rect=%.2f,%.2f,%.2f,%.2f", l.rects[r].left, l.rects[r].bottom, l.rects[r].right,
+                  l.rects[r].top);
     }
     std::fputc('\n', stdout);
   }
