@@ -334,6 +334,56 @@ TEST(Bookmarks, SavedOutlineIsWellFormedForQpdf) {
   }
 }
 
+// Titles and nesting only.
+std::string Titles(const BookmarkNode& node) {
+  std::string out;
+  for (int i = 0; i < node.childCount; ++i) {
+    if (i) out += " ";
+    out += node.children[i].title;
+    if (node.children[i].childCount) out += "[" + Titles(node.children[i]) + "]";
+  }
+  return out;
+}
+
+TEST(Bookmarks, RealOutlinesReadAsQpdfReadsThemAndStayWellFormedWhenEdited) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  int checked = 0;
+  for (const char* path : {"/usr/share/doc/cvs/cvs.pdf", "/usr/share/doc/bibtool/bibtool.pdf",
+                           "/usr/share/doc/pssh/pssh-HOWTO.pdf"}) {
+    SCOPED_TRACE(path);
+    VorlanDocument doc = LoadDocument(path, nullptr);
+    if (!doc) continue;  // not installed
+    ++checked;
+    BookmarkNode* root = GetBookmarkTree(doc);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount, 0);
+    EXPECT_EQ(Titles(*root), QpdfOutlineShape(QpdfJson(path).Root()["outlines"]));
+    // Move the last top-level entry to the front, then delete the one that
+    // was first (or, with a single entry, its first child).
+    const BookmarkNode& first = root->children[0];
+    ASSERT_TRUE(
+        Vorlan_Bookmark_MoveTo(doc, root->children[root->childCount - 1].handle, nullptr, nullptr));
+    if (root->childCount > 1) {
+      ASSERT_TRUE(Vorlan_Bookmark_Delete(doc, first.handle));
+    } else if (first.childCount > 0) {
+      ASSERT_TRUE(Vorlan_Bookmark_Delete(doc, first.children[0].handle));
+    }
+    FreeBookmarkTree(root);
+    root = GetBookmarkTree(doc);
+    const std::string edited = Titles(*root);
+    FreeBookmarkTree(root);
+    const std::string out = ScratchPath("real_outline.pdf");
+    ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+    CloseDocument(doc);
+    EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+    const QpdfJson json(out);
+    ASSERT_TRUE(json.Ok());
+    EXPECT_EQ(QpdfOutlineShape(json.Root()["outlines"]), edited);
+    CheckOutlineNode(json, json.Object(json.Trailer()["/Root"].text)["/Outlines"].text, true);
+  }
+  if (checked == 0) GTEST_SKIP() << "no installed document with an outline";
+}
+
 TEST(Bookmarks, ToolPrintsTheOutline) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const CommandResult r =
