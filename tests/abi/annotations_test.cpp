@@ -239,6 +239,13 @@ TEST(Annotations, HitTestNeedsMoreThanHalfOfTheQueryAndSkipsOtherSubtypes) {
   ASSERT_TRUE(GetAnnotationTypeAt(d.page(), 110, 105, 10, 10, &one, 1));
   EXPECT_EQ(one, '\0');
   EXPECT_FALSE(GetAnnotationTypeAt(d.page(), 110, 105, 10, 10, small, 0));
+
+  // Ink from a file is reported too; a square is passed over.
+  PdfBuilder b;
+  b.AddPage().Annotation("Ink", 10, 10, 50, 50).Annotation("Square", 10, 10, 50, 50);
+  Doc ink(FixtureFile("annot_ink.pdf", b));
+  ASSERT_TRUE(GetAnnotationTypeAt(ink.page(), 20, 20, 10, 10, small, sizeof small));
+  EXPECT_STREQ(small, "Ink");
   EXPECT_FALSE(GetAnnotationTypeAt(d.page(), 110, 105, 10, 10, nullptr, 4));
   EXPECT_FALSE(GetAnnotationTypeAt(nullptr, 110, 105, 10, 10, small, 4));
 }
@@ -366,6 +373,7 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
     EXPECT_TRUE(Vorlan_Annot_SetStringValue(annot, "Subj", subject));
     Vorlan_Annot_Close(annot);
     Vorlan_Annot_Close(nullptr);
+    ASSERT_TRUE(Vorlan_Annot_SetContents(d.page(), 0, "struck \xC3\xA9"));
     ASSERT_TRUE(SaveDocument(d.doc(), out.c_str()));
   }
   EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
@@ -380,6 +388,7 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
   EXPECT_EQ(Numbers(annots[0]["/QuadPoints"]),
             std::vector<double>({10, 40, 110, 40, 10, 20, 110, 20}));
   EXPECT_FALSE(annots[0].Has("/T"));
+  EXPECT_EQ(QpdfText(annots[0]["/Contents"]), "struck \xC3\xA9");
   EXPECT_EQ(annots[1]["/Subtype"].text, "/Highlight");
   EXPECT_EQ(QpdfText(annots[1]["/T"]), "Reviewer");
   EXPECT_EQ(annots[1]["/IT"].text, "/HighlightNote");
@@ -396,11 +405,15 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
     EXPECT_EQ(date.size(), 23u) << date;
     EXPECT_EQ(date.rfind("D:", 0), 0u) << date;
     EXPECT_EQ(date.substr(16), "+00'00'");
-    EXPECT_EQ(QpdfText(a["/M"]), date);
+    // "M" is the creation date, or later for the one whose contents changed.
+    const std::string modified = QpdfText(a["/M"]);
+    EXPECT_EQ(modified.size(), 23u);
+    EXPECT_GE(modified, date);
     const std::string nm = QpdfText(a["/NM"]);
     EXPECT_EQ(nm.rfind("vorlan-", 0), 0u) << nm;
     names.insert(nm);
   }
+  EXPECT_EQ(QpdfText(annots[1]["/M"]), QpdfText(annots[1]["/CreationDate"]));
   EXPECT_EQ(names.size(), 3u);  // made within a second or two: the counter tells them apart
 
   // The tool prints what the library reads back from the file.
