@@ -869,6 +869,206 @@ VORLAN_API void FreeImagePixelData(uint8_t* pixels);
  * or a font without program bytes (lines name the object's failures). */
 VORLAN_API VorlanBool ExtractFontData(VorlanPage page, int32_t index, uint8_t** data,
                                       int32_t* size);
+/* ---- Annotations ---------------------------------------------------------
+ *
+ * The annotations of a loaded page, numbered from 0 in the page's order (the
+ * last is drawn on top). Coordinates are page space in points. Functions
+ * taking a page refuse a null or closed page with their failure result (no
+ * line). Subtype names: "Text", "Link", "Highlight", "Underline",
+ * "Squiggly", "Strikeout"; every other subtype is listed as "Unknown". */
+typedef struct fpdf_annotation_t__* VorlanAnnotation;
+
+typedef struct AnnotationQuad {
+  /* The quadrilateral's four points as the annotation stores them. */
+  double x1, y1, x2, y2, x3, y3, x4, y4;
+} AnnotationQuad;
+
+typedef struct AnnotationInfo {
+  int32_t annotIndex; /* equals the record's position in the list */
+  char* subtypeName;
+  double rectLeft, rectBottom, rectRight, rectTop;
+  /* The annotation colour, 0-255 each; 255, 255, 0, 255 when it has none. */
+  uint32_t colorR, colorG, colorB, colorA;
+  AnnotationQuad* quads; /* quadCount records; null when there are none */
+  int32_t quadCount;
+} AnnotationInfo;
+
+typedef struct AnnotationList {
+  AnnotationInfo* annotations; /* annotationCount records; null when 0 */
+  int32_t annotationCount;
+} AnnotationList;
+
+/* Adds an annotation of subtype `type`: "Highlight", "Underline",
+ * "Squiggly", "Strikeout" (or "StrikeOut"), "Link" or "Text", matched
+ * exactly; any other name makes a highlight. (x1, y1) to (x4, y4) are the
+ * corners of the marked area, counter-clockwise from the lower left; the
+ * rectangle is their bounding box, and the four markup subtypes also get
+ * the quadrilateral (stored upper left, upper right, lower left, lower
+ * right; logs "Failed to append attachment points" when the engine refuses
+ * it, and still succeeds). The colour is r, g, b, a (0-255). The four
+ * reserved arguments are not read. The new annotation gets "CreationDate"
+ * and "M" (now, UTC), "T" (the annotation author, when one is set) and a
+ * unique "NM". Returns 1, or 0 for a null page or type or a closed page. */
+VORLAN_API VorlanBool AddAnnotationObject(VorlanPage page, double reserved1, double reserved2,
+                                          double reserved3, double reserved4, const char* type,
+                                          uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                                          double x1, double y1, double x2, double y2, double x3,
+                                          double y3, double x4, double y4);
+
+/* A new list of the page's annotations, or null for a null or closed page.
+ * A page without annotations gives a list with count 0. Free it with
+ * FreeAnnotationPage. */
+VORLAN_API AnnotationList* GetAnnotations(VorlanPage page);
+
+/* Frees a list from GetAnnotations with its names and quadrilaterals. Null
+ * is accepted. */
+VORLAN_API void FreeAnnotationPage(AnnotationList* list);
+
+/* With `remove` 1 deletes the annotations at the `count` indices; otherwise
+ * moves each by (dx, dy). A moved annotation is made again at the end of the
+ * page's list (it takes a new index, on top), keeping its subtype, colour,
+ * rectangle, quadrilaterals and the values of "Contents", "Name", "T", "M",
+ * "CreationDate", "NM" and "Subj" (its appearance, border, flags, popup and
+ * action are not kept); indices are processed from the highest down, so
+ * moving indices 0 and 2 of three leaves the former 1 first, then the former
+ * 2, then the former 0. An annotation whose subtype cannot be made again
+ * stays where it is. Unknown indices are skipped. 0 for a null page or
+ * indices, count <= 0 or a closed page; 1 otherwise. */
+VORLAN_API VorlanBool UpdateAnnotations(VorlanPage page, const int32_t* indices, int32_t count,
+                                        double dx, double dy, VorlanBool remove);
+
+/* The name of the topmost highlight, underline, strike-out, squiggly or ink
+ * annotation ("Highlight", "Underline", "Strikeout", "Squiggly", "Ink")
+ * covering more than half of the query rectangle at (x, y) of size width x
+ * height (negative sizes extend left or down). The name is cut to
+ * outSize - 1 bytes and NUL-terminated. 0 when none qualifies, for a null
+ * page or out, outSize <= 0 or a closed page. */
+VORLAN_API VorlanBool GetAnnotationTypeAt(VorlanPage page, double x, double y, double width,
+                                          double height, char* out, int32_t outSize);
+
+/* Sets the author (UTF-8) written as "T" into annotations created from now
+ * on; null or "" clears it. The two are the same. */
+VORLAN_API void SetAnnotationAuthor(const char* author);
+VORLAN_API void Vorlan_SetAnnotationAuthor(const char* author);
+
+/* The engine's annotation at `index`, or null for a null or closed page or
+ * an index outside the page's annotations. Each call gives a new handle:
+ * release it with Vorlan_Annot_Close before the page is closed. */
+VORLAN_API VorlanAnnotation Vorlan_GetAnnot(VorlanPage page, int32_t index);
+
+/* Releases a handle from Vorlan_GetAnnot (the annotation stays on its page).
+ * Null is accepted. */
+VORLAN_API void Vorlan_Annot_Close(VorlanAnnotation annot);
+
+/* Sets `key` of the annotation to the name `value` (both 8-bit, no slash). */
+VORLAN_API VorlanBool Vorlan_Annot_SetNameValue(VorlanAnnotation annot, const char* key,
+                                                const char* value);
+/* Removes `key` from the annotation (1 also when it was absent). */
+VORLAN_API VorlanBool Vorlan_Annot_RemoveKey(VorlanAnnotation annot, const char* key);
+/* Sets `key` (8-bit) to the string `value`, NUL-terminated UTF-16LE. */
+VORLAN_API VorlanBool Vorlan_Annot_SetStringValue(VorlanAnnotation annot, const char* key,
+                                                  const uint16_t* value);
+
+/* The "Contents" or "T" (author) value of the annotation at `index` as a
+ * new UTF-8 string ("" when absent), freed with Vorlan_FreeString; null for
+ * a null or closed page or an index outside the page's annotations. */
+VORLAN_API char* Vorlan_Annot_GetContents(VorlanPage page, int32_t index);
+VORLAN_API char* Vorlan_Annot_GetAuthor(VorlanPage page, int32_t index);
+
+/* Sets "Contents" of the annotation at `index` to `text` (UTF-8) and "M" to
+ * now. 0 for a null page or text, an index outside the page's annotations
+ * or a closed page. */
+VORLAN_API VorlanBool Vorlan_Annot_SetContents(VorlanPage page, int32_t index, const char* text);
+
+/* Adds a sticky note: a 24 x 24 point text annotation whose lower left
+ * corner is (x, y), with optional `contents` and icon name `icon` (for
+ * example "Comment", "Note"; null or "" leaves them out), colour r, g, b, a
+ * and the same date, author and name entries as AddAnnotationObject. */
+VORLAN_API VorlanBool Vorlan_AddStickyNote(VorlanPage page, double x, double y,
+                                           const char* contents, const char* icon, uint32_t r,
+                                           uint32_t g, uint32_t b, uint32_t a);
+
+/* ---- Links ------------------------------------------------------------- */
+
+typedef struct LinkRect {
+  double left, bottom, right, top; /* normalised: left <= right, bottom <= top */
+} LinkRect;
+
+typedef struct PageLink {
+  char* uri;         /* the address, or null for a link into the document */
+  int32_t pageIndex; /* target page, or -1 */
+  LinkRect* rects;   /* rectCount areas that react to a click */
+  int32_t rectCount;
+  VorlanBool isAnnotation; /* 1: a link annotation; 0: an address in the text */
+} PageLink;
+
+typedef struct PageLinkList {
+  PageLink* links; /* count records; null when count is 0 */
+  int32_t count;
+} PageLinkList;
+
+/* Every link of the page: its link annotations (to a page, or to an
+ * address), then the web addresses written in its text (one rectangle per
+ * line an address spans). Links without an area or a target are left out.
+ * Null for a null or closed document or page. Free with FreePageLinks. */
+VORLAN_API PageLinkList* GetPageLinks(VorlanDocument document, VorlanPage page);
+VORLAN_API void FreePageLinks(PageLinkList* list);
+
+/* Adds a link annotation over (left, bottom, right, top) opening `uri`
+ * (8-bit). 0 for a null or closed page, a null or empty uri, or when the
+ * engine refuses the rectangle or the address (then nothing is added). */
+VORLAN_API VorlanBool Vorlan_AddUriLink(VorlanPage page, double left, double bottom,
+                                        double right, double top, const char* uri);
+
+/* Removes the first link annotation whose rectangle matches the given one
+ * (either way round) edge by edge within `tolerance` points (a negative
+ * tolerance counts as 0). 0 when none matches, or for a null or closed
+ * page. */
+VORLAN_API VorlanBool Vorlan_RemoveLinkAtRect(VorlanPage page, double left, double bottom,
+                                              double right, double top, double tolerance);
+
+/* ---- Bookmarks ----------------------------------------------------------
+ *
+ * The document outline. The tree is a snapshot: after an edit, read it
+ * again. A handle of a deleted bookmark must not be used again (the editing
+ * functions taking a document refuse it). */
+typedef struct fpdf_bookmark_t__* VorlanBookmark;
+
+typedef struct BookmarkNode {
+  char* title;        /* UTF-8; "" when the bookmark has none */
+  int32_t pageIndex;  /* target page, or -1 */
+  double x, y;        /* target position on the page; 0 when not given */
+  struct BookmarkNode* children; /* childCount records; null when none */
+  int32_t childCount;
+  VorlanBookmark handle; /* null for the root */
+} BookmarkNode;
+
+/* The outline as a tree under a root without title or handle, whose
+ * children are the top-level bookmarks. An outline whose links loop is read
+ * up to the first bookmark seen twice; it is read at most 256 levels deep.
+ * Null for a null or closed document. Free with FreeBookmarkTree. */
+VORLAN_API BookmarkNode* GetBookmarkTree(VorlanDocument document);
+VORLAN_API void FreeBookmarkTree(BookmarkNode* root);
+
+/* Adds a bookmark titled `title` (UTF-8) under `parent` (null: top level)
+ * right after `previousSibling` (null: first among its siblings; else a
+ * child of that parent), pointing at (x, y) on page `pageIndex` (negative:
+ * no target). Returns its handle, or null for a null argument, a closed
+ * document, a page index past the last page, or an unknown parent or
+ * sibling. */
+VORLAN_API VorlanBookmark Vorlan_Bookmark_Add(VorlanDocument document, VorlanBookmark parent,
+                                              VorlanBookmark previousSibling, const char* title,
+                                              int32_t pageIndex, double x, double y);
+/* Renames the bookmark (UTF-8). */
+VORLAN_API VorlanBool Vorlan_Bookmark_SetTitle(VorlanBookmark bookmark, const char* title);
+/* Removes the bookmark with all bookmarks under it. */
+VORLAN_API VorlanBool Vorlan_Bookmark_Delete(VorlanDocument document, VorlanBookmark bookmark);
+/* Moves the bookmark, with those under it, under `newParent` (null: top
+ * level) right after `previousSibling` (null: first). 0, and nothing
+ * changed, when the new parent is the bookmark itself or one under it. */
+VORLAN_API VorlanBool Vorlan_Bookmark_MoveTo(VorlanDocument document, VorlanBookmark bookmark,
+                                             VorlanBookmark newParent,
+                                             VorlanBookmark previousSibling);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -5,6 +5,7 @@
 #ifndef VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 #define VORLAN_ENGINE_FPDF_VORLAN_EXT_H_
 
+#include "fpdf_annot.h"
 #include "fpdf_progressive.h"
 #include "fpdf_save.h"
 #include "fpdfview.h"
@@ -289,6 +290,73 @@ FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE t
                                                                  FPDF_WIDESTRING findwhat,
                                                                  unsigned long flags,
                                                                  int start_index);
+
+// ---- Annotations -------------------------------------------------------------
+
+// Sets `key` of the annotation's dictionary to the name object `value`
+// (8-bit, without the slash), replacing what was there. False for a null
+// annotation, a null or empty key or a null value.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetNameValue(FPDF_ANNOTATION annot,
+                                                           FPDF_BYTESTRING key,
+                                                           FPDF_BYTESTRING value);
+
+// Removes `key` from the annotation's dictionary; true also when the key was
+// absent. False for a null annotation or a null or empty key.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_RemoveKey(FPDF_ANNOTATION annot,
+                                                        FPDF_BYTESTRING key);
+
+// The colour entry itself (/C, or /IC for FPDFANNOT_COLORTYPE_InteriorColor)
+// with /CA as alpha (1 when absent), 0-255 each, also for an annotation with
+// an appearance stream (where FPDFAnnot_GetColor refuses, and which the
+// engine gives an annotation it draws). False when the entry is absent,
+// empty or transparent.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_GetColorEntry(FPDF_ANNOTATION annot,
+                                                            FPDFANNOT_COLORTYPE type,
+                                                            unsigned int* R, unsigned int* G,
+                                                            unsigned int* B, unsigned int* A);
+
+// ---- Bookmarks ---------------------------------------------------------------
+//
+// Outline edits keep /First, /Last, /Prev, /Next and /Parent of every chain
+// they touch consistent and recompute every /Count (an item with children
+// stays open unless its /Count was negative). Bookmark handles given to them
+// are checked to be items of the document's outline before they are used
+// (except by FPDFBookmark_SetTitle, which has no document); a handle of
+// another document or of a deleted bookmark is refused.
+
+// Adds a bookmark titled `title` (UTF-16LE, NUL-terminated) under `parent`
+// (null: at the top level), right after `previous_sibling` (null: as the
+// first child; otherwise it must be a child of that parent). Its
+// destination is page `page_index` at (x, y) ("/XYZ x y 0"); a negative
+// index gives no destination. Creates the outline when the document has
+// none. Returns the new bookmark, or null (a page index beyond the last
+// page, an unknown parent or sibling).
+FPDF_EXPORT FPDF_BOOKMARK FPDF_CALLCONV FPDFBookmark_Add(FPDF_DOCUMENT document,
+                                                         FPDF_BOOKMARK parent,
+                                                         FPDF_BOOKMARK previous_sibling,
+                                                         FPDF_WIDESTRING title, int page_index,
+                                                         float x, float y);
+
+// Sets the bookmark's /Title (UTF-16LE, NUL-terminated). False for a null
+// argument.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBookmark_SetTitle(FPDF_BOOKMARK bookmark,
+                                                          FPDF_WIDESTRING title);
+
+// Takes the bookmark and its whole subtree out of the outline. The removed
+// items are emptied (nothing of them is saved); their handles must not be
+// used again except to be refused. False when the bookmark is not in the
+// document's outline.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBookmark_Delete(FPDF_DOCUMENT document,
+                                                        FPDF_BOOKMARK bookmark);
+
+// Moves the bookmark, with its subtree, under `new_parent` (null: the top
+// level) right after `previous_sibling` (null: first), which must be a child
+// of the new parent other than the bookmark itself. Refused (false, nothing
+// changed) when the new parent is the bookmark or lies in its subtree.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBookmark_MoveTo(FPDF_DOCUMENT document,
+                                                        FPDF_BOOKMARK bookmark,
+                                                        FPDF_BOOKMARK new_parent,
+                                                        FPDF_BOOKMARK previous_sibling);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -82,4 +82,44 @@ TEST(RecordLayout, ScalarTypes) {
   EXPECT_EQ(sizeof(double), 8u);
 }
 
+TEST(RecordLayout, AnnotationsLinksAndBookmarks) {
+  EXPECT_EQ(sizeof(AnnotationQuad), 64u);
+  EXPECT_EQ(offsetof(AnnotationQuad, x1), 0u);
+  EXPECT_EQ(offsetof(AnnotationQuad, y4), 56u);
+  EXPECT_EQ(sizeof(AnnotationInfo), 80u);
+  EXPECT_EQ(offsetof(AnnotationInfo, annotIndex), 0u);
+  EXPECT_EQ(offsetof(AnnotationInfo, subtypeName), 8u);
+  EXPECT_EQ(offsetof(AnnotationInfo, rectLeft), 16u);
+  EXPECT_EQ(offsetof(AnnotationInfo, rectBottom), 24u);
+  EXPECT_EQ(offsetof(AnnotationInfo, rectRight), 32u);
+  EXPECT_EQ(offsetof(AnnotationInfo, rectTop), 40u);
+  EXPECT_EQ(offsetof(AnnotationInfo, colorR), 48u);
+  EXPECT_EQ(offsetof(AnnotationInfo, colorA), 60u);
+  EXPECT_EQ(offsetof(AnnotationInfo, quads), 64u);
+  EXPECT_EQ(offsetof(AnnotationInfo, quadCount), 72u);
+  EXPECT_EQ(sizeof(AnnotationList), 16u);
+  EXPECT_EQ(offsetof(AnnotationList, annotationCount), 8u);
+
+  EXPECT_EQ(sizeof(LinkRect), 32u);
+  EXPECT_EQ(offsetof(LinkRect, bottom), 8u);
+  EXPECT_EQ(offsetof(LinkRect, top), 24u);
+  EXPECT_EQ(sizeof(PageLink), 32u);
+  EXPECT_EQ(offsetof(PageLink, uri), 0u);
+  EXPECT_EQ(offsetof(PageLink, pageIndex), 8u);
+  EXPECT_EQ(offsetof(PageLink, rects), 16u);
+  EXPECT_EQ(offsetof(PageLink, rectCount), 24u);
+  EXPECT_EQ(offsetof(PageLink, isAnnotation), 28u);
+  EXPECT_EQ(sizeof(PageLinkList), 16u);
+  EXPECT_EQ(offsetof(PageLinkList, count), 8u);
+
+  EXPECT_EQ(sizeof(BookmarkNode), 56u);
+  EXPECT_EQ(offsetof(BookmarkNode, title), 0u);
+  EXPECT_EQ(offsetof(BookmarkNode, pageIndex), 8u);
+  EXPECT_EQ(offsetof(BookmarkNode, x), 16u);
+  EXPECT_EQ(offsetof(BookmarkNode, y), 24u);
+  EXPECT_EQ(offsetof(BookmarkNode, children), 32u);
+  EXPECT_EQ(offsetof(BookmarkNode, childCount), 40u);
+  EXPECT_EQ(offsetof(BookmarkNode, handle), 48u);
+}
+
 }  // namespace

@@ -16,6 +16,9 @@ int RunText(int argc, char** argv);
 int RunFind(int argc, char** argv);
 int RunAddImage(int argc, char** argv);
 int RunImages(int argc, char** argv);
+int RunAnnots(int argc, char** argv);
+int RunLinks(int argc, char** argv);
+int RunOutline(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -29,6 +32,9 @@ const std::vector<Command>& Commands() {
       {"find", "the pages and rectangles where a word occurs", RunFind},
       {"add-image", "an image file placed on a page of a PDF", RunAddImage},
       {"images", "the images of a PDF written out as PNG files", RunImages},
+      {"annots", "the annotations of each page", RunAnnots},
+      {"links", "the links of each page", RunLinks},
+      {"outline", "the outline (bookmarks) of a PDF", RunOutline},
   };
   return commands;
 }

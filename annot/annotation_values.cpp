@@ -1,0 +1,30 @@
+#include "annot/annotation_values.h"
+
+#include "annot/annotation_reading.h"
+#include "annot/annotation_stamp.h"
+#include "core/registry.h"
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_annot.h"
+#include "save/byte_edits.h"
+
+namespace vorlan::annot {
+
+std::optional<std::string> AnnotationValueAt(FPDF_PAGE page, int index, const char* key) {
+  if (index < 0 || index >= FPDFPage_GetAnnotCount(page)) return std::nullopt;
+  ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, index));
+  if (!annot) return std::nullopt;
+  return ReadString(annot.get(), key).value_or(std::string());
+}
+
+bool SetAnnotationContentsAt(FPDF_PAGE page, int index, const char* text) {
+  if (index < 0 || index >= FPDFPage_GetAnnotCount(page)) return false;
+  ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, index));
+  if (!annot) return false;
+  if (!SetAnnotString(annot.get(), "Contents", text)) return false;
+  SetAnnotString(annot.get(), "M", save::CurrentPdfDate());
+  annot.reset();
+  MarkPageModified(page);
+  return true;
+}
+
+}  // namespace vorlan::annot
