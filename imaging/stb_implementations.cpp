@@ -27,8 +27,11 @@ static unsigned char* ZlibCompressForStb(unsigned char* data, int length, int* o
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
-// The decoder reads back only the PNG files the library itself encodes.
+// The decoder reads every format stb_image knows: the library's own PNG
+// files, and the caller's pictures (watermark icon, documents from images).
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
+// Resampling of RGBA pixels (image compression, documents from images).
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>

@@ -1,0 +1,46 @@
+// Watermark and image compression exports.
+#include "core/engine_lock.h"
+#include "core/registry.h"
+#include "imaging/page_compression.h"
+#include "imaging/watermark_bake.h"
+#include "imaging/watermark_source.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+extern "C" {
+
+VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length) {
+  EngineLockGuard lock;
+  imaging::SetWatermarkIconBytes(bytes, length);
+}
+
+VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallback progress) {
+  if (!document) return 0;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) return 0;
+  imaging::BakeWatermarkIntoPages(document, progress);
+  return 1;
+}
+
+VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
+                                   int32_t maxWidth, int32_t maxHeight) {
+  if (!document) return 0;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) return 0;
+  return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
+}
+
+VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality, int32_t maxWidth,
+                                       int32_t maxHeight, VorlanBool watermark,
+                                       PageProgressCallback progress) {
+  if (!document) return 0;
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) return 0;
+  return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight}, watermark != 0,
+                                        progress)
+             ? 1
+             : 0;
+}
+
+}  // extern "C"

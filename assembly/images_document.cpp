@@ -1,0 +1,86 @@
+#include "assembly/images_document.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/log.h"
+#include "core/registry.h"
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_edit.h"
+#include "imaging/exif_orientation.h"
+#include "imaging/image_decoder.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/pending_image_streams.h"
+#include "imaging/rgba_resize.h"
+#include "imaging/watermark_bake.h"
+
+namespace vorlan::assembly {
+namespace {
+
+// The whole file as raw bytes; empty when it cannot be opened or read.
+std::vector<uint8_t> ReadWholeFile(const char* path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return {};
+  const long size = std::ftell(file.get());
+  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
+  return bytes;
+}
+
+}  // namespace
+
+bool AddPicturePage(FPDF_DOCUMENT document, int position, const char* path,
+                    const PictureOptions& options) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  if (bytes.empty()) {
+    LogLine("CreateDocumentFromImages: Failed to read file %s", path);
+    return false;
+  }
+  const int orientation = imaging::ReadExifOrientation(bytes.data(), bytes.size());
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba = imaging::DecodeImageRgba(bytes.data(), bytes.size(), &width, &height);
+  if (rgba.empty()) {
+    LogLine("CreateDocumentFromImages: Failed to load image %s", path);
+    return false;
+  }
+  imaging::ApplyExifOrientation(rgba, width, height, orientation);
+  const imaging::FittedSize fitted =
+      imaging::FitWithin(width, height, options.maxWidth, options.maxHeight);
+  if (fitted.width != width || fitted.height != height) {
+    rgba = fitted.width > 0 && fitted.height > 0
+               ? imaging::ResizeRgba(rgba, width, height, fitted.width, fitted.height)
+               : std::vector<uint8_t>();
+    width = fitted.width;
+    height = fitted.height;
+  }
+  std::vector<uint8_t> jpeg = imaging::EncodeJpeg(rgba, width, height, 4, options.jpegQuality);
+  if (jpeg.empty()) return true;
+  ScopedFPDFPage page(FPDFPage_New(document, position, width, height));
+  if (!page) return true;
+  ScopedFPDFPageObject image(FPDFPageObj_NewImageObj(document));
+  if (!image) return true;
+  FPDF_FILEACCESS* access = imaging::AddPendingImageStream(document, std::move(jpeg));
+  FPDF_PAGE pages[] = {page.get()};
+  if (access && FPDFImageObj_LoadJpegFile(pages, 1, image.get(), access)) {
+    FPDFPageObj_Transform(image.get(), width, 0, 0, height, 0, 0);
+    FPDFPage_InsertObject(page.get(), image.release());
+    FPDFPage_GenerateContent(page.get());
+  }
+  return true;
+}
+
+FPDF_DOCUMENT CreateDocumentFromPictures(const char* const* paths, int count,
+                                         const PictureOptions& options, bool watermark) {
+  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
+  if (!document) return nullptr;
+  for (int i = 0; i < count; ++i) {
+    if (paths[i]) AddPicturePage(document, i, paths[i], options);
+  }
+  RegisterDocument(document);
+  if (watermark) imaging::BakeWatermarkIntoPages(document, nullptr);
+  return document;
+}
+
+}  // namespace vorlan::assembly

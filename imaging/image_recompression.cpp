@@ -1,0 +1,119 @@
+#include "imaging/image_recompression.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_edit.h"
+#include "imaging/image_analysis.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/pending_image_streams.h"
+#include "imaging/pixel_formats.h"
+#include "imaging/rgba_resize.h"
+
+namespace vorlan::imaging {
+namespace {
+
+bool HasOnlyDctFilter(FPDF_PAGEOBJECT image) {
+  if (FPDFImageObj_GetImageFilterCount(image) != 1) return false;
+  char name[32] = {};
+  const unsigned long length = FPDFImageObj_GetImageFilter(image, 0, name, sizeof(name));
+  return length > 0 && length <= sizeof(name) && std::strcmp(name, "DCTDecode") == 0;
+}
+
+// The rendered bitmap as RGBA; black where its format is not one we know.
+std::vector<uint8_t> RenderedRgba(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                                  int* width, int* height) {
+  ScopedFPDFBitmap bitmap(FPDFImageObj_GetRenderedBitmap(document, page, image));
+  if (!bitmap) return {};
+  *width = FPDFBitmap_GetWidth(bitmap.get());
+  *height = FPDFBitmap_GetHeight(bitmap.get());
+  if (*width < 1 || *height < 1) return {};
+  std::vector<uint8_t> rgba = EngineBitmapToRgba(
+      static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get())), *width, *height,
+      FPDFBitmap_GetStride(bitmap.get()), FPDFBitmap_GetFormat(bitmap.get()));
+  if (rgba.empty()) {
+    rgba.assign(static_cast<size_t>(*width) * *height * 4, 0);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  }
+  return rgba;
+}
+
+bool StoreAsBitmap(FPDF_PAGEOBJECT image, const std::vector<uint8_t>& rgba, int width,
+                   int height) {
+  ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0));
+  if (!bitmap) return false;
+  auto* buffer = static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  const int stride = FPDFBitmap_GetStride(bitmap.get());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rgba.data() + static_cast<size_t>(y) * width * 4;
+    uint8_t* out = buffer + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, in += 4, out += 4) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = in[3];
+    }
+  }
+  return FPDFImageObj_SetBitmap(nullptr, 0, image, bitmap.get());
+}
+
+bool StoreAsJpeg(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                 const std::vector<uint8_t>& rgba, int width, int height, int quality) {
+  const bool gray = IsPracticallyGray(rgba, width, height);
+  const std::vector<uint8_t> luma = LumaImage(rgba);
+  const int adjusted = AdjustedJpegQuality(luma, width, height, quality);
+  std::vector<uint8_t> jpeg =
+      gray ? EncodeJpeg(luma, width, height, 1, adjusted) : EncodeJpeg(rgba, width, height, 4, adjusted);
+  if (jpeg.empty()) return false;
+  FPDF_FILEACCESS* access = AddPendingImageStream(document, std::move(jpeg));
+  if (!access) return false;
+  FPDF_PAGE pages[] = {page};
+  return FPDFImageObj_LoadJpegFile(pages, 1, image, access);
+}
+
+}  // namespace
+
+bool KeepImageAsIs(FPDF_PAGEOBJECT image, const CompressionLimits& limits) {
+  if (!HasOnlyDctFilter(image)) return false;
+  unsigned int width = 0, height = 0;
+  if (!FPDFImageObj_GetImagePixelSize(image, &width, &height)) return false;
+  if (limits.maxWidth > 0 && width > static_cast<unsigned int>(limits.maxWidth)) return false;
+  if (limits.maxHeight > 0 && height > static_cast<unsigned int>(limits.maxHeight)) return false;
+  const unsigned long raw = FPDFImageObj_GetImageDataRaw(image, nullptr, 0);
+  return raw > 0 && raw <= KeepAsIsByteLimit(limits.quality, width, height);
+}
+
+bool RecompressImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                     const CompressionLimits& limits) {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  const bool haveBounds = FPDFPageObj_GetBounds(image, &left, &bottom, &right, &top);
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba = RenderedRgba(document, page, image, &width, &height);
+  if (rgba.empty()) return false;
+  bool transparent = HasTransparency(rgba);
+
+  const FittedSize fitted = FitWithin(width, height, limits.maxWidth, limits.maxHeight);
+  if (fitted.width != width || fitted.height != height) {
+    if (fitted.width < 1 || fitted.height < 1) return false;
+    std::vector<uint8_t> resized = ResizeRgba(rgba, width, height, fitted.width, fitted.height);
+    if (resized.empty()) return false;
+    rgba = std::move(resized);
+    width = fitted.width;
+    height = fitted.height;
+  }
+  if (transparent && FlattenMostlyOpaque(rgba)) transparent = false;
+
+  const bool stored = transparent ? StoreAsBitmap(image, rgba, width, height)
+                                  : StoreAsJpeg(document, page, image, rgba, width, height,
+                                                limits.quality);
+  if (!stored) return false;
+  if (haveBounds) {
+    const FS_MATRIX placement{right - left, 0, 0, top - bottom, left, bottom};
+    FPDFPageObj_SetMatrix(image, &placement);
+  }
+  return true;
+}
+
+}  // namespace vorlan::imaging
