@@ -6,6 +6,7 @@
 
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
 #include "imaging/image_analysis.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/pending_image_streams.h"
@@ -15,6 +16,9 @@
 namespace vorlan::imaging {
 namespace {
 
+// The largest side the engine rasterises an image at (its limit).
+constexpr unsigned int kMaxRasterSide = 32768;
+
 bool HasOnlyDctFilter(FPDF_PAGEOBJECT image) {
   if (FPDFImageObj_GetImageFilterCount(image) != 1) return false;
   char name[32] = {};
@@ -22,10 +26,33 @@ bool HasOnlyDctFilter(FPDF_PAGEOBJECT image) {
   return length > 0 && length <= sizeof(name) && std::strcmp(name, "DCTDecode") == 0;
 }
 
+// The image as drawn, at the resolution of its own pixels when it lies
+// upright or turned by quarter turns (the engine's plain rasterisation uses
+// one pixel per point of its size on the page, which would throw away the
+// detail of every image drawn smaller than its pixel size); other
+// placements use the engine's plain rasterisation.
+FPDF_BITMAP RasteriseImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image) {
+  unsigned int pixelWidth = 0, pixelHeight = 0;
+  FS_MATRIX m;
+  if (FPDFImageObj_GetImagePixelSize(image, &pixelWidth, &pixelHeight) &&
+      FPDFPageObj_GetMatrix(image, &m) && pixelWidth > 0 && pixelHeight > 0 &&
+      pixelWidth <= kMaxRasterSide && pixelHeight <= kMaxRasterSide) {
+    const bool upright = m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0;
+    const bool turned = m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0;
+    if (upright || turned) {
+      const int w = static_cast<int>(upright ? pixelWidth : pixelHeight);
+      const int h = static_cast<int>(upright ? pixelHeight : pixelWidth);
+      if (FPDF_BITMAP bitmap = FPDFImageObj_GetRenderedBitmapOfSize(document, page, image, w, h))
+        return bitmap;
+    }
+  }
+  return FPDFImageObj_GetRenderedBitmap(document, page, image);
+}
+
 // The rendered bitmap as RGBA; black where its format is not one we know.
 std::vector<uint8_t> RenderedRgba(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
                                   int* width, int* height) {
-  ScopedFPDFBitmap bitmap(FPDFImageObj_GetRenderedBitmap(document, page, image));
+  ScopedFPDFBitmap bitmap(RasteriseImage(document, page, image));
   if (!bitmap) return {};
   *width = FPDFBitmap_GetWidth(bitmap.get());
   *height = FPDFBitmap_GetHeight(bitmap.get());
