@@ -26,6 +26,7 @@
 #include "imaging/watermark_geometry.h"
 #include "support/engine_helpers.h"
 #include "support/test_env.h"
+#include "fpdf_ppo.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -694,6 +695,207 @@ TEST(CompressDocument, StampsTheSelectedPagesAndCountsProgress) {
     FPDF_ClosePage(page);
   }
   CloseDocument(doc);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
+
+// ---- Documents from pictures ---------------------------------------------------
+
+namespace vorlan::testing {
+namespace {
+
+std::string WritePicture(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = ScratchPath(name);
+  EXPECT_TRUE(WriteFileBytes(path, std::string(bytes.begin(), bytes.end())));
+  return path;
+}
+
+// A picture whose top-left quarter is red and the rest blue.
+std::vector<uint8_t> Quartered(int w, int h) {
+  std::vector<uint8_t> rgba = Solid(w, h, 0, 0, 255);
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = 0; x < w / 2; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = 255;
+      p[2] = 0;
+    }
+  return rgba;
+}
+
+// `jpeg` with an APP1 "Exif" segment saying `orientation` after its SOI.
+std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, int orientation) {
+  const std::string exif = ExifJpeg(orientation, true);
+  const size_t app1 = exif.find("\xFF\xE1");
+  const size_t sos = exif.find("\xFF\xDA");
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), exif.begin() + app1, exif.begin() + sos);
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+// BGRA pixel (x, y) of the page rendered at one pixel per point.
+struct Pixel {
+  int b, g, r, a;
+};
+Pixel PixelAt(const std::string& bgra, int width, int x, int y) {
+  const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+  return {static_cast<uint8_t>(bgra[at]), static_cast<uint8_t>(bgra[at + 1]),
+          static_cast<uint8_t>(bgra[at + 2]), static_cast<uint8_t>(bgra[at + 3])};
+}
+
+TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
+  const std::string big = WritePicture("big.jpg", EncodeJpeg(Quartered(4000, 3000), 4000, 3000, 4, 50));
+  const std::string sideways =
+      WritePicture("sideways.jpg", WithExif(EncodeJpeg(Quartered(300, 200), 300, 200, 4, 90), 6));
+  // Transparent everywhere, green underneath: the page shows the green.
+  const std::string clear =
+      WritePicture("clear.png", EncodePng(Solid(120, 80, 0, 255, 0, 0), 120, 80));
+  const std::string broken = WritePicture("broken.jpg", {'n', 'o', 'p', 'e'});
+  const std::string missing = ScratchPath("missing.jpg");
+  const char* paths[] = {big.c_str(), missing.c_str(), nullptr, sideways.c_str(), broken.c_str(),
+                         clear.c_str()};
+  ::testing::internal::CaptureStderr();
+  VorlanDocument doc = CreateDocumentFromImages(paths, 6, 85, 2000, 2000, 0);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_NE(log.find("CreateDocumentFromImages: Failed to read file " + missing + "\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("CreateDocumentFromImages: Failed to load image " + broken + "\n"),
+            std::string::npos);
+  ASSERT_EQ(GetPageCount(doc), 3);
+  const double sizes[3][2] = {{2000, 1500}, {200, 300}, {120, 80}};
+  for (int i = 0; i < 3; ++i) {
+    VorlanPage page = LoadPage(doc, i);
+    double w = 0, h = 0;
+    ASSERT_TRUE(GetPageSize(page, &w, &h));
+    EXPECT_EQ(w, sizes[i][0]) << i;
+    EXPECT_EQ(h, sizes[i][1]) << i;
+    const ImageState s = ImageOf(doc, page);
+    EXPECT_EQ(s.filter, "DCTDecode") << i;
+    EXPECT_EQ(s.width, static_cast<unsigned>(w)) << i;
+    ClosePage(page);
+  }
+  EXPECT_EQ(PendingImageStreamCount(doc), 3u);
+  // Turned clockwise: the red quarter is now top right; the clear picture
+  // is an opaque green page.
+  FPDF_PAGE turned = FPDF_LoadPage(doc, 1);
+  const std::string px = RenderWithEngine(turned);
+  FPDF_ClosePage(turned);
+  const Pixel topRight = PixelAt(px, 200, 150, 50), topLeft = PixelAt(px, 200, 50, 50);
+  EXPECT_GT(topRight.r, 200);
+  EXPECT_LT(topRight.b, 60);
+  EXPECT_GT(topLeft.b, 200);
+  FPDF_PAGE flat = FPDF_LoadPage(doc, 2);
+  const Pixel green = PixelAt(RenderWithEngine(flat), 120, 60, 40);
+  FPDF_ClosePage(flat);
+  EXPECT_GT(green.g, 230);
+  EXPECT_LT(green.r, 30);
+  // Saved twice and read back: the pictures come through each time.
+  for (const char* name : {"pictures1.pdf", "pictures2.pdf"}) {
+    const std::string path = ScratchPath(name);
+    ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+    VorlanDocument saved = LoadDocument(path.c_str(), nullptr);
+    ASSERT_EQ(GetPageCount(saved), 3);
+    FPDF_PAGE page = FPDF_LoadPage(saved, 1);
+    EXPECT_GT(PixelAt(RenderWithEngine(page), 200, 150, 50).r, 200);
+    FPDF_ClosePage(page);
+    CloseDocument(saved);
+  }
+  CloseDocument(doc);
+}
+
+TEST(CreateDocumentFromImages, KeepsThePixelSizeWithoutBothLimitsAndMarksWhenAsked) {
+  SetIcon("not a picture");
+  const std::string path =
+      WritePicture("wide.jpg", EncodeJpeg(Quartered(640, 480), 640, 480, 4, 80));
+  const char* paths[] = {path.c_str(), path.c_str()};
+  ::testing::internal::CaptureStderr();
+  VorlanDocument doc = CreateDocumentFromImages(paths, 2, 80, 0, 100, 1);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(GetPageCount(doc), 2);
+  for (int i = 0; i < 2; ++i) {
+    FPDF_PAGE page = FPDF_LoadPage(doc, i);
+    EXPECT_EQ(FPDF_GetPageWidthF(page), 640);
+    EXPECT_EQ(FPDF_GetPageHeightF(page), 480);
+    // The picture, then the label's box and text.
+    EXPECT_EQ(FPDFPage_CountObjects(page), 3) << i;
+    EXPECT_NE(FirstOfType(page, FPDF_PAGEOBJ_TEXT), nullptr);
+    FPDF_ClosePage(page);
+  }
+  CloseDocument(doc);
+  EXPECT_EQ(CreateDocumentFromImages(nullptr, 1, 80, 0, 0, 0), nullptr);
+  EXPECT_EQ(CreateDocumentFromImages(paths, 0, 80, 0, 0, 0), nullptr);
+  const char* none[] = {nullptr};
+  VorlanDocument empty = CreateDocumentFromImages(none, 1, 80, 0, 0, 0);
+  ASSERT_NE(empty, nullptr) << "a document without pages";
+  EXPECT_EQ(GetPageCount(empty), 0);
+  CloseDocument(empty);
+}
+
+// ---- Real photographs --------------------------------------------------------------
+
+// Photographs a Debian package installs (texlive-doc), where present.
+std::vector<std::string> InstalledPhotos() {
+  std::vector<std::string> out;
+  for (const char* name : {"sh6.jpg", "sh9.jpg", "sh12.jpg"}) {
+    const std::string path = std::string("/usr/share/doc/texlive-doc/bibtex/alpha-persian/image/") + name;
+    if (!ReadFileBytes(path).empty()) out.push_back(path);
+  }
+  return out;
+}
+
+TEST(CompressDocument, ShrinksRealPhotosAndKeepsThePagesLooking) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::vector<std::string> photos = InstalledPhotos();
+  if (photos.empty()) GTEST_SKIP() << "no installed photographs";
+  // The photographs as large JPEGs (quality 100), and the first once more as
+  // unfiltered RGB, the way scanners and some producers store them.
+  std::vector<const char*> paths;
+  for (const std::string& p : photos) paths.push_back(p.c_str());
+  VorlanDocument built =
+      CreateDocumentFromImages(paths.data(), static_cast<int32_t>(paths.size()), 100, 0, 0, 0);
+  ASSERT_NE(built, nullptr);
+  const std::string input = ScratchPath("photos.pdf");
+  {
+    PdfBuilder raw;
+    FPDF_PAGE first = FPDF_LoadPage(built, 0);
+    const int w = static_cast<int>(FPDF_GetPageWidthF(first));
+    const int h = static_cast<int>(FPDF_GetPageHeightF(first));
+    const std::string bgra = RenderWithEngine(first);
+    FPDF_ClosePage(first);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i)
+      for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>(bgra[i * 4 + 2 - c]);
+    raw.AddPage(w / 2.0, h / 2.0).Image(w, h, rgb, 0, 0, w / 2.0, h / 2.0);
+    const std::string rawPath = FixtureFile("raw_photo.pdf", raw);
+    VorlanDocument scanned = LoadDocument(rawPath.c_str(), nullptr);
+    ASSERT_NE(scanned, nullptr);
+    ASSERT_TRUE(FPDF_ImportPages(built, scanned, "1", GetPageCount(built)));
+    CloseDocument(scanned);
+  }
+  ASSERT_TRUE(SaveDocument(built, input.c_str()));
+  CloseDocument(built);
+
+  VorlanDocument doc = LoadDocument(input.c_str(), nullptr);
+  const int pages = GetPageCount(doc);
+  std::vector<std::string> before;
+  for (int i = 0; i < pages; ++i) before.push_back(Render(doc, i));
+  ASSERT_TRUE(CompressDocument(doc, 60, 0, 0, 0, nullptr));
+  const std::string output = ScratchPath("photos_small.pdf");
+  ASSERT_TRUE(SaveDocument(doc, output.c_str()));
+  CloseDocument(doc);
+
+  const size_t inSize = ReadFileBytes(input).size(), outSize = ReadFileBytes(output).size();
+  EXPECT_LT(outSize * 2, inSize) << inSize << " -> " << outSize;
+  EXPECT_EQ(RunCommand("qpdf --check '" + output + "'").exitCode, 0);
+  // JPEG at quality 50 and more leaves a photograph within a few levels per
+  // channel on average, and less after the 72 dpi render averages pixels; a
+  // misplaced, mis-scaled or colour-swapped image differs by tens of levels.
+  VorlanDocument small = LoadDocument(output.c_str(), nullptr);
+  ASSERT_EQ(GetPageCount(small), pages);
+  for (int i = 0; i < pages; ++i) EXPECT_LT(MeanDifference(before[i], Render(small, i)), 6.0) << i;
+  CloseDocument(small);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ int RunProtect(int argc, char** argv);
 int RunUnprotect(int argc, char** argv);
 int RunText(int argc, char** argv);
 int RunFind(int argc, char** argv);
+int RunCompress(int argc, char** argv);
+int RunFromImages(int argc, char** argv);
+int RunWatermark(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -25,6 +28,9 @@ const std::vector<Command>& Commands() {
       {"unprotect", "a password-protected PDF written without encryption", RunUnprotect},
       {"text", "the text segments of a page", RunText},
       {"find", "the pages and rectangles where a word occurs", RunFind},
+      {"compress", "a PDF with its images recompressed and its streams deflated", RunCompress},
+      {"from-images", "a PDF with one page per picture file", RunFromImages},
+      {"watermark", "a PDF with the watermark written into its pages", RunWatermark},
   };
   return commands;
 }
