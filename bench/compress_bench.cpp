@@ -119,22 +119,22 @@ void RunTool(benchmark::State& state, const std::string& command, const std::str
   Report(state, out, seconds, iterations);
 }
 
-void BM_QpdfRecompressFlate(benchmark::State& state) {
+void BM_CompressRef_qpdf_recompress_flate(benchmark::State& state) {
   const std::string out = TempPath("qpdf_out.pdf");
   RunTool(state,
           "qpdf --recompress-flate --compression-level=9 " + vorlan::bench::Quoted(InputPath()) +
               " " + vorlan::bench::Quoted(out),
           out);
 }
-BENCHMARK(BM_QpdfRecompressFlate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CompressRef_qpdf_recompress_flate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_GhostscriptEbook(benchmark::State& state) {
+void BM_CompressRef_gs_ebook(benchmark::State& state) {
   const std::string out = TempPath("gs_out.pdf");
   RunTool(state,
           "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -dPDFSETTINGS=/ebook -sOutputFile=" +
               vorlan::bench::Quoted(out) + " " + vorlan::bench::Quoted(InputPath()),
           out);
 }
-BENCHMARK(BM_GhostscriptEbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CompressRef_gs_ebook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -4,9 +4,11 @@
 // CompressDocument and BakeWatermark leave in the engine's objects.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/document_state.h"
@@ -896,6 +898,58 @@ TEST(CompressDocument, ShrinksRealPhotosAndKeepsThePagesLooking) {
   ASSERT_EQ(GetPageCount(small), pages);
   for (int i = 0; i < pages; ++i) EXPECT_LT(MeanDifference(before[i], Render(small, i)), 6.0) << i;
   CloseDocument(small);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
+
+// ---- Threads -------------------------------------------------------------------
+
+namespace vorlan::testing {
+namespace {
+
+TEST(ImagingThreads, CompressionWatermarksAndPictureDocumentsAtOnce) {
+  std::vector<uint8_t> rgb(120 * 90 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 31);
+  PdfBuilder b;
+  for (int i = 0; i < 4; ++i) b.AddPage(300, 300).Image(120, 90, rgb, 10, 10, 240, 180);
+  const std::string source = FixtureFile("threads.pdf", b);
+  const std::string picture =
+      WritePicture("threads.jpg", EncodeJpeg(Quartered(160, 120), 160, 120, 4, 80));
+  const std::string iconA = IconPng(32, 16, 255, 0, 0), iconB = IconPng(16, 16, 0, 0, 255);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        if (t == 3) {
+          SetIcon(round % 2 ? iconA : iconB);
+          continue;
+        }
+        VorlanDocument doc = t == 2 ? nullptr : LoadDocument(source.c_str(), nullptr);
+        if (t == 2) {
+          const char* paths[] = {picture.c_str(), picture.c_str()};
+          doc = CreateDocumentFromImages(paths, 2, 70, 80, 80, 1);
+        }
+        if (!doc) {
+          ++failures;
+          continue;
+        }
+        VorlanPage held = LoadPage(doc, 0);
+        const bool ok = t == 0 ? CompressDocument(doc, 50, 60, 60, 1, nullptr)
+                               : BakeWatermark(doc, nullptr);
+        if (!ok) ++failures;
+        uint8_t* bytes = nullptr;
+        int32_t size = 0;
+        if (!SaveDocumentToMemory(doc, &bytes, &size)) ++failures;
+        FreeBuffer(bytes);
+        ClosePage(held);
+        CloseDocument(doc);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace
