@@ -14,25 +14,18 @@ namespace vorlan::imaging {
 
 void CompressPageImages(FPDF_DOCUMENT document, FPDF_PAGE page, const CompressionLimits& limits) {
   bool changed = RemoveOffPageObjects(page);
-  const int count = FPDFPage_CountObjects(page);
-  bool anyImage = false;
-  for (int i = 0; i < count && !anyImage; ++i) {
-    anyImage = FPDFPageObj_GetType(FPDFPage_GetObject(page, i)) == FPDF_PAGEOBJ_IMAGE;
+  // The images are replaced where they stand: their objects keep their
+  // places in the page's order, and content streams without a changed
+  // object stay as they are when the content is generated.
+  std::vector<FPDF_PAGEOBJECT> images;
+  for (int i = 0; i < FPDFPage_CountObjects(page); ++i) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
+    if (FPDFPageObj_GetType(object) == FPDF_PAGEOBJ_IMAGE) images.push_back(object);
   }
-  if (anyImage) {
-    // The objects leave the page while their images are replaced and come
-    // back in their former order.
-    std::vector<FPDF_PAGEOBJECT> objects;
-    objects.reserve(count);
-    for (int i = count - 1; i >= 0; --i) {
-      FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
-      if (object && FPDFPage_RemoveObject(page, object)) objects.push_back(object);
+  for (FPDF_PAGEOBJECT image : images) {
+    if (!KeepImageAsIs(image, limits) && RecompressImage(document, page, image, limits)) {
+      changed = true;
     }
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-      if (FPDFPageObj_GetType(*it) != FPDF_PAGEOBJ_IMAGE || KeepImageAsIs(*it, limits)) continue;
-      if (RecompressImage(document, page, *it, limits)) changed = true;
-    }
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) FPDFPage_InsertObject(page, *it);
   }
   if (changed) {
     FPDFPage_GenerateContent(page);

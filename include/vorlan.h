@@ -815,14 +815,17 @@ VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallbac
  * already a JPEG within the limits and no larger than quality x width x
  * height x 3 / 500 bytes is rendered, scaled down to fit maxWidth x
  * maxHeight pixels (only when both are above 0; a limit of 0 or less also
- * counts as no limit when deciding whether an image fits), and stored again:
- * with real transparency (5 % or more of its pixels not opaque) as a bitmap
- * with alpha, else as a JPEG (one gray component when the picture is
- * practically gray) at `quality` raised by 15 (at most 95) for busy detail
- * or lowered by 10 (at least 30) for flat pictures. The image keeps its place
- * on the page. The page the application had loaded stays loaded; another is
- * closed again. Returns 0 for a null or closed document or a page that cannot
- * be loaded, else 1 (also when nothing changed). */
+ * counts as no limit when deciding whether an image fits), and stored again
+ * at the resolution of its own pixels: with real transparency (some pixel
+ * with alpha below 250, and fewer than 95 % of them at 252 or more) as a
+ * bitmap with alpha; otherwise, composited over white where not fully
+ * opaque, as a JPEG at `quality` raised by 15 (at most 95) for busy detail
+ * or lowered by 10 (at least 30) for flat pictures. A practically gray
+ * picture is encoded from its luma alone (the JPEG still carries three
+ * components, with neutral colour). The image keeps its box on the page. A
+ * page the application had loaded stays loaded with its holds as they were;
+ * another is closed again. Returns 0 for a null or closed document or a page
+ * that cannot be loaded, else 1 (also when nothing changed). */
 VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
                                    int32_t maxWidth, int32_t maxHeight);
 
