@@ -85,10 +85,25 @@ TEST(ExifOrientation, ReadsTheTagOrFallsBackToUpright) {
   std::string scanFirst = "\xFF\xD8\xFF\xDA";
   scanFirst += std::string(20, '\0');
   EXPECT_EQ(Orientation(scanFirst), 1);
-  // Every cut of the file stays inside it and gives 1 before the value.
   const std::string full = ExifJpeg(6, true);
-  for (size_t n = 0; n + 8 < full.size(); ++n) {
-    const int got = Orientation(full.substr(0, n));
+  // Damaged lengths and offsets anywhere: the reader stays inside the bytes
+  // (exactly sized buffers, so the sanitizer builds see any read past them)
+  // and finds the tag or gives 1, unless the damage hit the value itself.
+  const size_t value = full.find(std::string("\x12\x01\x03\0\x01\0\0\0", 8)) + 8;
+  ASSERT_LT(value, full.size());
+  for (size_t i = 2; i < full.size(); ++i) {
+    for (uint8_t damage : {0x00, 0xFF, 0x7F}) {
+      std::vector<uint8_t> damaged(full.begin(), full.end());
+      damaged[i] = damage;
+      const int got = ReadExifOrientation(damaged.data(), damaged.size());
+      if (i != value && i != value + 1) {
+        EXPECT_TRUE(got == 1 || got == 6) << i << " " << got;
+      }
+    }
+  }
+  for (size_t n = 0; n < full.size(); ++n) {
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + n);
+    const int got = ReadExifOrientation(cut.data(), cut.size());
     EXPECT_TRUE(got == 1 || got == 6) << n;
   }
 }
