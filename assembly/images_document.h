@@ -12,7 +12,7 @@ namespace vorlan::assembly {
 
 struct PictureOptions {
   int jpegQuality;
-  int maxWidth;   // pixels; 0 or less in either disables fitting
+  int maxWidth;  // pixels; 0 or less in either disables fitting
   int maxHeight;
 };
 

@@ -28,7 +28,8 @@ std::vector<std::pair<std::vector<uint8_t>, std::pair<int, int>>> Photos() {
   for (const char* name : {"sh6.jpg", "sh9.jpg", "sh12.jpg", "sh13.jpg", "sh20.jpg"}) {
     std::ifstream file(std::string("/usr/share/doc/texlive-doc/bibtex/alpha-persian/image/") + name,
                        std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     int w = 0, h = 0;
     const std::vector<uint8_t> rgba = vorlan::imaging::DecodeImageRgba(
         reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h);
@@ -126,7 +127,10 @@ void BM_CompressRef_qpdf_recompress_flate(benchmark::State& state) {
               " " + vorlan::bench::Quoted(out),
           out);
 }
-BENCHMARK(BM_CompressRef_qpdf_recompress_flate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CompressRef_qpdf_recompress_flate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_CompressRef_gs_ebook(benchmark::State& state) {
   const std::string out = TempPath("gs_out.pdf");

@@ -49,8 +49,8 @@ FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document);
 // Keeps the document's watermark XObject (closing one stored before) with
 // the size in points of the page it was made from, and returns it; null
 // stores nothing.
-FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject,
-                                   int width = 0, int height = 0);
+FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject, int width = 0,
+                                   int height = 0);
 // The stored size of the document's watermark XObject; false without one.
 bool FindWatermarkXObjectSize(FPDF_DOCUMENT document, int* width, int* height);
 // Closes and forgets the document's watermark XObject.

@@ -10,9 +10,7 @@ struct Reader {
   const uint8_t* bytes;
   size_t length;
   bool little;
-  bool Has(size_t offset, size_t size) const {
-    return offset <= length && size <= length - offset;
-  }
+  bool Has(size_t offset, size_t size) const { return offset <= length && size <= length - offset; }
   uint16_t U16(size_t offset) const {
     const uint8_t a = bytes[offset], b = bytes[offset + 1];
     return little ? static_cast<uint16_t>(a | b << 8) : static_cast<uint16_t>(a << 8 | b);
@@ -75,13 +73,32 @@ void ApplyExifOrientation(std::vector<uint8_t>& rgba, int& width, int& height, i
     for (int x = 0; x < width; ++x) {
       int dx = x, dy = y;
       switch (orientation) {
-        case 2: dx = width - 1 - x; break;                       // mirror
-        case 3: dx = width - 1 - x; dy = height - 1 - y; break;  // rotate 180
-        case 4: dy = height - 1 - y; break;                      // mirror vertically
-        case 5: dx = y; dy = x; break;                           // transpose
-        case 6: dx = height - 1 - y; dy = x; break;              // rotate 90 clockwise
-        case 7: dx = height - 1 - y; dy = width - 1 - x; break;  // transverse
-        case 8: dx = y; dy = width - 1 - x; break;               // rotate 90 counter-clockwise
+        case 2:
+          dx = width - 1 - x;
+          break;  // mirror
+        case 3:
+          dx = width - 1 - x;
+          dy = height - 1 - y;
+          break;  // rotate 180
+        case 4:
+          dy = height - 1 - y;
+          break;  // mirror vertically
+        case 5:
+          dx = y;
+          dy = x;
+          break;  // transpose
+        case 6:
+          dx = height - 1 - y;
+          dy = x;
+          break;  // rotate 90 clockwise
+        case 7:
+          dx = height - 1 - y;
+          dy = width - 1 - x;
+          break;  // transverse
+        case 8:
+          dx = y;
+          dy = width - 1 - x;
+          break;  // rotate 90 counter-clockwise
       }
       std::memcpy(out.data() + (static_cast<size_t>(dy) * outW + dx) * 4,
                   rgba.data() + (static_cast<size_t>(y) * width + x) * 4, 4);

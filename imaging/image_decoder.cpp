@@ -7,8 +7,7 @@
 
 namespace vorlan::imaging {
 
-std::vector<uint8_t> DecodeImageRgba(const uint8_t* bytes, size_t length, int* width,
-                                     int* height) {
+std::vector<uint8_t> DecodeImageRgba(const uint8_t* bytes, size_t length, int* width, int* height) {
   *width = 0;
   *height = 0;
   if (!bytes || length == 0 || length > static_cast<size_t>(INT_MAX)) return {};

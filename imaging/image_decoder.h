@@ -11,8 +11,7 @@ namespace vorlan::imaging {
 
 // Tightly packed 8-bit RGBA, rows top to bottom; empty (and 0 x 0) when the
 // bytes cannot be decoded.
-std::vector<uint8_t> DecodeImageRgba(const uint8_t* bytes, size_t length, int* width,
-                                     int* height);
+std::vector<uint8_t> DecodeImageRgba(const uint8_t* bytes, size_t length, int* width, int* height);
 
 }  // namespace vorlan::imaging
 

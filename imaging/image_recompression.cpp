@@ -67,8 +67,7 @@ std::vector<uint8_t> RenderedRgba(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_P
   return rgba;
 }
 
-bool StoreAsBitmap(FPDF_PAGEOBJECT image, const std::vector<uint8_t>& rgba, int width,
-                   int height) {
+bool StoreAsBitmap(FPDF_PAGEOBJECT image, const std::vector<uint8_t>& rgba, int width, int height) {
   ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0));
   if (!bitmap) return false;
   auto* buffer = static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
@@ -91,8 +90,8 @@ bool StoreAsJpeg(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
   const bool gray = IsPracticallyGray(rgba, width, height);
   const std::vector<uint8_t> luma = LumaImage(rgba);
   const int adjusted = AdjustedJpegQuality(luma, width, height, quality);
-  std::vector<uint8_t> jpeg =
-      gray ? EncodeJpeg(luma, width, height, 1, adjusted) : EncodeJpeg(rgba, width, height, 4, adjusted);
+  std::vector<uint8_t> jpeg = gray ? EncodeJpeg(luma, width, height, 1, adjusted)
+                                   : EncodeJpeg(rgba, width, height, 4, adjusted);
   if (jpeg.empty()) return false;
   FPDF_FILEACCESS* access = AddPendingImageStream(document, std::move(jpeg));
   if (!access) return false;
@@ -132,9 +131,9 @@ bool RecompressImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
   }
   if (transparent && FlattenMostlyOpaque(rgba)) transparent = false;
 
-  const bool stored = transparent ? StoreAsBitmap(image, rgba, width, height)
-                                  : StoreAsJpeg(document, page, image, rgba, width, height,
-                                                limits.quality);
+  const bool stored = transparent
+                          ? StoreAsBitmap(image, rgba, width, height)
+                          : StoreAsJpeg(document, page, image, rgba, width, height, limits.quality);
   if (!stored) return false;
   if (haveBounds) {
     const FS_MATRIX placement{right - left, 0, 0, top - bottom, left, bottom};

@@ -66,10 +66,9 @@ bool AddImageMark(FPDF_DOCUMENT target, FPDF_PAGE page, double m, bool asAnnotat
 
 void AddLabel(FPDF_DOCUMENT target, FPDF_PAGE page, FPDF_FONT font, double m, bool asAnnotation) {
   const MarkRect box = LabelRect(m);
-  ScopedFPDFPageObject background(
-      FPDFPageObj_CreateNewRect(static_cast<float>(box.left), static_cast<float>(box.bottom),
-                                static_cast<float>(box.right - box.left),
-                                static_cast<float>(box.top - box.bottom)));
+  ScopedFPDFPageObject background(FPDFPageObj_CreateNewRect(
+      static_cast<float>(box.left), static_cast<float>(box.bottom),
+      static_cast<float>(box.right - box.left), static_cast<float>(box.top - box.bottom)));
   if (background) {
     FPDFPageObj_SetFillColor(background.get(), 50, 50, 50, 180);
     FPDFPath_SetDrawMode(background.get(), FPDF_FILLMODE_WINDING, 0);

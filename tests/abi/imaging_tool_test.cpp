@@ -46,8 +46,8 @@ TEST(ToolFromImages, OnePagePerReadablePicture) {
   PdfBuilder b;
   b.AddPage(300, 200).Rect(0, 0, 150, 100, true, {1, 0, 0});
   const std::string png = ScratchPath("page.png");
-  ASSERT_EQ(RunCommand(Tool("render '" + FixtureFile("tool_picture.pdf", b) + "' --page 1 --dpi 72 -o '" +
-                            png + "'"))
+  ASSERT_EQ(RunCommand(Tool("render '" + FixtureFile("tool_picture.pdf", b) +
+                            "' --page 1 --dpi 72 -o '" + png + "'"))
                 .exitCode,
             0);
   const std::string out = ScratchPath("from_images.pdf");
@@ -77,8 +77,8 @@ TEST(ToolWatermark, LabelWithoutIconAndTheIconWithOne) {
   PdfBuilder b;
   b.AddPage(96, 48).Rect(0, 0, 96, 48, true, {0, 0, 1});
   const std::string icon = ScratchPath("icon.png"), marked = ScratchPath("marked.pdf");
-  ASSERT_EQ(RunCommand(Tool("render '" + FixtureFile("tool_icon.pdf", b) + "' --page 1 --dpi 72 -o '" +
-                            icon + "'"))
+  ASSERT_EQ(RunCommand(Tool("render '" + FixtureFile("tool_icon.pdf", b) +
+                            "' --page 1 --dpi 72 -o '" + icon + "'"))
                 .exitCode,
             0);
   r = RunCommand(Tool("watermark '" + in + "' '" + marked + "' --icon '" + icon + "'"));
@@ -94,11 +94,10 @@ TEST(ToolWatermark, LabelWithoutIconAndTheIconWithOne) {
 TEST(ToolImaging, RefusesBadOptions) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const std::string in = PhotoFixture(), out = ScratchPath("never.pdf");
-  for (const std::string& args :
-       {"compress '" + in + "' '" + out + "' --quality 0",
-        "compress '" + in + "' '" + out + "' --max 100",
-        "compress '" + in + "'", "from-images '" + out + "'",
-        "watermark '" + in + "' '" + out + "' --icon /nonexistent.png"}) {
+  for (const std::string& args : {"compress '" + in + "' '" + out + "' --quality 0",
+                                  "compress '" + in + "' '" + out + "' --max 100",
+                                  "compress '" + in + "'", "from-images '" + out + "'",
+                                  "watermark '" + in + "' '" + out + "' --icon /nonexistent.png"}) {
     const CommandResult r = RunCommand(Tool(args));
     EXPECT_NE(r.exitCode, 0) << args;
     EXPECT_FALSE(r.output.empty()) << args;

@@ -15,6 +15,7 @@
 #include "core/registry.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
+#include "fpdf_ppo.h"
 #include "fpdfview.h"
 #include "imaging/exif_orientation.h"
 #include "imaging/image_analysis.h"
@@ -28,7 +29,6 @@
 #include "imaging/watermark_geometry.h"
 #include "support/engine_helpers.h"
 #include "support/test_env.h"
-#include "fpdf_ppo.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -52,8 +52,10 @@ void Put16(std::string& s, int v, bool little) {
 std::string ExifJpeg(int orientation, bool little, int type = 3) {
   std::string tiff = little ? "II" : "MM";
   Put16(tiff, 42, little);
-  if (little) tiff += std::string("\x08\0\0\0", 4);
-  else tiff += std::string("\0\0\0\x08", 4);
+  if (little)
+    tiff += std::string("\x08\0\0\0", 4);
+  else
+    tiff += std::string("\0\0\0\x08", 4);
   Put16(tiff, 1, little);
   Put16(tiff, 0x0112, little);
   Put16(tiff, type, little);
@@ -119,11 +121,9 @@ TEST(ExifOrientation, TurnsPixelsAsTheStandardDefines) {
     int orientation, width, height;
     std::vector<int> order;  // source numbers, row by row, of the result
   } cases[] = {
-      {1, 3, 2, {0, 1, 2, 3, 4, 5}}, {2, 3, 2, {2, 1, 0, 5, 4, 3}},
-      {3, 3, 2, {5, 4, 3, 2, 1, 0}}, {4, 3, 2, {3, 4, 5, 0, 1, 2}},
-      {5, 2, 3, {0, 3, 1, 4, 2, 5}}, {6, 2, 3, {3, 0, 4, 1, 5, 2}},
-      {7, 2, 3, {5, 2, 4, 1, 3, 0}}, {8, 2, 3, {2, 5, 1, 4, 0, 3}},
-      {9, 3, 2, {0, 1, 2, 3, 4, 5}},
+      {1, 3, 2, {0, 1, 2, 3, 4, 5}}, {2, 3, 2, {2, 1, 0, 5, 4, 3}}, {3, 3, 2, {5, 4, 3, 2, 1, 0}},
+      {4, 3, 2, {3, 4, 5, 0, 1, 2}}, {5, 2, 3, {0, 3, 1, 4, 2, 5}}, {6, 2, 3, {3, 0, 4, 1, 5, 2}},
+      {7, 2, 3, {5, 2, 4, 1, 3, 0}}, {8, 2, 3, {2, 5, 1, 4, 0, 3}}, {9, 3, 2, {0, 1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> rgba = image();
@@ -284,7 +284,8 @@ VorlanDocument OpenBuilt(const PdfBuilder& b, const std::string& name) {
 
 FPDF_PAGEOBJECT FirstOfType(FPDF_PAGE page, int type) {
   for (int i = 0; i < FPDFPage_CountObjects(page); ++i)
-    if (FPDFPageObj_GetType(FPDFPage_GetObject(page, i)) == type) return FPDFPage_GetObject(page, i);
+    if (FPDFPageObj_GetType(FPDFPage_GetObject(page, i)) == type)
+      return FPDFPage_GetObject(page, i);
   return nullptr;
 }
 
@@ -440,10 +441,10 @@ TEST(CompressPage, StoresByTransparencyAndColour) {
 TEST(CompressPage, DeletesOnlyObjectsWellOffThePage) {
   PdfBuilder b;
   b.AddPage(612, 792)
-      .Rect(-100, 100, 80, 20, true)   // right edge -20: goes
-      .Rect(-100, 200, 83, 20, true)   // right edge -17: stays
-      .Rect(100, 820, 50, 20, true)    // bottom 820 > 792 + 18: goes
-      .Rect(100, 300, 50, 20, true);   // on the page
+      .Rect(-100, 100, 80, 20, true)  // right edge -20: goes
+      .Rect(-100, 200, 83, 20, true)  // right edge -17: stays
+      .Rect(100, 820, 50, 20, true)   // bottom 820 > 792 + 18: goes
+      .Rect(100, 300, 50, 20, true);  // on the page
   VorlanDocument doc = OpenBuilt(b, "offpage.pdf");
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(CompressPage(doc, 0, 60, 0, 0));
@@ -529,8 +530,9 @@ TEST(CompressDocument, ImageDataOutlivesEveryRenderAndSave) {
   std::vector<std::pair<int, int>> calls;
   static std::vector<std::pair<int, int>>* sink;
   sink = &calls;
-  ASSERT_TRUE(CompressDocument(doc, 60, 0, 0, 0,
-                               [](int32_t i, int32_t n) { sink->push_back({i, n}); }));
+  ASSERT_TRUE(CompressDocument(doc, 60, 0, 0, 0, [](int32_t i, int32_t n) {
+    sink->push_back({i, n});
+  }));
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
   EXPECT_EQ(PendingImageStreamCount(doc), 2u);
   {
@@ -610,7 +612,7 @@ TEST(BakeWatermark, PlacesTheIconByTheShorterSide) {
   FPDF_ClosePage(page);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
   const size_t at = (static_cast<size_t>(height - 27) * width + 556) * 4;  // mark centre
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 2]), 255, 2);  // red (BGRA)
+  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 2]), 255, 2);               // red (BGRA)
   EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 1]), 128, 3);
   EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 0]), 128, 3);
   CloseDocument(doc);
@@ -762,7 +764,8 @@ Pixel PixelAt(const std::string& bgra, int width, int x, int y) {
 }
 
 TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
-  const std::string big = WritePicture("big.jpg", EncodeJpeg(Quartered(4000, 3000), 4000, 3000, 4, 50));
+  const std::string big =
+      WritePicture("big.jpg", EncodeJpeg(Quartered(4000, 3000), 4000, 3000, 4, 50));
   const std::string sideways =
       WritePicture("sideways.jpg", WithExif(EncodeJpeg(Quartered(300, 200), 300, 200, 4, 90), 6));
   // Transparent everywhere, green underneath: the page shows the green.
@@ -770,8 +773,8 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
       WritePicture("clear.png", EncodePng(Solid(120, 80, 0, 255, 0, 0), 120, 80));
   const std::string broken = WritePicture("broken.jpg", {'n', 'o', 'p', 'e'});
   const std::string missing = ScratchPath("missing.jpg");
-  const char* paths[] = {big.c_str(), missing.c_str(), nullptr, sideways.c_str(), broken.c_str(),
-                         clear.c_str()};
+  const char* paths[] = {big.c_str(),      missing.c_str(), nullptr,
+                         sideways.c_str(), broken.c_str(),  clear.c_str()};
   ::testing::internal::CaptureStderr();
   VorlanDocument doc = CreateDocumentFromImages(paths, 6, 85, 2000, 2000, 0);
   const std::string log = ::testing::internal::GetCapturedStderr();
@@ -856,7 +859,8 @@ TEST(CreateDocumentFromImages, KeepsThePixelSizeWithoutBothLimitsAndMarksWhenAsk
 std::vector<std::string> InstalledPhotos() {
   std::vector<std::string> out;
   for (const char* name : {"sh6.jpg", "sh9.jpg", "sh12.jpg"}) {
-    const std::string path = std::string("/usr/share/doc/texlive-doc/bibtex/alpha-persian/image/") + name;
+    const std::string path =
+        std::string("/usr/share/doc/texlive-doc/bibtex/alpha-persian/image/") + name;
     if (!ReadFileBytes(path).empty()) out.push_back(path);
   }
   return out;
@@ -951,8 +955,8 @@ TEST(ImagingThreads, CompressionWatermarksAndPictureDocumentsAtOnce) {
           continue;
         }
         VorlanPage held = LoadPage(doc, 0);
-        const bool ok = t == 0 ? CompressDocument(doc, 50, 60, 60, 1, nullptr)
-                               : BakeWatermark(doc, nullptr);
+        const bool ok =
+            t == 0 ? CompressDocument(doc, 50, 60, 60, 1, nullptr) : BakeWatermark(doc, nullptr);
         if (!ok) ++failures;
         uint8_t* bytes = nullptr;
         int32_t size = 0;

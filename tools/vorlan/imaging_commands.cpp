@@ -75,9 +75,9 @@ int RunCompress(int argc, char** argv) {
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
-  const bool compressed = CompressDocument(doc, quality, maxWidth, maxHeight, 0,
-                                           args.options.count("--quiet") ? nullptr
-                                                                         : ShowPageProgress);
+  const bool compressed =
+      CompressDocument(doc, quality, maxWidth, maxHeight, 0,
+                       args.options.count("--quiet") ? nullptr : ShowPageProgress);
   const bool saved = SaveDocument(doc, args.positional[1].c_str());
   CloseDocument(doc);
   if (!saved) return Fail(kExitFailure, "compress: cannot write %s", args.positional[1].c_str());
@@ -97,8 +97,7 @@ int RunFromImages(int argc, char** argv) {
         "its size, one point per pixel. Pictures that cannot be read are skipped.");
     return kExitOk;
   }
-  if (args.positional.size() < 2)
-    return Fail(kExitUsage, "from-images: expected OUT.pdf IMAGE...");
+  if (args.positional.size() < 2) return Fail(kExitUsage, "from-images: expected OUT.pdf IMAGE...");
   int quality, maxWidth, maxHeight;
   if (!ReadImageOptions("from-images", args, 85, &quality, &maxWidth, &maxHeight))
     return kExitUsage;
