@@ -1,4 +1,6 @@
 // Building a new document from picture files.
+#include <new>
+
 #include "assembly/images_document.h"
 #include "core/engine_lock.h"
 #include "vorlan.h"
@@ -12,8 +14,12 @@ VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int
                                                    int32_t maxHeight, VorlanBool applyWatermark) {
   if (!paths || count < 1) return nullptr;
   EngineLockGuard lock;
-  return assembly::CreateDocumentFromPictures(paths, count, {jpegQuality, maxWidth, maxHeight},
-                                              applyWatermark != 0);
+  try {
+    return assembly::CreateDocumentFromPictures(paths, count, {jpegQuality, maxWidth, maxHeight},
+                                                applyWatermark != 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/log.h"
@@ -18,21 +19,27 @@
 namespace vorlan::assembly {
 namespace {
 
-// The whole file as raw bytes; empty when it cannot be opened or read.
+// The whole file as raw bytes, read to its end; empty when it cannot be
+// opened or read (a directory, say) or does not fit in memory.
 std::vector<uint8_t> ReadWholeFile(const char* path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return {};
-  const long size = std::ftell(file.get());
-  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
+  if (!file) return {};
+  std::vector<uint8_t> bytes;
+  try {
+    uint8_t chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0) {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  if (std::ferror(file.get())) return {};
   return bytes;
 }
 
-}  // namespace
-
-bool AddPicturePage(FPDF_DOCUMENT document, int position, const char* path,
-                    const PictureOptions& options) {
+bool AddPicturePageOrThrow(FPDF_DOCUMENT document, int position, const char* path,
+                           const PictureOptions& options) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   if (bytes.empty()) {
     LogLine("CreateDocumentFromImages: Failed to read file %s", path);
@@ -71,16 +78,36 @@ bool AddPicturePage(FPDF_DOCUMENT document, int position, const char* path,
   return true;
 }
 
+}  // namespace
+
+bool AddPicturePage(FPDF_DOCUMENT document, int position, const char* path,
+                    const PictureOptions& options) {
+  try {
+    return AddPicturePageOrThrow(document, position, path, options);
+  } catch (const std::bad_alloc&) {
+    // A picture too large for memory makes no page.
+    LogLine("CreateDocumentFromImages: Failed to load image %s", path);
+    return false;
+  }
+}
+
 FPDF_DOCUMENT CreateDocumentFromPictures(const char* const* paths, int count,
                                          const PictureOptions& options, bool watermark) {
-  FPDF_DOCUMENT document = FPDF_CreateNewDocument();
+  ScopedFPDFDocument document(FPDF_CreateNewDocument());
   if (!document) return nullptr;
   for (int i = 0; i < count; ++i) {
-    if (paths[i]) AddPicturePage(document, i, paths[i], options);
+    if (paths[i]) AddPicturePage(document.get(), i, paths[i], options);
   }
-  RegisterDocument(document);
-  if (watermark) imaging::BakeWatermarkIntoPages(document, nullptr);
-  return document;
+  RegisterDocument(document.get());
+  FPDF_DOCUMENT registered = document.release();
+  if (watermark) {
+    try {
+      imaging::BakeWatermarkIntoPages(registered, nullptr);
+    } catch (const std::bad_alloc&) {
+      // The pages marked so far keep their marks.
+    }
+  }
+  return registered;
 }
 
 }  // namespace vorlan::assembly

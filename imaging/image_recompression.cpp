@@ -1,6 +1,7 @@
 #include "imaging/image_recompression.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,10 @@ bool KeepImageAsIs(FPDF_PAGEOBJECT image, const CompressionLimits& limits) {
   return raw > 0 && raw <= KeepAsIsByteLimit(limits.quality, width, height);
 }
 
-bool RecompressImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
-                     const CompressionLimits& limits) {
+namespace {
+
+bool RecompressImageOrThrow(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                            const CompressionLimits& limits) {
   float left = 0, bottom = 0, right = 0, top = 0;
   const bool haveBounds = FPDFPageObj_GetBounds(image, &left, &bottom, &right, &top);
   int width = 0, height = 0;
@@ -140,6 +143,17 @@ bool RecompressImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
     FPDFPageObj_SetMatrix(image, &placement);
   }
   return true;
+}
+
+}  // namespace
+
+bool RecompressImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                     const CompressionLimits& limits) {
+  try {
+    return RecompressImageOrThrow(document, page, image, limits);
+  } catch (const std::bad_alloc&) {
+    return false;  // too large for memory: the image stays as it was
+  }
 }
 
 }  // namespace vorlan::imaging

@@ -773,16 +773,20 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
       WritePicture("clear.png", EncodePng(Solid(120, 80, 0, 255, 0, 0), 120, 80));
   const std::string broken = WritePicture("broken.jpg", {'n', 'o', 'p', 'e'});
   const std::string missing = ScratchPath("missing.jpg");
-  const char* paths[] = {big.c_str(),      missing.c_str(), nullptr,
-                         sideways.c_str(), broken.c_str(),  clear.c_str()};
+  const std::string directory = ScratchDir();
+  const char* paths[] = {big.c_str(),    missing.c_str(), nullptr,          sideways.c_str(),
+                         broken.c_str(), clear.c_str(),   directory.c_str()};
   ::testing::internal::CaptureStderr();
-  VorlanDocument doc = CreateDocumentFromImages(paths, 6, 85, 2000, 2000, 0);
+  VorlanDocument doc = CreateDocumentFromImages(paths, 7, 85, 2000, 2000, 0);
   const std::string log = ::testing::internal::GetCapturedStderr();
   ASSERT_NE(doc, nullptr);
   EXPECT_NE(log.find("CreateDocumentFromImages: Failed to read file " + missing + "\n"),
             std::string::npos);
   EXPECT_NE(log.find("CreateDocumentFromImages: Failed to load image " + broken + "\n"),
             std::string::npos);
+  EXPECT_NE(log.find("CreateDocumentFromImages: Failed to read file " + directory + "\n"),
+            std::string::npos)
+      << "a directory is no picture";
   ASSERT_EQ(GetPageCount(doc), 3);
   const double sizes[3][2] = {{2000, 1500}, {200, 300}, {120, 80}};
   for (int i = 0; i < 3; ++i) {
