@@ -8,7 +8,12 @@ namespace vorlan {
 namespace {
 
 using FontTable = std::unordered_map<FPDF_DOCUMENT, std::map<std::string, ScopedFPDFFont>>;
-using XObjectTable = std::unordered_map<FPDF_DOCUMENT, ScopedFPDFXObject>;
+struct WatermarkEntry {
+  ScopedFPDFXObject xobject;
+  int width = 0;
+  int height = 0;
+};
+using XObjectTable = std::unordered_map<FPDF_DOCUMENT, WatermarkEntry>;
 
 // Never destroyed: the handles must not be closed after the engine stopped.
 FontTable& Fonts() {
@@ -41,14 +46,25 @@ void ForgetDocumentFonts(FPDF_DOCUMENT document) { Fonts().erase(document); }
 
 FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document) {
   auto it = Watermarks().find(document);
-  return it == Watermarks().end() ? nullptr : it->second.get();
+  return it == Watermarks().end() ? nullptr : it->second.xobject.get();
 }
 
-FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject) {
+bool FindWatermarkXObjectSize(FPDF_DOCUMENT document, int* width, int* height) {
+  auto it = Watermarks().find(document);
+  if (it == Watermarks().end()) return false;
+  *width = it->second.width;
+  *height = it->second.height;
+  return true;
+}
+
+FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject, int width,
+                                   int height) {
   if (!document || !xobject) return nullptr;
-  ScopedFPDFXObject& slot = Watermarks()[document];
-  slot = std::move(xobject);
-  return slot.get();
+  WatermarkEntry& slot = Watermarks()[document];
+  slot.xobject = std::move(xobject);
+  slot.width = width;
+  slot.height = height;
+  return slot.xobject.get();
 }
 
 void ForgetWatermarkXObject(FPDF_DOCUMENT document) { Watermarks().erase(document); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,12 +16,19 @@
 
 namespace vorlan {
 
-// An image stream to be written into the saved bytes (image compression,
-// documents from images).
+// Encoded image bytes the engine reads through a file-access record
+// (image compression, documents from images): the engine keeps the record
+// and reads the bytes at every render and save of the image, so an entry
+// lives, at a fixed address, until its document is closed.
 struct PendingImageStream {
-  uint32_t objectNumber = 0;
-  std::string filter;
+  // The bytes as the record's reader sees them.
+  struct View {
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+  };
   std::vector<uint8_t> data;
+  View view;
+  FPDF_FILEACCESS fileAccess{};
 };
 
 // The document font cache and the watermark XObjects own their engine
@@ -38,9 +46,13 @@ void ForgetDocumentFonts(FPDF_DOCUMENT document);
 
 // The document's watermark XObject, or null.
 FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document);
-// Keeps the document's watermark XObject (closing one stored before) and
-// returns it; null stores nothing.
-FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject);
+// Keeps the document's watermark XObject (closing one stored before) with
+// the size in points of the page it was made from, and returns it; null
+// stores nothing.
+FPDF_XOBJECT StoreWatermarkXObject(FPDF_DOCUMENT document, ScopedFPDFXObject xobject, int width = 0,
+                                   int height = 0);
+// The stored size of the document's watermark XObject; false without one.
+bool FindWatermarkXObjectSize(FPDF_DOCUMENT document, int* width, int* height);
 // Closes and forgets the document's watermark XObject.
 void ForgetWatermarkXObject(FPDF_DOCUMENT document);
 
@@ -49,7 +61,8 @@ std::map<std::string, std::vector<uint8_t>>& EmbeddedFontDataCache();
 
 // Save-state tables: use them inside a SaveStateLock.
 struct SaveStateTables {
-  std::unordered_map<FPDF_DOCUMENT, std::vector<PendingImageStream>> pendingImageStreams;
+  std::unordered_map<FPDF_DOCUMENT, std::vector<std::unique_ptr<PendingImageStream>>>
+      pendingImageStreams;
   std::unordered_map<FPDF_DOCUMENT, bool> compressedDocuments;
   std::unordered_map<FPDF_DOCUMENT, bool> redactedDocuments;
   std::unordered_map<FPDF_DOCUMENT, int> textCompressionLevels;

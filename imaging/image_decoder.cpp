@@ -9,9 +9,8 @@
 
 namespace vorlan::imaging {
 
-std::optional<RgbaImage> DecodeUprightImage(const uint8_t* data, size_t size) {
+std::optional<RgbaImage> DecodeImage(const uint8_t* data, size_t size) {
   if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
-  const int orientation = ReadExifOrientation(data, size);
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, void (*)(void*)> decoded(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4),
@@ -21,8 +20,13 @@ std::optional<RgbaImage> DecodeUprightImage(const uint8_t* data, size_t size) {
   image.width = width;
   image.height = height;
   image.pixels.assign(decoded.get(), decoded.get() + static_cast<size_t>(width) * height * 4);
-  decoded.reset();
-  return ApplyOrientation(std::move(image), orientation);
+  return image;
+}
+
+std::optional<RgbaImage> DecodeUprightImage(const uint8_t* data, size_t size) {
+  std::optional<RgbaImage> image = DecodeImage(data, size);
+  if (!image) return std::nullopt;
+  return ApplyOrientation(std::move(*image), ReadExifOrientation(data, size));
 }
 
 }  // namespace vorlan::imaging

@@ -1,5 +1,5 @@
 // Encoded image files (JPEG, PNG, BMP, GIF, TGA, PSD, HDR, PNM: the formats
-// of stb_image) decoded into upright 8-bit RGBA.
+// of stb_image) decoded into 8-bit RGBA, as stored or upright.
 #ifndef VORLAN_IMAGING_IMAGE_DECODER_H_
 #define VORLAN_IMAGING_IMAGE_DECODER_H_
 
@@ -10,6 +10,10 @@
 #include "imaging/image_orientation.h"
 
 namespace vorlan::imaging {
+
+// The decoded pixels as the file stores them; nothing when the bytes cannot
+// be decoded.
+std::optional<RgbaImage> DecodeImage(const uint8_t* data, size_t size);
 
 // The decoded pixels, turned upright by the file's EXIF orientation; nothing
 // when the bytes cannot be decoded.

@@ -26,6 +26,17 @@ void StoredImageSize(int width, int height, double targetWidth, double targetHei
   *outHeight = StoredEdge(height, targetHeight);
 }
 
+FittedSize FitWithin(int width, int height, int maxWidth, int maxHeight) {
+  if (maxWidth <= 0 || maxHeight <= 0 || width <= 0 || height <= 0 ||
+      (width <= maxWidth && height <= maxHeight)) {
+    return {width, height};
+  }
+  const float factor = std::min(static_cast<float>(maxWidth) / static_cast<float>(width),
+                                static_cast<float>(maxHeight) / static_cast<float>(height));
+  return {static_cast<int>(static_cast<float>(width) * factor),
+          static_cast<int>(static_cast<float>(height) * factor)};
+}
+
 std::optional<RgbaImage> ResizeRgba(const RgbaImage& image, int newWidth, int newHeight) {
   if (image.width < 1 || image.height < 1 || newWidth < 1 || newHeight < 1 ||
       image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4 ||

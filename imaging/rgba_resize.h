@@ -9,6 +9,17 @@
 
 namespace vorlan::imaging {
 
+// A size within maxWidth x maxHeight.
+struct FittedSize {
+  int width;
+  int height;
+};
+// The size that fits `width` x `height` into `maxWidth` x `maxHeight`: the
+// factor min(maxWidth / width, maxHeight / height) in single precision,
+// sides truncated. The size stays when either limit is 0 or less or the
+// picture fits already.
+FittedSize FitWithin(int width, int height, int maxWidth, int maxHeight);
+
 // `image` at newWidth x newHeight (the image itself when the size is its
 // own); nothing for an impossible size or a failed resize.
 std::optional<RgbaImage> ResizeRgba(const RgbaImage& image, int newWidth, int newHeight);

@@ -1069,6 +1069,79 @@ VORLAN_API VorlanBool Vorlan_Bookmark_Delete(VorlanDocument document, VorlanBook
 VORLAN_API VorlanBool Vorlan_Bookmark_MoveTo(VorlanDocument document, VorlanBookmark bookmark,
                                              VorlanBookmark newParent,
                                              VorlanBookmark previousSibling);
+/* ---- Watermark, image compression, documents from images ----------------- */
+
+/* Progress of BakeWatermark and CompressDocument: called on the calling
+ * thread, while the library is busy with the document, with the index of the
+ * page about to be worked on and the document's page count. */
+typedef void (*PageProgressCallback)(int32_t pageIndex, int32_t pageCount);
+
+/* Sets the watermark icon for the whole process: a copy of `length` bytes of
+ * an encoded picture (JPEG, PNG, GIF, BMP and the other formats stb_image
+ * reads). Null bytes or a length of 0 or less change nothing. Documents that
+ * already carry a mark keep the icon they were marked with; later marks of
+ * those documents use it too. The icon is drawn half transparent, 48 points
+ * wide, 63 points left of the right end of the page's shorter side and 15
+ * points above its lower edge. Without an icon (or one that cannot be
+ * decoded, which logs "GetWatermarkResource: Failed to decode icon bytes")
+ * the mark is a dark label 140 x 24 points at (m - 150, 10), m the page's
+ * shorter side, reading "Edited with Vorlan". */
+VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length);
+
+/* Writes the watermark into the content of the document's pages: every page
+ * of a document of 60 pages or fewer, else pages 0 to 29 and the last 30.
+ * `progress`, when given, is called before each marked page. Marking twice
+ * adds a second mark. Returns 0 for a null or closed document, else 1 (also
+ * when single pages could not be marked). */
+VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallback progress);
+
+/* Shrinks the images of one page: objects lying entirely more than 18
+ * points outside the page are deleted; every top-level image that is not
+ * already a JPEG within the limits and no larger than quality x width x
+ * height x 3 / 500 bytes is rendered, scaled down to fit maxWidth x
+ * maxHeight pixels (only when both are above 0; a limit of 0 or less also
+ * counts as no limit when deciding whether an image fits), and stored again
+ * at the resolution of its own pixels: with real transparency (some pixel
+ * with alpha below 250, and fewer than 95 % of them at 252 or more) as a
+ * bitmap with alpha; otherwise, composited over white where not fully
+ * opaque, as a JPEG at `quality` raised by 15 (at most 95) for busy detail
+ * or lowered by 10 (at least 30) for flat pictures. A practically gray
+ * picture is encoded from its luma alone (the JPEG still carries three
+ * components, with neutral colour). The image keeps its box on the page. A
+ * page the application had loaded stays loaded with its holds as they were;
+ * another is closed again. Returns 0 for a null or closed document or a page
+ * that cannot be loaded, else 1 (also when nothing changed). */
+VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
+                                   int32_t maxWidth, int32_t maxHeight);
+
+/* CompressPage for every page, with `progress` called before each page and
+ * once more with (page count, page count) at the end. With `watermark` set
+ * the pages BakeWatermark would mark get the mark as a stamp annotation
+ * (contents "Vorlan Watermark") instead. The next SaveDocument then blanks
+ * the document information strings and compresses unfiltered streams
+ * (level 9 unless SetSaveTextCompressionLevel chose one). Returns 0 for a
+ * null or closed document or when a page could not be loaded. The new image
+ * data stays in memory with the document until it is closed. */
+VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality, int32_t maxWidth,
+                                       int32_t maxHeight, VorlanBool watermark,
+                                       PageProgressCallback progress);
+
+/* A new document with one page per picture file of `paths` (`count` paths;
+ * null entries skipped), in their order: each picture is decoded (any
+ * stb_image format), turned upright by its EXIF orientation, scaled down to
+ * fit maxWidth x maxHeight pixels when both are above 0, encoded as JPEG at
+ * `jpegQuality` (transparent pictures become opaque) and placed on a page of
+ * exactly its size, one point per pixel. A file that cannot be read logs
+ * "CreateDocumentFromImages: Failed to read file %s", one that cannot be
+ * decoded "CreateDocumentFromImages: Failed to load image %s"; neither makes
+ * a page. Paths are opened with the C runtime's fopen (on Windows: in the
+ * ANSI code page). With `applyWatermark` every page is marked as by
+ * BakeWatermark. Returns the open document (close it with CloseDocument),
+ * which has no pages when no picture could be placed, or null for null
+ * `paths`, count < 1 or an engine failure. */
+VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int32_t count,
+                                                   int32_t jpegQuality, int32_t maxWidth,
+                                                   int32_t maxHeight, VorlanBool applyWatermark);
 
 #ifdef __cplusplus
 } /* extern "C" */

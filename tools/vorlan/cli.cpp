@@ -4,6 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace cli {
 
@@ -71,6 +76,21 @@ VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCod
       break;
   }
   return nullptr;
+}
+
+void ShowPageProgress(int32_t done, int32_t total) {
+  if (total <= 0) return;
+#if defined(_WIN32)
+  static const bool terminal = _isatty(_fileno(stderr)) != 0;
+#else
+  static const bool terminal = isatty(fileno(stderr)) == 1;
+#endif
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(static_cast<long long>(done) * kWidth / total);
+  std::fprintf(stderr, "%s[%.*s%*s] %d/%d pages%s", terminal ? "\r" : "", filled,
+               "##############################", kWidth - filled, "", done, total,
+               terminal && done < total ? "" : "\n");
+  std::fflush(stderr);
 }
 
 }  // namespace cli

@@ -38,6 +38,11 @@ int Fail(int code, const char* format, ...) __attribute__((format(printf, 2, 3))
 // damaged file, password) and stores the exit code.
 VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCode);
 
+// A progress bar of pages on stderr ("[####   ] 3/10 pages"), redrawn in
+// place on a terminal, one line per call otherwise; fits every progress
+// callback of the library.
+void ShowPageProgress(int32_t done, int32_t total);
+
 struct Command {
   const char* name;
   const char* summary;

@@ -19,6 +19,9 @@ int RunImages(int argc, char** argv);
 int RunAnnots(int argc, char** argv);
 int RunLinks(int argc, char** argv);
 int RunOutline(int argc, char** argv);
+int RunCompress(int argc, char** argv);
+int RunFromImages(int argc, char** argv);
+int RunWatermark(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -35,6 +38,9 @@ const std::vector<Command>& Commands() {
       {"annots", "the annotations of each page", RunAnnots},
       {"links", "the links of each page", RunLinks},
       {"outline", "the outline (bookmarks) of a PDF", RunOutline},
+      {"compress", "a PDF with its images recompressed and its streams deflated", RunCompress},
+      {"from-images", "a PDF with one page per picture file", RunFromImages},
+      {"watermark", "a PDF with the watermark written into its pages", RunWatermark},
   };
   return commands;
 }

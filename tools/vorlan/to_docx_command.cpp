@@ -2,38 +2,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "cli.h"
 
 namespace cli {
-namespace {
-
-bool g_terminal = false;
-
-bool StderrIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(fileno(stderr)) == 1;
-#endif
-}
-
-void ShowProgress(int32_t done, int32_t total) {
-  if (total <= 0) return;
-  constexpr int kWidth = 30;
-  const int filled = static_cast<int>(static_cast<long long>(done) * kWidth / total);
-  std::fprintf(stderr, "%s[%.*s%*s] %d/%d pages%s", g_terminal ? "\r" : "", filled,
-               "##############################", kWidth - filled, "", done, total,
-               g_terminal && done < total ? "" : "\n");
-  std::fflush(stderr);
-}
-
-}  // namespace
 
 int RunToDocx(int argc, char** argv) {
   Args args;
@@ -52,9 +24,8 @@ int RunToDocx(int argc, char** argv) {
   // when the conversion succeeded.
   const std::string out = args.positional[1];
   const std::string partial = out + ".partial";
-  g_terminal = StderrIsTerminal();
   const bool ok = ConvertPdfToDocx(doc, partial.c_str(),
-                                   args.options.count("--quiet") ? nullptr : ShowProgress);
+                                   args.options.count("--quiet") ? nullptr : ShowPageProgress);
   CloseDocument(doc);
   std::error_code ec;
   if (!ok) {

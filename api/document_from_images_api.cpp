@@ -1,0 +1,25 @@
+// Building a new document from picture files.
+#include <new>
+
+#include "assembly/images_document.h"
+#include "core/engine_lock.h"
+#include "vorlan.h"
+
+using namespace vorlan;
+
+extern "C" {
+
+VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int32_t count,
+                                                   int32_t jpegQuality, int32_t maxWidth,
+                                                   int32_t maxHeight, VorlanBool applyWatermark) {
+  if (!paths || count < 1) return nullptr;
+  EngineLockGuard lock;
+  try {
+    return assembly::CreateDocumentFromPictures(paths, count, {jpegQuality, maxWidth, maxHeight},
+                                                applyWatermark != 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // extern "C"

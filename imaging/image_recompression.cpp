@@ -1,0 +1,160 @@
+#include "imaging/image_recompression.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
+#include "imaging/image_analysis.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/pending_image_streams.h"
+#include "imaging/pixel_formats.h"
+#include "imaging/rgba_resize.h"
+
+namespace vorlan::imaging {
+namespace {
+
+// The largest side the engine rasterises an image at (its limit).
+constexpr unsigned int kMaxRasterSide = 32768;
+
+bool HasOnlyDctFilter(FPDF_PAGEOBJECT image) {
+  if (FPDFImageObj_GetImageFilterCount(image) != 1) return false;
+  char name[32] = {};
+  const unsigned long length = FPDFImageObj_GetImageFilter(image, 0, name, sizeof(name));
+  return length > 0 && length <= sizeof(name) && std::strcmp(name, "DCTDecode") == 0;
+}
+
+// The image as drawn, at the resolution of its own pixels when it lies
+// upright or turned by quarter turns (the engine's plain rasterisation uses
+// one pixel per point of its size on the page, which would throw away the
+// detail of every image drawn smaller than its pixel size); other
+// placements use the engine's plain rasterisation.
+FPDF_BITMAP RasteriseImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image) {
+  unsigned int pixelWidth = 0, pixelHeight = 0;
+  FS_MATRIX m;
+  if (FPDFImageObj_GetImagePixelSize(image, &pixelWidth, &pixelHeight) &&
+      FPDFPageObj_GetMatrix(image, &m) && pixelWidth > 0 && pixelHeight > 0 &&
+      pixelWidth <= kMaxRasterSide && pixelHeight <= kMaxRasterSide) {
+    const bool upright = m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0;
+    const bool turned = m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0;
+    if (upright || turned) {
+      const int w = static_cast<int>(upright ? pixelWidth : pixelHeight);
+      const int h = static_cast<int>(upright ? pixelHeight : pixelWidth);
+      if (FPDF_BITMAP bitmap = FPDFImageObj_GetRenderedBitmapOfSize(document, page, image, w, h))
+        return bitmap;
+    }
+  }
+  return FPDFImageObj_GetRenderedBitmap(document, page, image);
+}
+
+// The rendered bitmap as RGBA; black where its format is not one we know.
+std::vector<uint8_t> RenderedRgba(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                                  int* width, int* height) {
+  ScopedFPDFBitmap bitmap(RasteriseImage(document, page, image));
+  if (!bitmap) return {};
+  *width = FPDFBitmap_GetWidth(bitmap.get());
+  *height = FPDFBitmap_GetHeight(bitmap.get());
+  if (*width < 1 || *height < 1) return {};
+  std::vector<uint8_t> rgba = EngineBitmapToRgba(
+      static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get())), *width, *height,
+      FPDFBitmap_GetStride(bitmap.get()), FPDFBitmap_GetFormat(bitmap.get()));
+  if (rgba.empty()) {
+    rgba.assign(static_cast<size_t>(*width) * *height * 4, 0);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  }
+  return rgba;
+}
+
+bool StoreAsBitmap(FPDF_PAGEOBJECT image, const std::vector<uint8_t>& rgba, int width, int height) {
+  ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0));
+  if (!bitmap) return false;
+  auto* buffer = static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  const int stride = FPDFBitmap_GetStride(bitmap.get());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rgba.data() + static_cast<size_t>(y) * width * 4;
+    uint8_t* out = buffer + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, in += 4, out += 4) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = in[3];
+    }
+  }
+  return FPDFImageObj_SetBitmap(nullptr, 0, image, bitmap.get());
+}
+
+bool StoreAsJpeg(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                 const std::vector<uint8_t>& rgba, int width, int height, int quality) {
+  const bool gray = IsPracticallyGray(rgba, width, height);
+  const std::vector<uint8_t> luma = LumaImage(rgba);
+  const int adjusted = AdjustedJpegQuality(luma, width, height, quality);
+  std::vector<uint8_t> jpeg = gray ? EncodeJpeg(luma, width, height, 1, adjusted)
+                                   : EncodeJpeg(rgba, width, height, 4, adjusted);
+  if (jpeg.empty()) return false;
+  FPDF_FILEACCESS* access = AddPendingImageStream(document, std::move(jpeg));
+  if (!access) return false;
+  FPDF_PAGE pages[] = {page};
+  return FPDFImageObj_LoadJpegFile(pages, 1, image, access);
+}
+
+}  // namespace
+
+bool KeepImageAsIs(FPDF_PAGEOBJECT image, const CompressionLimits& limits) {
+  if (!HasOnlyDctFilter(image)) return false;
+  unsigned int width = 0, height = 0;
+  if (!FPDFImageObj_GetImagePixelSize(image, &width, &height)) return false;
+  if (limits.maxWidth > 0 && width > static_cast<unsigned int>(limits.maxWidth)) return false;
+  if (limits.maxHeight > 0 && height > static_cast<unsigned int>(limits.maxHeight)) return false;
+  const unsigned long raw = FPDFImageObj_GetImageDataRaw(image, nullptr, 0);
+  return raw > 0 && raw <= KeepAsIsByteLimit(limits.quality, width, height);
+}
+
+namespace {
+
+bool RecompressImageOrThrow(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                            const CompressionLimits& limits) {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  const bool haveBounds = FPDFPageObj_GetBounds(image, &left, &bottom, &right, &top);
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba = RenderedRgba(document, page, image, &width, &height);
+  if (rgba.empty()) return false;
+  bool transparent = HasTransparency(rgba);
+
+  const FittedSize fitted = FitWithin(width, height, limits.maxWidth, limits.maxHeight);
+  if (fitted.width != width || fitted.height != height) {
+    if (fitted.width < 1 || fitted.height < 1) return false;
+    std::optional<RgbaImage> resized =
+        ResizeRgba({std::move(rgba), width, height}, fitted.width, fitted.height);
+    if (!resized) return false;
+    rgba = std::move(resized->pixels);
+    width = fitted.width;
+    height = fitted.height;
+  }
+  if (transparent && FlattenMostlyOpaque(rgba)) transparent = false;
+
+  const bool stored = transparent
+                          ? StoreAsBitmap(image, rgba, width, height)
+                          : StoreAsJpeg(document, page, image, rgba, width, height, limits.quality);
+  if (!stored) return false;
+  if (haveBounds) {
+    const FS_MATRIX placement{right - left, 0, 0, top - bottom, left, bottom};
+    FPDFPageObj_SetMatrix(image, &placement);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RecompressImage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
+                     const CompressionLimits& limits) {
+  try {
+    return RecompressImageOrThrow(document, page, image, limits);
+  } catch (const std::bad_alloc&) {
+    return false;  // too large for memory: the image stays as it was
+  }
+}
+
+}  // namespace vorlan::imaging
