@@ -14,6 +14,7 @@ int RunProtect(int argc, char** argv);
 int RunUnprotect(int argc, char** argv);
 int RunText(int argc, char** argv);
 int RunFind(int argc, char** argv);
+int RunAddText(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -25,6 +26,7 @@ const std::vector<Command>& Commands() {
       {"unprotect", "a password-protected PDF written without encryption", RunUnprotect},
       {"text", "the text segments of a page", RunText},
       {"find", "the pages and rectangles where a word occurs", RunFind},
+      {"add-text", "a PDF with a line of text added to a page", RunAddText},
   };
   return commands;
 }
