@@ -47,7 +47,7 @@ FPDF_FONT LoadCachedProgram(FPDF_DOCUMENT document, const std::string& key) {
   ScopedFPDFFont font;
   if (kind == kFontTrueType && !IsComplexScriptKey(key)) {
     const std::vector<uint8_t> cidToGid = BuildCidToGidMap(program);
-    font.reset(FPDFText_LoadCidType2Font(document, program.data(), size, kIdentityToUnicodeCMap,
+    font.reset(FPDFText_LoadCidType2Font(document, program.data(), size, IdentityToUnicodeCMap().c_str(),
                                          cidToGid.data(),
                                          static_cast<uint32_t>(cidToGid.size())));
   }

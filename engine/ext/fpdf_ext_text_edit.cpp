@@ -95,6 +95,30 @@ bool ApplySpacingDelta(CPDF_TextObject* text, float applied, float spacing) {
   return SetGlyphs(text, text->GetCharCodes(), kernings);
 }
 
+// Moves the text state's character and word spacing (Tc, Tw) into the
+// glyph adjustments, which draw the same, and clears them in the state: the
+// content writer writes no Tc or Tw. Returns the character spacing moved.
+float FoldStateSpacing(CPDF_TextObject* text) {
+  const float charSpace = text->text_state().GetCharSpace();
+  const float wordSpace = text->text_state().GetWordSpace();
+  if (charSpace == 0 && wordSpace == 0) return 0;
+  const float size = text->GetFontSize();
+  RetainPtr<CPDF_Font> font = text->GetFont();
+  if (size == 0 || !font) return 0;
+  const CPDF_CIDFont* cid = font->AsCIDFont();
+  std::vector<float> kernings = text->GetCharKernings();
+  const std::vector<uint32_t>& codes = text->GetCharCodes();
+  for (size_t i = 0; i + 1 < kernings.size() && i < codes.size(); ++i) {
+    // Word spacing applies to the single-byte code 32 only.
+    const bool space = codes[i] == ' ' && (!cid || cid->GetCharSize(' ') == 1);
+    kernings[i] -= (charSpace + (space ? wordSpace : 0)) * 1000 / size;
+  }
+  text->mutable_text_state().SetCharSpace(0);
+  text->mutable_text_state().SetWordSpace(0);
+  SetGlyphs(text, std::vector<uint32_t>(codes), kernings);
+  return charSpace;
+}
+
 }  // namespace
 
 FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_object) {
@@ -106,14 +130,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT t
                                                               float spacing) {
   CPDF_TextObject* text = TextObject(text_object);
   if (!text || !std::isfinite(spacing)) return false;
-  // Spacing from the file's Tc moves into the adjustments as well, so that
-  // `spacing` replaces it.
-  const float applied = AppliedSpacing(text_object) + text->text_state().GetCharSpace();
-  text->mutable_text_state().SetCharSpace(0);
-  if (!ApplySpacingDelta(text, applied, spacing)) {
-    text->mutable_text_state().SetCharSpace(applied - AppliedSpacing(text_object));
-    return false;
-  }
+  if (text->GetFontSize() == 0 || !text->GetFont()) return false;
+  // Spacing from the file's Tc (and Tw) moves into the adjustments as well,
+  // so that `spacing` replaces it and nothing is left for the writer to drop.
+  const float applied = AppliedSpacing(text_object) + FoldStateSpacing(text);
+  RememberSpacing(text_object, applied);
+  if (!ApplySpacingDelta(text, applied, spacing)) return false;
   RememberSpacing(text_object, spacing);
   return true;
 }
@@ -180,10 +202,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_obj
   tailMatrix.e = origin.x;
   tailMatrix.f = origin.y;
   tail->SetTextMatrix(tailMatrix);
+  // The parts hold their spacing in their adjustments, where it is written.
+  const float spacing = AppliedSpacing(text_object) + FoldStateSpacing(head.get());
+  FoldStateSpacing(tail.get());
   head->SetDirty(true);
   tail->SetDirty(true);
 
-  const float spacing = AppliedSpacing(text_object);
   FPDF_PAGEOBJECT headHandle = FPDFPageObjectFromCPDFPageObject(head.release());
   FPDF_PAGEOBJECT tailHandle = FPDFPageObjectFromCPDFPageObject(tail.release());
   if (spacing != 0) {

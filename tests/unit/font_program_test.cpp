@@ -202,14 +202,25 @@ TEST(FontCmap, CollectionsAreReadThroughTheirFirstFont) {
   for (uint16_t unit : units) EXPECT_EQ(MapEntry(map, unit), glyphs.at(unit));
 }
 
-TEST(ToUnicodeCMap, IsTheIdentityOverTwoByteCodes) {
-  const std::string text = kIdentityToUnicodeCMap;
+TEST(ToUnicodeCMap, MapsEveryTwoByteCodeToItselfInRangesOfOneHighByte) {
+  const std::string& text = IdentityToUnicodeCMap();
   EXPECT_EQ(text.rfind("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n", 0), 0u);
   EXPECT_NE(text.find("\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
-                      "1 beginbfrange\n<0000> <FFFF> <0000>\nendbfrange\nendcmap\n"),
+                      "100 beginbfrange\n<0000> <00FF> <0000>\n<0100> <01FF> <0100>\n"),
             std::string::npos);
-  EXPECT_EQ(text.size() - text.rfind("CMapName currentdict"),
-            std::string("CMapName currentdict /CMap defineresource pop\nend\nend\n").size());
+  EXPECT_NE(text.find("\n<6300> <63FF> <6300>\nendbfrange\n100 beginbfrange\n<6400> <64FF> "
+                      "<6400>\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("56 beginbfrange\n<C800> <C8FF> <C800>\n"), std::string::npos);
+  const std::string tail =
+      "<FF00> <FFFF> <FF00>\nendbfrange\nendcmap\nCMapName currentdict /CMap defineresource "
+      "pop\nend\nend\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  size_t ranges = 0;
+  for (size_t at = text.find("FF> <"); at != std::string::npos; at = text.find("FF> <", at + 1)) {
+    ++ranges;
+  }
+  EXPECT_EQ(ranges, 256u);
 }
 
 }  // namespace
