@@ -76,7 +76,10 @@ VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,
                                        double horizontalScale) {
   if (!document || !page || !text) return 0;
   EngineLockGuard lock;
-  if (!IsPageLive(page)) return 0;
+  // The page must be live and the document its own: the font is loaded into
+  // the document and the object goes onto the page.
+  const std::optional<PageInfo> info = LookupPage(page);
+  if (!info || info->document != document || !IsDocumentLive(document)) return 0;
   return AddInvisibleText(document, page, text, x, y, fontSize, horizontalScale) ? 1 : 0;
 }
 

@@ -176,7 +176,7 @@ std::map<uint16_t, uint16_t> LookupGlyphs(std::span<const uint8_t> program,
   }
   if (glyphs.empty() && tables.format4) {
     for (uint16_t unit : units) {
-      if (glyphs.count(unit)) continue;
+      if (unit == 0 || glyphs.count(unit)) continue;
       if (uint16_t glyph = Format4Glyph(r, *tables.format4, unit)) glyphs[unit] = glyph;
     }
   }

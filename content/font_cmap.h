@@ -13,10 +13,10 @@
 
 namespace vorlan {
 
-// Glyph indices of the units the font maps to a glyph (units it does not map
-// are absent): from the first format 12 subtable (platform 3 or 0) and, only
-// when that gives nothing, the first format 4 subtable (platform 3 encoding
-// 1, or platform 0). Empty for a program without a usable cmap.
+// Glyph indices of the units the font maps to a glyph (the unit 0 and units
+// it does not map are absent): from the first format 12 subtable (platform 3
+// or 0) and, only when that gives nothing, the first format 4 subtable
+// (platform 3 encoding 1, or platform 0). Empty for a program without a usable cmap.
 std::map<uint16_t, uint16_t> LookupGlyphs(std::span<const uint8_t> program,
                                           std::span<const uint16_t> units);
 

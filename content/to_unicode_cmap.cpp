@@ -22,7 +22,7 @@ std::string Build() {
     const int count = std::min(kBlock, kRows - first);
     text += std::to_string(count) + " beginbfrange\n";
     for (int row = first; row < first + count; ++row) {
-      char line[32];
+      char line[64];
       std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", row, row, row);
       text += line;
     }

@@ -832,7 +832,8 @@ VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, doub
 
 /* Invisible Helvetica text (`text` NUL-terminated UTF-16LE), for example a
  * recognised-text layer over a scan: render mode 3, scaled horizontally by
- * `horizontalScale`, at (x, y). 0 for a null argument or a closed page. */
+ * `horizontalScale`, at (x, y). 0 for a null argument, a closed page or a
+ * document that is not the page's own. */
 VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,
                                        const uint16_t* text, double x, double y, double fontSize,
                                        double horizontalScale);

@@ -316,6 +316,10 @@ TEST(TextCreationPlacement, EmbeddedTextIsInvisibleButReadable) {
   EXPECT_EQ(DarkPixels(Render(d->page)), 0);
   EXPECT_NEAR(Texts(d->page)[0].m[0], 1.5, 1e-6);
   EXPECT_EQ(Vorlan_EmbedText(d->doc, d->page, nullptr, 0, 0, 12, 1), 0);
+  auto other = Doc::Blank();
+  EXPECT_EQ(Vorlan_EmbedText(other->doc, d->page, reinterpret_cast<const uint16_t*>(text.c_str()),
+                             72, 700, 20, 1),
+            0);
 }
 
 // ---- Modification ----------------------------------------------------------

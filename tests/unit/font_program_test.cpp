@@ -10,6 +10,7 @@
 #include "content/font_cmap.h"
 #include "content/font_kind.h"
 #include "content/to_unicode_cmap.h"
+#include "fuzz/font_fuzz_entry.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
 
@@ -150,6 +151,13 @@ TEST(FontCmap, CutAndCorruptedProgramsReadNothingOutside) {
     const Bytes cut(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(n));
     LookupGlyphs(cut, units);
     EXPECT_EQ(BuildCidToGidMap(cut).size(), kCidToGidMapSize);
+    fuzz::FontProgramOne(cut.data(), cut.size());
+  }
+  // The fuzz target's entry on single-byte changes of every byte.
+  for (size_t i = 0; i < font.size(); ++i) {
+    Bytes changed = font;
+    changed[i] ^= 0xA5;
+    fuzz::FontProgramOne(changed.data(), changed.size());
   }
   EXPECT_TRUE(LookupGlyphs(Bytes(font.begin(), font.begin() + 11), units).empty());
   // Offsets pointing far outside: the cmap, a subtable, a glyph array.
