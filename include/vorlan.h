@@ -805,7 +805,9 @@ VORLAN_API int32_t Vorlan_GetRectsForRange(VorlanPage page, int32_t startIndex, 
  * that name, a font file path containing ".ttf", or a standard font, with
  * fallbacks "Times-Roman" for names containing "Times", "Courier" for
  * "Courier" or "Mono", "Helvetica" for the rest. When the reference object
- * is inside a form, (x, y) is read in that form's space. -1 for a null page
+ * is inside a form, (x, y) is read in that form's space. A font file is
+ * opened with the C runtime's fopen (on Windows: a path in the ANSI code
+ * page). -1 for a null page
  * or text (no line), a closed page (logs "AddTextObject: STALE HANDLE
  * detected (page %p already closed)") or when no font loads (logs
  * "AddTextObject: FAILED to load any font for: %s"). */

@@ -413,16 +413,16 @@ TEST(TextModification, SplitPartsDrawAndReadLikeTheOriginal) {
     ASSERT_EQ(texts.size(), static_cast<size_t>(position + 2));
     EXPECT_EQ(texts[position].text, "alpha ");
     EXPECT_EQ(texts[position + 1].text, "beta gamma");
-    // Both parts draw where the original did.
-    EXPECT_LE(MaxChannelDifference(Render(d->page), before), 2);
+    // Both parts draw exactly what the original did, pixel for pixel.
+    EXPECT_EQ(MaxChannelDifference(Render(d->page), before), 0);
     // And still after saving and reloading.
     auto again = d->Reloaded();
     ASSERT_TRUE(again && again->page);
-    EXPECT_LE(MaxChannelDifference(Render(again->page), before), 2);
+    EXPECT_EQ(MaxChannelDifference(Render(again->page), before), 0);
     // With no id pointers it still splits.
     ASSERT_EQ(Vorlan_TextObjSplitAt(d->page, second, 4, nullptr, nullptr), 1);
     EXPECT_EQ(Texts(d->page).size(), static_cast<size_t>(position + 3));
-    EXPECT_LE(MaxChannelDifference(Render(d->page), before), 2);
+    EXPECT_EQ(MaxChannelDifference(Render(d->page), before), 0);
   }
   auto d = Doc::Blank();
   ASSERT_EQ(AddTextObject(d->page, "ab", 72, 500, 20, -1, nullptr, 0, 0, 0, 0, 255), 0);
@@ -445,7 +445,7 @@ TEST(TextModification, CharSpacingChangesTheRenderingAndSurvivesSaving) {
   EXPECT_LE(MaxChannelDifference(Render(d->page), spaced), 0);
   auto again = d->Reloaded();
   ASSERT_TRUE(again && again->page);
-  EXPECT_LE(MaxChannelDifference(Render(again->page), spaced), 2);
+  EXPECT_EQ(MaxChannelDifference(Render(again->page), spaced), 0);
   ASSERT_EQ(VorlanSetCharSpacing(d->page, 0, 0.0f), 1);
   EXPECT_LE(MaxChannelDifference(Render(d->page), plain), 2);
 }
