@@ -25,8 +25,8 @@ FPDF_DOCUMENT OwningDocument(FPDF_PAGE page, const char* exportName) {
   return info->document;
 }
 
-NewText Request(const char* text, double x, double y, double size, int32_t reference,
-                uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+NewText Request(const char* text, double x, double y, double size, int32_t reference, uint32_t red,
+                uint32_t green, uint32_t blue, uint32_t alpha) {
   NewText request;
   request.text = text;
   request.x = x;
@@ -52,9 +52,9 @@ VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, do
   EngineLockGuard lock;
   FPDF_DOCUMENT document = OwningDocument(page, "AddTextObject");
   if (!document) return -1;
-  return AddTextWithFontName(
-      page, document, Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
-      fontName, newFont != 0);
+  return AddTextWithFontName(page, document,
+                             Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
+                             fontName, newFont != 0);
 }
 
 VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, double x, double y,
@@ -66,9 +66,9 @@ VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, doub
   EngineLockGuard lock;
   FPDF_DOCUMENT document = OwningDocument(page, "AddTextObjectWithData");
   if (!document) return -1;
-  return AddTextWithFontData(
-      page, document, Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
-      fontKey, fontData, fontDataSize);
+  return AddTextWithFontData(page, document,
+                             Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
+                             fontKey, fontData, fontDataSize);
 }
 
 VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/font_cmap.h"
@@ -47,15 +48,17 @@ FPDF_FONT LoadCachedProgram(FPDF_DOCUMENT document, const std::string& key) {
   ScopedFPDFFont font;
   if (kind == kFontTrueType && !IsComplexScriptKey(key)) {
     const std::vector<uint8_t> cidToGid = BuildCidToGidMap(program);
-    font.reset(FPDFText_LoadCidType2Font(document, program.data(), size, IdentityToUnicodeCMap().c_str(),
-                                         cidToGid.data(),
+    font.reset(FPDFText_LoadCidType2Font(document, program.data(), size,
+                                         IdentityToUnicodeCMap().c_str(), cidToGid.data(),
                                          static_cast<uint32_t>(cidToGid.size())));
   }
   if (!font) font.reset(FPDFText_LoadFont(document, program.data(), size, kind, 1));
   if (!font) font.reset(FPDFText_LoadFont(document, program.data(), size, kind, 0));
   if (!font) {
-    LogLine("LoadCustomFont: Failed for '%s' type=%d size=%zu err=%lu", key.c_str(), kind,
-            program.size(), FPDF_GetLastError());
+    // The size is printed as %zu would print it (the format is checked as
+    // the C runtime's, which on Windows knows no %zu).
+    LogLine("LoadCustomFont: Failed for '%s' type=%d size=%s err=%lu", key.c_str(), kind,
+            std::to_string(program.size()).c_str(), FPDF_GetLastError());
     return nullptr;
   }
   return StoreDocumentFont(document, key, std::move(font));

@@ -20,13 +20,15 @@ bool StartsWith(const uint8_t* bytes, const char (&signature)[5]) {
 int DetectFontType(const uint8_t* bytes, size_t length, const std::string& key) {
   if (bytes && length >= 4) {
     if (StartsWith(bytes, "wOF2")) {
-      LogLine("DetectFontType: WOFF2 format detected for key='%s' \xE2\x80\x94 PDFium cannot use WOFF2",
-              key.c_str());
+      LogLine(
+          "DetectFontType: WOFF2 format detected for key='%s' \xE2\x80\x94 PDFium cannot use WOFF2",
+          key.c_str());
       return kFontUnusable;
     }
     if (StartsWith(bytes, "wOFF")) {
-      LogLine("DetectFontType: WOFF format detected for key='%s' \xE2\x80\x94 PDFium cannot use WOFF",
-              key.c_str());
+      LogLine(
+          "DetectFontType: WOFF format detected for key='%s' \xE2\x80\x94 PDFium cannot use WOFF",
+          key.c_str());
       return kFontUnusable;
     }
     static constexpr uint8_t kTrueType[4] = {0x00, 0x01, 0x00, 0x00};
@@ -48,9 +50,9 @@ bool IsComplexScriptKey(const std::string& key) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   static constexpr const char* kScripts[] = {
-      "arabic", "naskh",    "kufi",    "devanagari", "hebrew",    "thai",
-      "sinhala", "myanmar", "khmer",   "georgian",   "tamil",     "telugu",
-      "kannada", "malayalam", "bengali", "gurmukhi", "gujarati", "oriya"};
+      "arabic",  "naskh",     "kufi",    "devanagari", "hebrew",   "thai",
+      "sinhala", "myanmar",   "khmer",   "georgian",   "tamil",    "telugu",
+      "kannada", "malayalam", "bengali", "gurmukhi",   "gujarati", "oriya"};
   for (const char* script : kScripts) {
     if (Contains(lower, script)) return true;
   }

@@ -117,8 +117,7 @@ int AddTextWithFontName(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& r
   double x = request.x, y = request.y;
   IntoReferenceSpace(reference, &x, &y);
   const std::vector<uint16_t> units = Utf8ToUtf16(request.text);
-  const std::vector<uint32_t> codes =
-      fontName ? GlyphCodes(name, units) : std::vector<uint32_t>();
+  const std::vector<uint32_t> codes = fontName ? GlyphCodes(name, units) : std::vector<uint32_t>();
   ScopedFPDFPageObject object(
       FPDFPageObj_CreateTextObj(document, font, static_cast<float>(request.size)));
   if (!object) return -1;
@@ -154,7 +153,8 @@ int AddTextWithFontData(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& r
       return -1;
     }
   } else if (!FPDFText_SetText(object.get(), reinterpret_cast<FPDF_WIDESTRING>(units.data()))) {
-    LogLine("AddTextObjectWithData: FPDFText_SetText failed (subset font may lack required glyphs)");
+    LogLine(
+        "AddTextObjectWithData: FPDFText_SetText failed (subset font may lack required glyphs)");
     return -1;
   }
   return PlaceNewText(page, std::move(object), request, x, y, -1);

@@ -67,8 +67,8 @@ void SetTextRenderModesAt(FPDF_PAGE page, std::span<const int32_t> flatIndices, 
   MarkPageModifiedFull(page);
 }
 
-bool SetTextFillColorAt(FPDF_PAGE page, int flatIndex, uint32_t red, uint32_t green,
-                        uint32_t blue, uint32_t alpha) {
+bool SetTextFillColorAt(FPDF_PAGE page, int flatIndex, uint32_t red, uint32_t green, uint32_t blue,
+                        uint32_t alpha) {
   const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, true);
   if (!lookup.found) return false;
   FPDFPageObj_SetFillColor(lookup.object, red, green, blue, alpha);

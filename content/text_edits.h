@@ -22,8 +22,8 @@ bool SetTextRenderModeAt(FPDF_PAGE page, int flatIndex, int mode);
 // The same for each index that finds a text object; the others are skipped.
 // The page is marked even when nothing changed.
 void SetTextRenderModesAt(FPDF_PAGE page, std::span<const int32_t> flatIndices, int mode);
-bool SetTextFillColorAt(FPDF_PAGE page, int flatIndex, uint32_t red, uint32_t green,
-                        uint32_t blue, uint32_t alpha);
+bool SetTextFillColorAt(FPDF_PAGE page, int flatIndex, uint32_t red, uint32_t green, uint32_t blue,
+                        uint32_t alpha);
 bool SetCharSpacingAt(FPDF_PAGE page, int flatIndex, float spacing);
 
 // New text (UTF-8, null keeps it) and a new effective size (<= 0 keeps it):

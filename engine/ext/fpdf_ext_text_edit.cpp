@@ -127,7 +127,7 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_obj
 }
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT text_object,
-                                                              float spacing) {
+                                                               float spacing) {
   CPDF_TextObject* text = TextObject(text_object);
   if (!text || !std::isfinite(spacing)) return false;
   if (text->GetFontSize() == 0 || !text->GetFont()) return false;
@@ -141,7 +141,7 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT t
 }
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text_object,
-                                                           const FPDF_WCHAR* text, int length) {
+                                                            const FPDF_WCHAR* text, int length) {
   CPDF_TextObject* object = TextObject(text_object);
   if (!object || !text || length < 1) return false;
   RetainPtr<CPDF_Font> font = object->GetFont();
@@ -163,8 +163,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text
 }
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_object,
-                                                       int glyph_index, FPDF_PAGEOBJECT* first,
-                                                       FPDF_PAGEOBJECT* second) {
+                                                        int glyph_index, FPDF_PAGEOBJECT* first,
+                                                        FPDF_PAGEOBJECT* second) {
   if (first) *first = nullptr;
   if (second) *second = nullptr;
   CPDF_TextObject* source = TextObject(text_object);
@@ -182,8 +182,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_obj
   std::unique_ptr<CPDF_TextObject> head = source->Clone();
   std::unique_ptr<CPDF_TextObject> tail = source->Clone();
   std::vector<float> headKernings(kernings.begin(), kernings.begin() + at);
-  if (!SetGlyphs(head.get(),
-                 std::vector<uint32_t>(codes.begin(), codes.begin() + at), headKernings) ||
+  if (!SetGlyphs(head.get(), std::vector<uint32_t>(codes.begin(), codes.begin() + at),
+                 headKernings) ||
       !SetGlyphs(tail.get(), std::vector<uint32_t>(codes.begin() + at, codes.end()),
                  std::vector<float>(kernings.begin() + at, kernings.end()))) {
     return false;

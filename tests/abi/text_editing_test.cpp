@@ -113,7 +113,8 @@ int DarkPixels(const std::vector<uint8_t>& pixels) {
 
 int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   int most = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    most = std::max(most, std::abs(a[i] - b[i]));
   return most;
 }
 
@@ -155,9 +156,8 @@ TEST(TextCreationRealFonts, EmbeddedTextRendersAndReadsBackAfterSaving) {
     {
       auto d = Doc::Blank();
       const int index =
-          c.byData ? AddTextObjectWithData(d->page, c.text, 72, 600, 36, -1, c.name,
-                                           program.data(), static_cast<int32_t>(program.size()),
-                                           0, 0, 0, 255)
+          c.byData ? AddTextObjectWithData(d->page, c.text, 72, 600, 36, -1, c.name, program.data(),
+                                           static_cast<int32_t>(program.size()), 0, 0, 0, 255)
                    : AddTextObject(d->page, c.text, 72, 600, 36, -1, c.path, 0, 0, 0, 0, 255);
       ASSERT_EQ(index, 0);
       ASSERT_EQ(SaveDocument(d->doc, saved.c_str()), 1);
@@ -195,10 +195,10 @@ TEST(TextCreationRealFonts, EmbeddedTextRendersAndReadsBackAfterSaving) {
       const std::string s = c.text;
       for (size_t i = 0; i < s.size(); i += 2 + (static_cast<unsigned char>(s[i]) >= 0xE0)) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
-        const uint32_t v = b >= 0xE0 ? ((b & 0x0F) << 12) |
-                                           ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
-                                           (static_cast<unsigned char>(s[i + 2]) & 0x3F)
-                                     : ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+        const uint32_t v =
+            b >= 0xE0 ? ((b & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+                            (static_cast<unsigned char>(s[i + 2]) & 0x3F)
+                      : ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
         const uint16_t glyph = font->Glyph(v);
         ASSERT_NE(glyph, 0);
         hex += Hex4(glyph);
@@ -223,9 +223,9 @@ TEST(TextCreationFonts, NamesResolveToStandardFontsAndFallbacks) {
   };
   int expected = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(AddTextObject(d->page, "Text", 72, 700 - 20 * expected, 12, -1, c.name, 0, 0, 0, 0,
-                            255),
-              expected);
+    EXPECT_EQ(
+        AddTextObject(d->page, "Text", 72, 700 - 20 * expected, 12, -1, c.name, 0, 0, 0, 0, 255),
+        expected);
     ++expected;
   }
   const std::vector<TextRecord> texts = Texts(d->page);
@@ -271,12 +271,23 @@ TEST(TextCreationFonts, WoffIsRefusedAndAKeyKeepsItsFirstProgram) {
   EXPECT_EQ(texts[1].font, texts[0].font);
   EXPECT_NE(texts[2].font, texts[0].font);
   EXPECT_NE(texts[2].font.find("Mono"), std::string::npos) << texts[2].font;
+  // A program the engine cannot load is reported, and nothing is added.
+  std::vector<uint8_t> broken(64, 0);
+  broken[1] = 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AddTextObjectWithData(d->page, "x", 72, 620, 12, -1, "KeyBroken", broken.data(),
+                                  static_cast<int32_t>(broken.size()), 0, 0, 0, 255),
+            -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind(
+                "LoadCustomFont: Failed for 'KeyBroken' type=2 size=64 err=", 0),
+            0u);
+  EXPECT_EQ(Texts(d->page).size(), 3u);
   // Refusals before the lock: null page, text or bytes, no bytes.
   EXPECT_EQ(AddTextObjectWithData(nullptr, "x", 0, 0, 12, -1, "K", sans.data(), 10, 0, 0, 0, 255),
             -1);
-  EXPECT_EQ(AddTextObjectWithData(d->page, nullptr, 0, 0, 12, -1, "K", sans.data(), 10, 0, 0, 0,
-                                  255),
-            -1);
+  EXPECT_EQ(
+      AddTextObjectWithData(d->page, nullptr, 0, 0, 12, -1, "K", sans.data(), 10, 0, 0, 0, 255),
+      -1);
   EXPECT_EQ(AddTextObjectWithData(d->page, "x", 0, 0, 12, -1, "K", sans.data(), 0, 0, 0, 0, 255),
             -1);
   EXPECT_EQ(AddTextObject(d->page, nullptr, 0, 0, 12, -1, nullptr, 0, 0, 0, 0, 255), -1);
@@ -382,8 +393,7 @@ TEST(TextModification, SplitPartsDrawAndReadLikeTheOriginal) {
   } cases[] = {
       {"plain", 0, nullptr},
       {"spaced", 1.5f, nullptr},
-      {"file spacing", 0,
-       "BT /F1 20 Tf 2 Tw 0.7 Tc 110 Tz 72 500 Td (alpha beta gamma) Tj ET\n"},
+      {"file spacing", 0, "BT /F1 20 Tf 2 Tw 0.7 Tc 110 Tz 72 500 Td (alpha beta gamma) Tj ET\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,8 +405,8 @@ TEST(TextModification, SplitPartsDrawAndReadLikeTheOriginal) {
       ASSERT_EQ(Texts(d->page).size(), 2u);
     } else {
       d = Doc::Blank();
-      ASSERT_EQ(AddTextObject(d->page, "alpha beta gamma", 72.3, 500.6, 20, -1, "Times-Roman", 0,
-                              0, 0, 0, 255),
+      ASSERT_EQ(AddTextObject(d->page, "alpha beta gamma", 72.3, 500.6, 20, -1, "Times-Roman", 0, 0,
+                              0, 0, 255),
                 0);
       if (c.spacing != 0) {
         ASSERT_EQ(VorlanSetCharSpacing(d->page, 0, c.spacing), 1);
@@ -405,8 +415,7 @@ TEST(TextModification, SplitPartsDrawAndReadLikeTheOriginal) {
     const int position = c.raw ? 1 : 0;
     const std::vector<uint8_t> before = Render(d->page);
     int32_t first = -7, second = -7;
-    ASSERT_EQ(Vorlan_TextObjSplitAt(d->page, TopLevelId(d->page, position), 6, &first, &second),
-              1);
+    ASSERT_EQ(Vorlan_TextObjSplitAt(d->page, TopLevelId(d->page, position), 6, &first, &second), 1);
     EXPECT_EQ(first, TopLevelId(d->page, position));
     EXPECT_EQ(second, TopLevelId(d->page, position + 1));
     const std::vector<TextRecord> texts = Texts(d->page);
@@ -428,7 +437,8 @@ TEST(TextModification, SplitPartsDrawAndReadLikeTheOriginal) {
   ASSERT_EQ(AddTextObject(d->page, "ab", 72, 500, 20, -1, nullptr, 0, 0, 0, 0, 255), 0);
   const int32_t id = TopLevelId(d->page, 0);
   int32_t first = 5;
-  for (int glyph : {-1, 0, 2}) EXPECT_EQ(Vorlan_TextObjSplitAt(d->page, id, glyph, &first, nullptr), 0);
+  for (int glyph : {-1, 0, 2})
+    EXPECT_EQ(Vorlan_TextObjSplitAt(d->page, id, glyph, &first, nullptr), 0);
   EXPECT_EQ(Vorlan_TextObjSplitAt(d->page, id + 1000, 1, nullptr, nullptr), 0);
   EXPECT_EQ(Texts(d->page).size(), 1u);
 }
@@ -466,12 +476,10 @@ TEST(TextModification, ReplaceTextKeepsFontSizePlacementAndColour) {
   EXPECT_NEAR(after.size, before.size, 1e-6);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(after.m[i], before.m[i], 1e-6) << i;
   EXPECT_EQ(after.color[2], 200);
-  EXPECT_EQ(Vorlan_TextObjReplaceText(d->page, id, reinterpret_cast<const uint16_t*>(text.data()),
-                                      0),
-            0);
-  EXPECT_EQ(Vorlan_TextObjReplaceText(d->page, -1, reinterpret_cast<const uint16_t*>(text.data()),
-                                      1),
-            0);
+  EXPECT_EQ(
+      Vorlan_TextObjReplaceText(d->page, id, reinterpret_cast<const uint16_t*>(text.data()), 0), 0);
+  EXPECT_EQ(
+      Vorlan_TextObjReplaceText(d->page, -1, reinterpret_cast<const uint16_t*>(text.data()), 1), 0);
 }
 
 TEST(TextModification, ClosedPagesAreRefused) {

@@ -83,10 +83,14 @@ TEST(FontKind, SignaturesThenKeyExtensions) {
     std::string head, key;
     int kind;
   } cases[] = {
-      {std::string("\0\1\0\0", 4), "x", kFontTrueType}, {"OTTO", "x", kFontTrueType},
-      {"true", "x", kFontTrueType},   {"ttcf", "x", kFontTrueType},
-      {"%!PS", "Font.TTF", kFontTrueType}, {"%!PS", "a.otf.bak", kFontTrueType},
-      {"%!PS", "Font.pfb", kFontType1}, {"", "Font.ttf", kFontTrueType},
+      {std::string("\0\1\0\0", 4), "x", kFontTrueType},
+      {"OTTO", "x", kFontTrueType},
+      {"true", "x", kFontTrueType},
+      {"ttcf", "x", kFontTrueType},
+      {"%!PS", "Font.TTF", kFontTrueType},
+      {"%!PS", "a.otf.bak", kFontTrueType},
+      {"%!PS", "Font.pfb", kFontType1},
+      {"", "Font.ttf", kFontTrueType},
       {"abc", "Font", kFontType1},
   };
   for (const Case& c : cases) {
@@ -113,8 +117,8 @@ TEST(FontKind, ScriptClassOfKeys) {
                               "MyHEBREWfont", "Kufi", "NotoSerifThai"}) {
     EXPECT_TRUE(IsComplexScriptKey(complex)) << complex;
   }
-  for (const char* simple : {"NotoSansCJK-Regular", "NotoSerifJP", "NotoSansTC", "Arial",
-                             "DejaVuSans.ttf", ""}) {
+  for (const char* simple :
+       {"NotoSansCJK-Regular", "NotoSerifJP", "NotoSansTC", "Arial", "DejaVuSans.ttf", ""}) {
     EXPECT_FALSE(IsComplexScriptKey(simple)) << simple;
   }
 }
@@ -178,8 +182,10 @@ TEST(FontCmap, RealFontsAgreeWithAnIndependentReader) {
     std::u16string text;
   } cases[] = {
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", u"Hello, w\u00f6rld \u20ac"},
-      {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", u"\u0645\u0631\u062d\u0628\u0627"},
-      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", u"\u0928\u092e\u0938\u094d\u0924\u0947"},
+      {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+       u"\u0645\u0631\u062d\u0628\u0627"},
+      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+       u"\u0928\u092e\u0938\u094d\u0924\u0947"},
   };
   for (const Case& c : cases) {
     const std::string bytes = testing::ReadFileBytes(c.path);

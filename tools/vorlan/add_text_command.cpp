@@ -80,13 +80,13 @@ int RunAddText(int argc, char** argv) {
   auto font = args.options.find("--font");
   if (font != args.options.end() && ReadFile(font->second, &program) && !program.empty()) {
     // A file: its path is the font's key.
-    added = AddTextObjectWithData(p, text.c_str(), x, y, size, -1, font->second.c_str(),
-                                  program.data(), static_cast<int32_t>(program.size()), 0, 0, 0,
-                                  255);
+    added =
+        AddTextObjectWithData(p, text.c_str(), x, y, size, -1, font->second.c_str(), program.data(),
+                              static_cast<int32_t>(program.size()), 0, 0, 0, 255);
   } else {
-    added = AddTextObject(p, text.c_str(), x, y, size, -1,
-                          font != args.options.end() ? font->second.c_str() : nullptr, 0, 0, 0,
-                          0, 255);
+    added =
+        AddTextObject(p, text.c_str(), x, y, size, -1,
+                      font != args.options.end() ? font->second.c_str() : nullptr, 0, 0, 0, 0, 255);
   }
   ClosePage(p);
   if (added < 0) {
