@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pdf_builder.h"
@@ -25,6 +26,13 @@ constexpr char kDejaVuMono[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.
 constexpr char kNaskh[] = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
 constexpr char kDevanagari[] = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
 constexpr char kCjk[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// Font files come from Debian packages; a build that cannot read the host's
+// files (Windows under Wine) skips the tests that need them.
+#define REQUIRE_FONT_BYTES(bytes, path)                                     \
+  do {                                                                      \
+    if ((bytes).empty()) GTEST_SKIP() << (path) << " is not readable here"; \
+  } while (0)
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);
@@ -243,8 +251,8 @@ TEST(TextCreationFonts, NamesResolveToStandardFontsAndFallbacks) {
 
 TEST(TextCreationFonts, WoffIsRefusedAndAKeyKeepsItsFirstProgram) {
   const std::vector<uint8_t> sans = FileBytes(kDejaVu), mono = FileBytes(kDejaVuMono);
-  ASSERT_FALSE(sans.empty());
-  ASSERT_FALSE(mono.empty());
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  REQUIRE_FONT_BYTES(mono, kDejaVuMono);
   auto d = Doc::Blank();
   std::vector<uint8_t> woff2 = {'w', 'O', 'F', '2', 0, 1, 0, 0, 0, 0, 0, 0};
   ::testing::internal::CaptureStderr();
@@ -295,6 +303,7 @@ TEST(TextCreationFonts, WoffIsRefusedAndAKeyKeepsItsFirstProgram) {
 
 TEST(TextCreationPlacement, RotatedPagesTurnTheTwoExportsOppositeWays) {
   const std::vector<uint8_t> sans = FileBytes(kDejaVu);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
   auto d = Doc::Blank(90);
   ASSERT_EQ(AddTextObject(d->page, "A", 100, 200, 12, -1, "Helvetica", 0, 0, 0, 0, 255), 0);
   ASSERT_EQ(AddTextObjectWithData(d->page, "B", 300, 400, 12, -1, "RotKey", sans.data(),
@@ -501,6 +510,35 @@ TEST(TextModification, ClosedPagesAreRefused) {
             std::string("AddTextObject: STALE HANDLE detected (page ") + buf +
                 " already closed)\nUpdateTextObject: STALE HANDLE detected (page " + buf +
                 " already closed)\n");
+}
+
+TEST(TextCreationThreads, DocumentsOnManyThreadsShareOneFontKey) {
+  const std::vector<uint8_t> sans = FileBytes(kDejaVu);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  constexpr int kThreads = 4, kRounds = 6;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        // Each round opens and closes its own document, so the process-wide
+        // font data is emptied and filled again while others use it.
+        auto d = Doc::Blank();
+        const std::string text = "thread " + std::to_string(t);
+        const int index =
+            AddTextObjectWithData(d->page, text.c_str(), 72, 700, 12, -1, "SharedThreadKey",
+                                  sans.data(), static_cast<int32_t>(sans.size()), 0, 0, 0, 255);
+        const int second = AddTextObject(d->page, "more", 72, 680, 12, 0, nullptr, 0, 0, 0, 0, 255);
+        const std::vector<TextRecord> texts = Texts(d->page);
+        if (index != 0 || second != 1 || texts.size() != 2 || texts[0].text != text ||
+            texts[1].font != texts[0].font) {
+          ++failures[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << t;
 }
 
 TEST(TextCreationTool, AddTextWritesTheTextIntoTheSavedFile) {
