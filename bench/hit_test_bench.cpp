@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "latency_counters.h"
 #include "support/pdf_builder.h"
 #include "vorlan.h"
 
@@ -53,10 +54,6 @@ struct DenseFixture {
 DenseFixture& Shared() {
   static DenseFixture f;
   return f;
-}
-
-double Percentile(const std::vector<double>& sorted, int p) {
-  return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)];
 }
 
 void HitTestLatency(benchmark::State& state, int renderers) {
@@ -104,17 +101,9 @@ void HitTestLatency(benchmark::State& state, int renderers) {
   }
   stop.store(true);
   for (auto& t : threads) t.join();
-  std::sort(waits.begin(), waits.end());
   state.counters["chars"] = f.chars;
   state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(waits.size());
-  state.counters["p50_us"] = waits[waits.size() / 2];
-  state.counters["p99_us"] = Percentile(waits, 99);
-  state.counters["max_us"] = waits.back();
-  if (!renderTimes.empty()) {
-    std::sort(renderTimes.begin(), renderTimes.end());
-    state.counters["render_p50_us"] = renderTimes[renderTimes.size() / 2];
-    state.counters["render_p99_us"] = Percentile(renderTimes, 99);
-  }
+  vorlan::bench::ReportLatencies(state, waits, renderTimes);
 }
 
 void BM_HitTest_Idle(benchmark::State& s) { HitTestLatency(s, 0); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "latency_counters.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "vorlan.h"
@@ -63,11 +64,6 @@ void RenderOnce(Load load, std::vector<uint8_t>& px) {
   }
 }
 
-// The `p`th percentile of sorted values.
-double Percentile(const std::vector<double>& sorted, int p) {
-  return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)];
-}
-
 void WaitUnderLoad(benchmark::State& state, Load load, Call call) {
   LaneFixture& f = Shared();
   std::atomic<bool> stop{false};
@@ -103,15 +99,7 @@ void WaitUnderLoad(benchmark::State& state, Load load, Call call) {
   }
   stop.store(true);
   if (renderer.joinable()) renderer.join();
-  std::sort(waits.begin(), waits.end());
-  state.counters["p50_us"] = waits[waits.size() / 2];
-  state.counters["p99_us"] = Percentile(waits, 99);
-  state.counters["max_us"] = waits.back();
-  if (!renderTimes.empty()) {
-    std::sort(renderTimes.begin(), renderTimes.end());
-    state.counters["render_p50_us"] = renderTimes[renderTimes.size() / 2];
-    state.counters["render_p99_us"] = Percentile(renderTimes, 99);
-  }
+  vorlan::bench::ReportLatencies(state, waits, renderTimes);
 }
 
 void BM_Lanes_PriorityIdle(benchmark::State& s) {

@@ -98,14 +98,15 @@ std::vector<TextRun> FallbackAnnotationRuns(FPDF_ANNOTATION annot, const FS_RECT
       run.family = font.family;
       run.flags = font.flags;
       run.size = size;
-      run.x0 = x0 + kInset;
-      run.x1 =
-          std::min(x1, run.x0 + kAverageAdvance * size * static_cast<double>(CodePoints(line)));
-      run.x1 = std::max(run.x1, run.x0 + size);
-      run.y0 = baseline - 0.2 * size;
-      run.y1 = baseline + 0.8 * size;
+      run.box.x0 = x0 + kInset;
+      run.box.x1 =
+          std::min(x1, run.box.x0 + kAverageAdvance * size * static_cast<double>(CodePoints(line)));
+      run.box.x1 = std::max(run.box.x1, run.box.x0 + size);
+      run.box.y0 = baseline - 0.2 * size;
+      run.box.y1 = baseline + 0.8 * size;
       run.baseline = baseline;
-      run.width = run.x1 - run.x0;
+      run.originX = run.box.x0;
+      run.width = run.box.Width();
       runs.push_back(std::move(run));
     }
     baseline -= kLinePitch * size;

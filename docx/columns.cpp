@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "docx/baseline_lines.h"
 #include "docx/layout.h"
 
 namespace vorlan::docx {
@@ -56,17 +57,17 @@ Stretch PageSpan(const PageContent& page, const std::vector<int>& free) {
   bool any = false;
   for (int i : free) {
     const TextRun& run = page.runs[i];
-    if (!std::isfinite(run.x0) || !std::isfinite(run.x1)) continue;
-    s.x0 = any ? std::min(s.x0, run.x0) : run.x0;
-    s.x1 = any ? std::max(s.x1, run.x1) : run.x1;
+    if (!std::isfinite(run.box.x0) || !std::isfinite(run.box.x1)) continue;
+    s.x0 = any ? std::min(s.x0, run.box.x0) : run.box.x0;
+    s.x1 = any ? std::max(s.x1, run.box.x1) : run.box.x1;
     any = true;
   }
   return s;
 }
 
 Stretch Extent(const TextRun& run, const Stretch& page) {
-  const double a = Clip(std::min(run.x0, run.x1), page.x0, page.x1);
-  const double b = Clip(std::max(run.x0, run.x1), page.x0, page.x1);
+  const double a = Clip(std::min(run.box.x0, run.box.x1), page.x0, page.x1);
+  const double b = Clip(std::max(run.box.x0, run.box.x1), page.x0, page.x1);
   return {a, b};
 }
 
@@ -86,20 +87,11 @@ std::vector<Stretch> Join(std::vector<Stretch> s, double bridge) {
 }
 
 std::vector<Row> GroupRows(const PageContent& page, std::vector<int> free, const Stretch& span) {
-  SortBy(
-      free, [&](int i) { return page.runs[i].baseline; }, /*descending=*/true);
   std::vector<Row> rows;
-  double smallest = 0;
-  for (int i : free) {
-    const TextRun& run = page.runs[i];
-    if (!rows.empty() && std::min(4.0, 0.5 * std::min(run.size, smallest)) >=
-                             std::fabs(run.baseline - rows.back().baseline)) {
-      rows.back().runs.push_back(i);
-      smallest = std::min(smallest, run.size);
-      continue;
-    }
-    rows.push_back({run.baseline, {i}, {}});
-    smallest = run.size;
+  for (BaselineLine<int>& line : GroupByBaseline(
+           std::move(free), [&](int i) -> const TextRun& { return page.runs[i]; },
+           kColumnRowRule)) {
+    rows.push_back({line.baseline, std::move(line.items), {}});
   }
   for (Row& row : rows) {
     std::vector<Stretch> s;
@@ -219,8 +211,8 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
     for (int i : rows[r].runs) {
       const TextRun& run = page.runs[i];
       const Stretch x = Extent(run, span);
-      const double y0 = std::isfinite(run.y0) ? run.y0 : 0;
-      const double y1 = std::isfinite(run.y1) ? run.y1 : y0;
+      const double y0 = std::isfinite(run.box.y0) ? run.box.y0 : 0;
+      const double y1 = std::isfinite(run.box.y1) ? run.box.y1 : y0;
       area.x0 = any ? std::min(area.x0, x.x0) : x.x0;
       area.x1 = any ? std::max(area.x1, x.x1) : x.x1;
       area.y0 = any ? std::min(area.y0, std::min(y0, y1)) : std::min(y0, y1);
@@ -247,8 +239,8 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
         const double cx = (x.x0 + x.x1) / 2;
         const bool last = c + 2 == edges.size();
         if (!(cx >= a - 0.5 && (cx < b || (last && cx <= b + 0.5)))) continue;
-        low = slice.runs.empty() ? run.y0 : std::min(low, run.y0);
-        high = slice.runs.empty() ? run.y1 : std::max(high, run.y1);
+        low = slice.runs.empty() ? run.box.y0 : std::min(low, run.box.y0);
+        high = slice.runs.empty() ? run.box.y1 : std::max(high, run.box.y1);
         // The column spans its own text, not half the gutters beside it.
         left = slice.runs.empty() ? x.x0 : std::min(left, x.x0);
         right = slice.runs.empty() ? x.x1 : std::max(right, x.x1);
@@ -256,14 +248,12 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
       }
     }
     if (slice.runs.empty()) continue;
-    slice.x0 = left;
-    slice.x1 = right;
+    slice.box.x0 = left;
+    slice.box.x1 = right;
     if (out->size() > firstOfBand && height > 0 && kSideNoteHeight * height > high - low) {
       Column& last = out->back();  // a side note: folded into its left neighbour
       last.runs.insert(last.runs.end(), slice.runs.begin(), slice.runs.end());
-      Box box = BoxOf(last);
-      box.Add(BoxOf(slice));
-      SetBox(&last, box);
+      last.box.Add(slice.box);
     } else {
       out->push_back(std::move(slice));
     }
@@ -321,11 +311,11 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
   // A picture across the gutters (a spanning figure) also ends a band.
   std::vector<bool> cutAfter(rows.size(), false);
   for (const ImageItem& image : page.images) {
-    const Row box{0, {}, {{std::max(image.x0, span.x0), std::min(image.x1, span.x1)}}};
+    const Row box{0, {}, {{std::max(image.box.x0, span.x0), std::min(image.box.x1, span.x1)}}};
     bool across = false;
     for (const Gutter& g : candidates) across = across || Crosses(box, g, 0);
     if (!across) continue;
-    const double cy = (image.y0 + image.y1) / 2;
+    const double cy = image.box.CenterY();
     for (size_t r = 0; r + 1 < rows.size(); ++r) {
       if (rows[r].baseline > cy && cy > rows[r + 1].baseline) cutAfter[r] = true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/engine_handles.h"
 #include "core/engine_string.h"
@@ -32,7 +33,7 @@ constexpr int kFontFlagSmallCap = 0x20000;
 constexpr int kFontFlagForceBold = 0x40000;
 
 struct ObjectGeometry {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   double baseline = 0;
   double a = 1, b = 0;  // matrix scale terms, for the effective font size
   double e = 0;         // the matrix's horizontal translation
@@ -46,14 +47,16 @@ ObjectGeometry PlacedObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
   if (!FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top)) return geometry;
   const Box box = PageBox(toPage, std::min(left, right), std::min(bottom, top),
                           std::max(left, right), std::max(bottom, top));
-  SetBox(&geometry, box);
+  geometry.box = box;
   geometry.baseline = box.y0;
+  geometry.e = box.x0;
   FS_MATRIX m;
   if (FPDFPageObj_GetMatrix(object, &m)) {
     const Matrix placed = Matrix::Product({m.a, m.b, m.c, m.d, m.e, m.f}, toPage);
     geometry.baseline = placed.f;
     geometry.a = placed.a;
     geometry.b = placed.b;
+    geometry.e = placed.e;
   } else {
     // No matrix of its own: the form's scale still sizes its text.
     geometry.a = toPage.a;
@@ -67,29 +70,29 @@ ObjectGeometry PlacedObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
 // an object inside a form, `toPage` takes the form's space to the page.
 ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
   if (!IsIdentity(toPage)) return PlacedObjectBox(object, toPage);
-  ObjectGeometry box;
+  ObjectGeometry geometry;
   FS_MATRIX m;
   const bool hasMatrix = FPDFPageObj_GetMatrix(object, &m);
   float left = 0, bottom = 0, right = 0, top = 0;
-  if (!FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top)) return box;
+  if (!FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top)) return geometry;
   if (hasMatrix) {
-    box.x0 = std::min(left, right);
-    box.x1 = std::max(left, right);
-    box.y0 = std::min(bottom, top);
-    box.y1 = std::max(bottom, top);
-    box.baseline = m.f;
-    box.a = m.a;
-    box.b = m.b;
-    box.e = m.e;
+    geometry.box.x0 = std::min(left, right);
+    geometry.box.x1 = std::max(left, right);
+    geometry.box.y0 = std::min(bottom, top);
+    geometry.box.y1 = std::max(bottom, top);
+    geometry.baseline = m.f;
+    geometry.a = m.a;
+    geometry.b = m.b;
+    geometry.e = m.e;
   } else {
-    box.x0 = left;
-    box.y0 = bottom;
-    box.x1 = right;
-    box.y1 = top;
-    box.baseline = bottom;
-    box.e = left;
+    geometry.box.x0 = left;
+    geometry.box.y0 = bottom;
+    geometry.box.x1 = right;
+    geometry.box.y1 = top;
+    geometry.baseline = bottom;
+    geometry.e = left;
   }
-  return box;
+  return geometry;
 }
 
 // The object's text as the text page gives it (FPDFTextObj_GetText with the
@@ -138,22 +141,19 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
       if (flags & kFontFlagSmallCap) run->flags |= kSmallCaps;
     }
   }
-  const ObjectGeometry box = ObjectBox(object, toPage);
+  const ObjectGeometry geometry = ObjectBox(object, toPage);
   float fontSize = 0;
   FPDFTextObj_GetFontSize(object, &fontSize);
-  run->size = fontSize * std::sqrt(box.a * box.a + box.b * box.b);
-  run->x0 = box.x0;
-  run->y0 = box.y0;
-  run->x1 = box.x1;
-  run->y1 = box.y1;
-  run->baseline = box.baseline;
-  run->originX = box.e;
-  const double scale = std::hypot(box.a, box.b);
+  run->size = fontSize * std::sqrt(geometry.a * geometry.a + geometry.b * geometry.b);
+  run->box = geometry.box;
+  run->baseline = geometry.baseline;
+  run->originX = geometry.e;
+  const double scale = std::hypot(geometry.a, geometry.b);
   if (scale > 0) {
-    run->dirX = box.a / scale;
-    run->dirY = box.b / scale;
+    run->dirX = geometry.a / scale;
+    run->dirY = geometry.b / scale;
   }
-  run->width = box.x1 - box.x0;
+  run->width = geometry.box.Width();
   unsigned int r = 0, g = 0, b = 0, a = 0;
   if (FPDFPageObj_GetFillColor(object, &r, &g, &b, &a)) {
     run->r = static_cast<uint8_t>(r);
@@ -164,13 +164,10 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
 }
 
 void ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
-  const ObjectGeometry box = ObjectBox(object, toPage);
-  if (!(box.x0 < box.x1 && box.y0 < box.y1)) return;
+  const ObjectGeometry geometry = ObjectBox(object, toPage);
+  if (geometry.box.Empty()) return;
   PathBox path;
-  path.x0 = box.x0;
-  path.y0 = box.y0;
-  path.x1 = box.x1;
-  path.y1 = box.y1;
+  path.box = geometry.box;
   unsigned int r, g, b, a;
   if (FPDFPageObj_GetStrokeColor(object, &r, &g, &b, &a) && a > 0) {
     path.hasStroke = true;
@@ -225,7 +222,7 @@ Box PageArea(FPDF_PAGE page, double width, double height) {
 void CollectPicture(FPDF_PAGEOBJECT object, int index, const Box& pageArea,
                     std::vector<PendingPicture>* pictures, const Matrix& toPage) {
   const ObjectGeometry g = ObjectBox(object, toPage);
-  PendingPicture picture{object, index, {g.x0, g.y0, g.x1, g.y1}, {}, toPage};
+  PendingPicture picture{object, index, g.box, {}, toPage};
   if (picture.box.Empty()) return;
   picture.visible = Intersection(picture.box, pageArea);
   if (const std::optional<Box> clip = ClipPageBox(object, toPage)) {
@@ -240,7 +237,7 @@ void CollectPicture(FPDF_PAGEOBJECT object, int index, const Box& pageArea,
 ImageItem ItemOf(int objectIndex, const Box& box, const PictureStore::Picture& picture) {
   ImageItem item;
   item.objectIndex = objectIndex;
-  SetBox(&item, box);
+  item.box = box;
   if (!picture.png.empty()) {
     item.png = picture.png;
     item.format = "png";
@@ -436,6 +433,53 @@ void CollectAnnotationText(FPDF_PAGE page, PageContent* out) {
   }
 }
 
+// A link annotation of the page with its rectangle, normalised.
+struct PageLink {
+  FPDF_LINK link = nullptr;
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// The page's link annotations in the order hit-testing sees them, read once.
+std::vector<PageLink> PageLinks(FPDF_PAGE page) {
+  std::vector<PageLink> links;
+  int position = 0;
+  FPDF_LINK link = nullptr;
+  while (FPDFLink_Enumerate(page, &position, &link)) {
+    FS_RECTF r{};
+    if (!link || !FPDFLink_GetAnnotRect(link, &r)) continue;
+    links.push_back({link, std::min(r.left, r.right), std::min(r.bottom, r.top),
+                     std::max(r.left, r.right), std::max(r.bottom, r.top)});
+  }
+  return links;
+}
+
+// The link hit-testing finds at (x, y): the last one listed whose rectangle
+// holds the point, compared in single precision as the engine does.
+FPDF_LINK LinkAt(const std::vector<PageLink>& links, float x, float y) {
+  for (size_t i = links.size(); i > 0; --i) {
+    const PageLink& l = links[i - 1];
+    if (x <= l.right && x >= l.left && y <= l.top && y >= l.bottom) return l.link;
+  }
+  return nullptr;
+}
+
+// The named destination the link (with no action) or its action names;
+// nothing for an explicit destination.
+std::optional<std::string> DestNameOf(FPDF_LINK link, FPDF_ACTION action) {
+  auto read = [&](auto getter) -> std::optional<std::string> {
+    const unsigned long length = getter(nullptr, 0);
+    if (length == 0) return std::nullopt;
+    std::string name(length, '\0');
+    if (getter(name.data(), length) != length) return std::nullopt;
+    name.pop_back();  // the terminating NUL
+    return name;
+  };
+  if (action) {
+    return read([&](void* b, unsigned long n) { return FPDFAction_GetDestName(action, b, n); });
+  }
+  return read([&](void* b, unsigned long n) { return FPDFLink_GetDestName(link, b, n); });
+}
+
 }  // namespace
 
 bool IsBlankText(const std::string& text) {
@@ -450,7 +494,7 @@ bool ContainsRightToLeft(const std::string& text) {
 }
 
 void ClassifyRule(PathBox* box) {
-  double w = box->x1 - box->x0, h = box->y1 - box->y0;
+  double w = box->box.x1 - box->box.x0, h = box->box.y1 - box->box.y0;
   const double sw = box->strokeWidth;
   if (sw > 0) {
     if (w < 2 * sw) w = sw;
@@ -484,9 +528,11 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
   return true;
 }
 
-void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
+void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, LinkTargets* targets) {
   if (!document || !page || !out) return;
   const int count = FPDFPage_GetAnnotCount(page);
+  if (count <= 0) return;
+  const std::vector<PageLink> links = PageLinks(page);
   for (int i = 0; i < count; ++i) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
     if (!annot) continue;
@@ -496,12 +542,11 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
       continue;
     }
     LinkItem item;
-    item.x0 = rect.left;
-    item.y0 = rect.bottom;
-    item.x1 = rect.right;
-    item.y1 = rect.top;
-    FPDF_LINK link =
-        FPDFLink_GetLinkAtPoint(page, (rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2);
+    item.box.x0 = rect.left;
+    item.box.y0 = rect.bottom;
+    item.box.x1 = rect.right;
+    item.box.y1 = rect.top;
+    FPDF_LINK link = LinkAt(links, (rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2);
     if (!link) continue;
     FPDF_ACTION action = FPDFLink_GetAction(link);
     if (action && FPDFAction_GetURIPath(document, action, nullptr, 0) > 0) {
@@ -509,9 +554,16 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out) {
         return FPDFAction_GetURIPath(document, action, buffer, length);
       });
     } else {
-      FPDF_DEST dest =
-          action ? FPDFAction_GetDest(document, action) : FPDFLink_GetDest(document, link);
-      if (dest) item.destPage = FPDFDest_GetDestPageIndex(document, dest);
+      auto resolve = [&] {
+        FPDF_DEST dest =
+            action ? FPDFAction_GetDest(document, action) : FPDFLink_GetDest(document, link);
+        return dest ? FPDFDest_GetDestPageIndex(document, dest) : -1;
+      };
+      const std::optional<std::string> name = targets ? DestNameOf(link, action) : std::nullopt;
+      item.destPage =
+          name ? targets->PageOf(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L,
+                                 *name, resolve)
+               : resolve();
     }
     if (!item.uri.empty() || item.destPage >= 0) out->links.push_back(std::move(item));
   }
@@ -523,7 +575,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
 }
 
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out,
-                        PictureStore* pictures) {
+                        PictureStore* pictures, LinkTargets* targets) {
   if (!page || !out || !pictures) return false;
   out->pageIndex = pageIndex;
   out->width = FPDF_GetPageWidth(page);
@@ -554,7 +606,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
     AddDrawing(document, page, drawing, pictures, out);
   }
   for (TextRun& run : out->runs) run.rtl = ContainsRightToLeft(run.text);
-  CollectLinks(document, page, out);
+  CollectLinks(document, page, out, targets);
   return true;
 }
 

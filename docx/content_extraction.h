@@ -5,7 +5,9 @@
 #define VORLAN_DOCX_CONTENT_EXTRACTION_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docx/page_content.h"
@@ -14,13 +16,35 @@
 
 namespace vorlan::docx {
 
+// The pages of a document's named destinations, each name looked up once:
+// a document whose links name their targets (a table of contents, cross
+// references) would otherwise search its name tree once per link.
+class LinkTargets {
+ public:
+  // The page index the destination `name` gives, for a link (`actionType`
+  // -1) or an action of that type; `resolve` looks it up the first time.
+  template <typename Resolve>
+  int PageOf(long actionType, const std::string& name, Resolve&& resolve) {
+    const auto key = std::make_pair(actionType, name);
+    const auto it = pages_.find(key);
+    if (it != pages_.end()) return it->second;
+    const int page = resolve();
+    pages_.emplace(key, page);
+    return page;
+  }
+
+ private:
+  std::map<std::pair<long, std::string>, int> pages_;
+};
+
 // Fills `out` (clearing what it held) from the page; false only when the
 // page handle or the record is missing. The page's pictures come from (and
-// go into) `pictures`, which serves every page of one conversion; the first
-// form uses a store of its own.
+// go into) `pictures`, which serves every page of one conversion, and its
+// links' named destinations from `targets` when given; the first form uses
+// a store of its own.
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out);
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out,
-                        PictureStore* pictures);
+                        PictureStore* pictures, LinkTargets* targets = nullptr);
 
 // The image object as drawn, at its own resolution (its pixels, in the
 // orientation it is drawn in), as a PNG of at most 2000 pixels on its
@@ -34,7 +58,11 @@ bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT ima
 void CappedImageSize(int width, int height, int* outWidth, int* outHeight);
 
 // Appends the page's link annotations that lead somewhere (a URI or a page).
-void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out);
+// Each annotation's link is the one hit-testing finds at its centre (the
+// topmost link there). Named destinations are resolved through `targets`
+// when given.
+void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out,
+                  LinkTargets* targets = nullptr);
 
 // Whether text is only tabs, line feeds, carriage returns and spaces (a
 // no-break space is text).

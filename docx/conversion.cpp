@@ -25,10 +25,11 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   std::vector<std::vector<TableModel>> tables(static_cast<size_t>(count));
   PictureStore pictures;  // each distinct picture of the document once
   TurnedPictures turnedPictures;
+  LinkTargets linkTargets;  // each named destination looked up once
   for (int i = 0; i < count; ++i) {
     // One engine page at a time, closed before the next is loaded.
     if (ScopedFPDFPage page{FPDF_LoadPage(document, i)}) {
-      ExtractPageContent(document, page.get(), i, &contents[i], &pictures);
+      ExtractPageContent(document, page.get(), i, &contents[i], &pictures, &linkTargets);
       turnedPictures.Turn(&contents[i], ShowUpright(&contents[i], ReadPageFrame(page.get())));
       DetectedTables detected = DetectTables(contents[i]);
       tables[i] = std::move(detected.tables);

@@ -13,7 +13,7 @@ double FirstSize(const Paragraph& p) {
   return p.lines[0].spans[0].size;
 }
 
-bool HasProperBox(const Paragraph& p) { return p.x0 < p.x1 && p.y0 < p.y1; }
+bool HasProperBox(const Paragraph& p) { return !p.box.Empty(); }
 
 // Removes a list marker of `n` bytes from the first span of the first line.
 void CutMarker(Paragraph& p, size_t n) {
@@ -34,8 +34,8 @@ bool IsCaption(const Paragraph& p, double k, double bodySize) {
 }
 
 bool ReadsBefore(const Block& a, const Block& b) {
-  if (std::fabs(a.y1 - b.y1) > 1) return a.y1 > b.y1;
-  return a.x0 < b.x0;
+  if (std::fabs(a.box.y1 - b.box.y1) > 1) return a.box.y1 > b.box.y1;
+  return a.box.x0 < b.box.x0;
 }
 
 }  // namespace
@@ -123,10 +123,10 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
     double left = 0, right = 0, top = 0, bottom = 0;
     for (const Paragraph& p : pageParagraphs(i)) {
       if (!HasProperBox(p)) continue;
-      left = boxed ? std::min(left, p.x0) : p.x0;
-      right = boxed ? std::max(right, p.x1) : p.x1;
-      top = boxed ? std::min(top, content.height - p.y1) : content.height - p.y1;
-      bottom = boxed ? std::min(bottom, p.y0) : p.y0;
+      left = boxed ? std::min(left, p.box.x0) : p.box.x0;
+      right = boxed ? std::max(right, p.box.x1) : p.box.x1;
+      top = boxed ? std::min(top, content.height - p.box.y1) : content.height - p.box.y1;
+      bottom = boxed ? std::min(bottom, p.box.y0) : p.box.y0;
       boxed = true;
     }
     if (boxed) {
@@ -180,7 +180,7 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
       }
       Block block;
       block.kind = BlockKind::kParagraph;
-      SetBox(&block, BoxOf(p));
+      block.box = p.box;
       block.paragraph = std::move(p);
       page.blocks.push_back(std::move(block));
     }
@@ -212,16 +212,17 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
   for (TableModel& table : tables) {
     Block block;
     block.kind = BlockKind::kTable;
-    SetBox(&block, BoxOf(table));
+    block.box = table.box;
     block.table = std::make_shared<TableModel>(std::move(table));
     placed.push_back(std::move(block));
   }
   for (const ImageItem& image : content.images) {
     if (image.png.empty()) continue;
-    const double cx = (image.x0 + image.x1) / 2, cy = (image.y0 + image.y1) / 2;
+    const double cx = image.box.CenterX(), cy = image.box.CenterY();
     bool inTable = false;
     for (const Block& b : placed) {
-      if (b.kind == BlockKind::kTable && cx >= b.x0 && cx <= b.x1 && cy >= b.y0 && cy <= b.y1) {
+      if (b.kind == BlockKind::kTable && cx >= b.box.x0 && cx <= b.box.x1 && cy >= b.box.y0 &&
+          cy <= b.box.y1) {
         inTable = true;
       }
     }
@@ -230,7 +231,7 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
     block.kind = BlockKind::kImage;
     block.image = image;
     block.pageIndex = content.pageIndex;
-    SetBox(&block, BoxOf(image));
+    block.box = image.box;
     placed.push_back(std::move(block));
   }
   PlaceInReadingOrder(page.blocks, std::move(placed));

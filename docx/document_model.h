@@ -32,7 +32,7 @@ struct Block {
   std::shared_ptr<TableModel> table;  // kTable
   ImageItem image;                    // kImage
   int32_t pageIndex = 0;              // kImage
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;                            // the paragraph's, table's or picture's
 };
 
 struct PageModel {

@@ -537,7 +537,7 @@ void DocxWriter::SeparateAdjacentTable() {
 
 void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   const ImageItem& image = block.image;
-  double w = block.x1 - block.x0, h = block.y1 - block.y0;
+  double w = block.box.Width(), h = block.box.Height();
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
   // Fitted into the section's text area, keeping its aspect: a word
   // processor squeezes a picture taller than the page into a sliver.
@@ -556,7 +556,7 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   const std::string cy = Int(std::max<long long>(1, Emu(h)));
   const std::string id = Int(NextId());
   BeginParagraph();
-  SetAlignment(PictureAlignment(block.x0, block.x1, left, right));
+  SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
   AppendRun(
       std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
                   "distR=\"0\" xmlns:wp=\"") +

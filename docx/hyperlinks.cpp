@@ -47,7 +47,7 @@ bool IsRightToLeft(uint32_t c) {
 bool Usable(const LinkItem& link) { return !link.uri.empty() || link.destPage >= 0; }
 
 bool Holds(const LinkItem& link, double x, double y) {
-  return x >= link.x0 && x <= link.x1 && y >= link.y0 && y <= link.y1;
+  return x >= link.box.x0 && x <= link.box.x1 && y >= link.box.y0 && y <= link.box.y1;
 }
 
 }  // namespace
@@ -74,15 +74,15 @@ std::string EncodeUri(const std::string& uri) {
 }
 
 std::vector<LinkedText> SplitAtLinks(const Span& span, const std::vector<LinkItem>& links) {
-  const double cy = (span.y0 + span.y1) / 2;
+  const double cy = span.box.CenterY();
   std::vector<const LinkItem*> over;
   for (const LinkItem& link : links) {
-    if (Usable(link) && cy >= link.y0 && cy <= link.y1) over.push_back(&link);
+    if (Usable(link) && cy >= link.box.y0 && cy <= link.box.y1) over.push_back(&link);
   }
   if (over.empty() || span.text.empty()) return {{span.text, nullptr}};
   // A span wholly inside one link is that link's.
   for (const LinkItem* link : over) {
-    if (span.x0 >= link->x0 && span.x1 <= link->x1) return {{span.text, link}};
+    if (span.box.x0 >= link->box.x0 && span.box.x1 <= link->box.x1) return {{span.text, link}};
   }
 
   // The characters' estimated places: their advances spread over the box,
@@ -107,10 +107,10 @@ std::vector<LinkedText> SplitAtLinks(const Span& span, const std::vector<LinkIte
     total += chars.back().advance;
     i += n;
   }
-  const double width = span.x1 - span.x0;
+  const double width = span.box.Width();
   auto placeOf = [&](double from, double to) {  // advance sums -> centre x
     const double mid = total > 0 ? (from + to) / 2 / total : 0.5;
-    return rtl ? span.x1 - mid * width : span.x0 + mid * width;
+    return rtl ? span.box.x1 - mid * width : span.box.x0 + mid * width;
   };
 
   // Each word's link, then the pieces: blanks go with the words around

@@ -11,37 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "docx/geometry.h"
+
 namespace vorlan::docx {
-
-struct Box {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Empty() const { return !(x0 < x1) || !(y0 < y1); }
-  // Union in which an empty box counts for nothing.
-  void Add(const Box& other) {
-    if (other.Empty()) return;
-    if (Empty()) {
-      *this = other;
-      return;
-    }
-    x0 = std::min(x0, other.x0);
-    y0 = std::min(y0, other.y0);
-    x1 = std::max(x1, other.x1);
-    y1 = std::max(y1, other.y1);
-  }
-};
-
-template <typename T>
-Box BoxOf(const T& t) {
-  return {t.x0, t.y0, t.x1, t.y1};
-}
-
-template <typename T>
-void SetBox(T* t, const Box& b) {
-  t->x0 = b.x0;
-  t->y0 = b.y0;
-  t->x1 = b.x1;
-  t->y1 = b.y1;
-}
 
 // A sort key that is a strict weak ordering for any double: NaN sorts first,
 // so data from a damaged file can never break the sort.
@@ -69,7 +41,7 @@ inline double Median(std::vector<double> values, double empty) {
 enum class Alignment : uint8_t { kLeft = 0, kCenter = 1, kRight = 2, kJustified = 3 };
 
 struct Column {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   std::vector<int> runs;  // indices into the page's runs, in page order
 };
 
@@ -79,12 +51,12 @@ struct Span {
   uint32_t flags = 0;
   double size = 0;
   uint8_t r = 0, g = 0, b = 0;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
 };
 
 struct Line {
   std::vector<Span> spans;  // in reading order
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;                  // union of the spans' boxes
   double baseline = 0;
   bool rtl = false;
   int32_t columnIndex = 0;
@@ -93,8 +65,8 @@ struct Line {
 
 struct Paragraph {
   std::vector<Line> lines;  // top to bottom
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  uint8_t kind = 0;  // ParagraphKind, decided for the whole document later
+  Box box;                  // union of the lines' boxes
+  uint8_t kind = 0;         // ParagraphKind, decided for the whole document later
   Alignment alignment = Alignment::kLeft;
   double leftIndent = 0;
   double firstLineIndent = 0;  // negative: hanging

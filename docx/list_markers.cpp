@@ -170,9 +170,9 @@ bool MarkerLineStartsItem(const Paragraph& current, const Line& g, const Line& e
   // indented item after body lines, or the next item of a hanging list. A
   // paragraph's second line says nothing: it may hang under the first
   // ("int f(int a,\n    * b)").
-  if (current.lines.size() >= 2 && std::fabs(e.x0 - g.x0) > 0.5 * size) return true;
-  const double width = column.x1 - column.x0;
-  if (width > 0 && column.x1 - g.x1 > 0.25 * width) return true;
+  if (current.lines.size() >= 2 && std::fabs(e.box.x0 - g.box.x0) > 0.5 * size) return true;
+  const double width = column.box.Width();
+  if (width > 0 && column.box.x1 - g.box.x1 > 0.25 * width) return true;
   if (current.lines.empty()) return false;
   const ListMarker first = ParseListMarker(LineText(current.lines[0], 24));
   if (first.length == 0 || first.lvlText != m.lvlText) return false;

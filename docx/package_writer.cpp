@@ -22,10 +22,24 @@ zip_fileinfo Stamp() {
   return info;
 }
 
+// Pictures are compressed files already: deflating them again costs time
+// and saves next to nothing, so they are stored as they are.
+bool IsCompressedMedia(const std::string& name) {
+  for (const char* suffix : {".png", ".jpg", ".jpeg"}) {
+    const std::string tail(suffix);
+    if (name.size() >= tail.size() &&
+        name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t size) {
   const zip_fileinfo info = Stamp();
-  if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          6) != ZIP_OK) {
+  const bool stored = IsCompressedMedia(name);
+  if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                          stored ? 0 : Z_DEFLATED, stored ? 0 : 6) != ZIP_OK) {
     return false;
   }
   bool ok = true;
@@ -41,17 +55,22 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
   const std::string numbering = writer.RenderNumberingXml();
-  const std::vector<std::pair<std::string, std::string>> parts = {
-      {"[Content_Types].xml", writer.RenderContentTypes()},
-      {"_rels/.rels", DocxWriter::PackageRels()},
-      {"word/document.xml", writer.RenderDocumentXml()},
-      {"word/styles.xml", DocxWriter::StylesXml()},
-      {"word/settings.xml", DocxWriter::SettingsXml()},
-      {"word/_rels/document.xml.rels", writer.RenderDocumentRels()},
+  // Each part is rendered when its entry is written: the document part can
+  // be large, and is never copied.
+  using Render = std::string (*)(DocxWriter&);
+  const std::pair<const char*, Render> parts[] = {
+      {"[Content_Types].xml", [](DocxWriter& w) { return w.RenderContentTypes(); }},
+      {"_rels/.rels", [](DocxWriter&) { return DocxWriter::PackageRels(); }},
+      {"word/document.xml", [](DocxWriter& w) { return w.RenderDocumentXml(); }},
+      {"word/styles.xml", [](DocxWriter&) { return DocxWriter::StylesXml(); }},
+      {"word/settings.xml", [](DocxWriter&) { return DocxWriter::SettingsXml(); }},
+      {"word/_rels/document.xml.rels", [](DocxWriter& w) { return w.RenderDocumentRels(); }},
   };
   bool ok = true;
-  for (const auto& [name, text] : parts) {
-    ok = ok && WriteEntry(zip, name, text.data(), text.size());
+  for (const auto& [name, render] : parts) {
+    if (!ok) break;
+    const std::string text = render(writer);
+    ok = WriteEntry(zip, name, text.data(), text.size());
   }
   if (ok && !numbering.empty()) {
     ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size());

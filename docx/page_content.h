@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "docx/geometry.h"
+
 namespace vorlan::docx {
 
 // StyleFlags bits, shared by the whole conversion.
@@ -30,7 +32,7 @@ struct TextRun {
   std::string family;    // fontName after NormalizeFontName
   uint32_t flags = 0;    // StyleFlag bits
   double size = 0;       // effective size in points
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   double baseline = 0;
   double width = 0;  // x1 - x0
   uint8_t r = 0, g = 0, b = 0;
@@ -42,7 +44,7 @@ struct TextRun {
 };
 
 struct PathBox {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x0 < x1, y0 < y1
+  Box box;  // x0 < x1, y0 < y1
   bool hasFill = false;
   bool hasStroke = false;
   double strokeWidth = 0;
@@ -87,7 +89,7 @@ struct PictureCrop {
 struct ImageItem {
   int32_t objectIndex = 0;
   // The part of the object's box that shows: on the page, inside its clip.
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   int32_t pixelWidth = 0, pixelHeight = 0;  // of the encoded picture; 0 when extraction failed
   SharedBytes png;                          // the whole picture; empty when extraction failed
   std::string format;                       // "png", or empty
@@ -98,7 +100,7 @@ struct ImageItem {
 };
 
 struct LinkItem {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   std::string uri;        // empty for internal links
   int32_t destPage = -1;  // zero-based, -1 when none
 };

@@ -44,8 +44,7 @@ struct Turn {
     *ox -= x0;
     *oy -= y0;
   }
-  template <typename T>
-  void BoxOf(T* t) const {
+  void TurnBox(Box* t) const {
     double ax, ay, bx, by;
     Point(t->x0, t->y0, &ax, &ay);
     Point(t->x1, t->y1, &bx, &by);
@@ -56,8 +55,7 @@ struct Turn {
   }
 };
 
-template <typename T>
-void Shift(T* t, double dx, double dy) {
+void Shift(Box* t, double dx, double dy) {
   t->x0 -= dx;
   t->x1 -= dx;
   t->y0 -= dy;
@@ -78,10 +76,10 @@ PageFrame ReadPageFrame(FPDF_PAGE page) {
   PageFrame frame;
   FS_RECTF r;
   if (FPDF_GetPageBoundingBox(page, &r)) {
-    frame.x0 = std::min(r.left, r.right);
-    frame.x1 = std::max(r.left, r.right);
-    frame.y0 = std::min(r.bottom, r.top);
-    frame.y1 = std::max(r.bottom, r.top);
+    frame.box.x0 = std::min(r.left, r.right);
+    frame.box.x1 = std::max(r.left, r.right);
+    frame.box.y0 = std::min(r.bottom, r.top);
+    frame.box.y1 = std::max(r.bottom, r.top);
   }
   const int rotation = FPDFPage_GetRotation(page);
   frame.quarterTurns = rotation >= 0 && rotation <= 3 ? rotation : 0;
@@ -107,13 +105,13 @@ int TextQuarterTurns(const std::vector<TextRun>& runs, int displayTurns) {
 }
 
 void TurnPageContent(PageContent* content, const PageFrame& frame, int quarterTurns) {
-  const double w = frame.x1 - frame.x0, h = frame.y1 - frame.y0;
+  const double w = frame.box.Width(), h = frame.box.Height();
   if (!(w > 0) || !(h > 0)) return;  // no usable frame: the content stays as it is
   const Turn turn{((quarterTurns % 4) + 4) % 4, w, h};
-  const double dx = frame.x0, dy = frame.y0;
+  const double dx = frame.box.x0, dy = frame.box.y0;
   for (TextRun& run : content->runs) {
-    Shift(&run, dx, dy);
-    turn.BoxOf(&run);
+    Shift(&run.box, dx, dy);
+    turn.TurnBox(&run.box);
     double ox, oy;
     turn.Point(run.originX - dx, run.baseline - dy, &ox, &oy);
     run.originX = ox;
@@ -121,20 +119,20 @@ void TurnPageContent(PageContent* content, const PageFrame& frame, int quarterTu
     turn.Direction(run.dirX, run.dirY, &ox, &oy);
     run.dirX = ox;
     run.dirY = oy;
-    run.width = run.x1 - run.x0;
+    run.width = run.box.Width();
   }
   for (PathBox& path : content->paths) {
-    Shift(&path, dx, dy);
-    turn.BoxOf(&path);
+    Shift(&path.box, dx, dy);
+    turn.TurnBox(&path.box);
     ClassifyRule(&path);  // a horizontal rule turned a quarter is vertical
   }
   for (ImageItem& image : content->images) {
-    Shift(&image, dx, dy);
-    turn.BoxOf(&image);
+    Shift(&image.box, dx, dy);
+    turn.TurnBox(&image.box);
   }
   for (LinkItem& link : content->links) {
-    Shift(&link, dx, dy);
-    turn.BoxOf(&link);
+    Shift(&link.box, dx, dy);
+    turn.TurnBox(&link.box);
   }
   const bool sideways = turn.quarters % 2 == 1;
   content->width = sideways ? h : w;

@@ -18,7 +18,7 @@ namespace vorlan::docx {
 // The page's visible box in its own space and the quarter turns clockwise
 // it is displayed with (0 to 3).
 struct PageFrame {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   int quarterTurns = 0;
 };
 

@@ -44,7 +44,7 @@ bool IsWritten(const Paragraph& p) {
 }
 
 bool OverlapsHorizontally(const Paragraph& a, const Paragraph& b) {
-  return std::min(a.x1, b.x1) > std::max(a.x0, b.x0);
+  return std::min(a.box.x1, b.box.x1) > std::max(a.box.x0, b.box.x0);
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, b
   // A full line followed by one that starts elsewhere; right-to-left lines
   // start at their right end.
   const bool rtl = g.rtl && e.rtl;
-  const double gapAtEnd = rtl ? g.x0 - column.x0 : column.x1 - g.x1;
-  const double startShift = rtl ? e.x1 - g.x1 : e.x0 - g.x0;
-  if (column.x1 - column.x0 > 0 && gapAtEnd < 2 * FirstSize(g) &&
+  const double gapAtEnd = rtl ? g.box.x0 - column.box.x0 : column.box.x1 - g.box.x1;
+  const double startShift = rtl ? e.box.x1 - g.box.x1 : e.box.x0 - g.box.x0;
+  if (column.box.Width() > 0 && gapAtEnd < 2 * FirstSize(g) &&
       std::fabs(startShift) > 2 * FirstSize(e)) {
     return true;
   }
@@ -76,18 +76,18 @@ bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, b
 
 void FinishParagraph(Paragraph& p, const Column& column) {
   Box box;
-  for (const Line& line : p.lines) box.Add(BoxOf(line));
-  SetBox(&p, box);
+  for (const Line& line : p.lines) box.Add(line.box);
+  p.box = box;
   p.leftIndent = 0;
   p.firstLineIndent = 0;
   if (p.lines.empty()) return;
-  const double X0 = column.x0, X1 = column.x1, W = X1 - X0;
+  const double X0 = column.box.x0, X1 = column.box.x1, W = X1 - X0;
   // A right-to-left paragraph is measured from its start at the right: its
   // alignment and indents are those of its mirror image.
   const bool rtl = ReadsRightToLeft(p);
-  auto startX = [&](const Line& l) { return rtl ? X0 + X1 - l.x1 : l.x0; };
+  auto startX = [&](const Line& l) { return rtl ? X0 + X1 - l.box.x1 : l.box.x0; };
   auto leftGap = [&](const Line& l) { return startX(l) - X0; };
-  auto rightGap = [&](const Line& l) { return rtl ? l.x0 - X0 : X1 - l.x1; };
+  auto rightGap = [&](const Line& l) { return rtl ? l.box.x0 - X0 : X1 - l.box.x1; };
 
   if (p.lines.size() == 1) {
     const double lg = leftGap(p.lines[0]), rg = rightGap(p.lines[0]);

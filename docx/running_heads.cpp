@@ -21,8 +21,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // band, or whose last line reaches into the bottom band.
 Band BandOf(const Paragraph& p, double height) {
   if (p.lines.empty() || p.lines.size() > kRunningMaxLines || !(height > 0)) return Band::kNone;
-  if (p.lines.front().y1 >= (1 - kRunningBand) * height) return Band::kTop;
-  if (p.lines.back().y0 <= kRunningBand * height) return Band::kBottom;
+  if (p.lines.front().box.y1 >= (1 - kRunningBand) * height) return Band::kTop;
+  if (p.lines.back().box.y0 <= kRunningBand * height) return Band::kBottom;
   return Band::kNone;
 }
 
@@ -37,14 +37,14 @@ std::vector<Band> BandsOf(const std::vector<Paragraph>& paragraphs, double heigh
   for (const Paragraph& p : paragraphs) {
     bands.push_back(BandOf(p, height));
     if (bands.back() == Band::kNone) {
-      lowestTop = std::min(lowestTop, p.y1);
-      highestBottom = std::max(highestBottom, p.y0);
+      lowestTop = std::min(lowestTop, p.box.y1);
+      highestBottom = std::max(highestBottom, p.box.y0);
     }
   }
   for (size_t i = 0; i < paragraphs.size(); ++i) {
     const Paragraph& p = paragraphs[i];
-    if (bands[i] == Band::kTop && !(lowestTop <= p.y0 + 1)) bands[i] = Band::kNone;
-    if (bands[i] == Band::kBottom && !(highestBottom >= p.y1 - 1)) bands[i] = Band::kNone;
+    if (bands[i] == Band::kTop && !(lowestTop <= p.box.y0 + 1)) bands[i] = Band::kNone;
+    if (bands[i] == Band::kBottom && !(highestBottom >= p.box.y1 - 1)) bands[i] = Band::kNone;
   }
   return bands;
 }

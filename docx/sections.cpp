@@ -71,7 +71,7 @@ BodyExtent BodyExtentOf(const PageModel& page) {
       if (!block.table) continue;
       amount = static_cast<double>(block.table->rows.size());
     }
-    Box box = BoxOf(block);
+    Box box = block.box;
     if (block.kind == BlockKind::kParagraph) box.y0 = LaidOutBottom(block.paragraph, box);
     if (sized) {
       box.x0 = std::max(box.x0, 0.0);
@@ -87,7 +87,7 @@ BodyExtent BodyExtentOf(const PageModel& page) {
     weight += amount;
   }
   BodyExtent out;
-  SetBox(&out, extent);
+  out.box = extent;
   out.weight = extent.Empty() ? 0 : weight;
   return out;
 }
@@ -100,8 +100,8 @@ PageGeometry SectionGeometry(double width, double height, const std::vector<Body
   }
   std::vector<std::pair<double, double>> left, right, top, bottom;
   for (const BodyExtent& e : extents) {
-    if (!(e.weight > 0) || !std::isfinite(e.weight) || BoxOf(e).Empty()) continue;
-    const double margins[] = {e.x0, g.width - e.x1, g.height - e.y1, e.y0};
+    if (!(e.weight > 0) || !std::isfinite(e.weight) || e.box.Empty()) continue;
+    const double margins[] = {e.box.x0, g.width - e.box.x1, g.height - e.box.y1, e.box.y0};
     if (!std::all_of(std::begin(margins), std::end(margins),
                      [](double m) { return std::isfinite(m); })) {
       continue;

@@ -26,7 +26,7 @@ struct PageGeometry {
 // numbers left out) and how much body text there is: lines of paragraphs,
 // rows of tables, one per picture. Weight 0: the page has no body text.
 struct BodyExtent {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   double weight = 0;
 };
 

@@ -5,10 +5,12 @@
 #include <map>
 #include <numeric>
 
+#include "docx/baseline_lines.h"
 #include "docx/bidi.h"
 #include "docx/layout.h"
 #include "docx/list_markers.h"
 #include "docx/monospace.h"
+#include "docx/word_spaces.h"
 
 namespace vorlan::docx {
 namespace {
@@ -115,11 +117,11 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
         h, [](double x) { return x; }, /*descending=*/true);
     SortBy(v, [](double x) { return x; });
     TableModel table;
-    table.x0 = v.front();
-    table.x1 = v.back();
-    table.y1 = h.front();
-    table.y0 = h.back();
-    if (table.x1 - table.x0 < 30 || table.y1 - table.y0 < 12) continue;
+    table.box.x0 = v.front();
+    table.box.x1 = v.back();
+    table.box.y1 = h.front();
+    table.box.y0 = h.back();
+    if (table.box.Width() < 30 || table.box.Height() < 12) continue;
     table.columnX = v;
     const size_t rows = h.size() - 1, cols = v.size() - 1;
     // Each grid cell's runs go to the merged area it lies in.
@@ -137,8 +139,9 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     for (size_t i = 0; i < page.runs.size(); ++i) {
       if (out->claimed[i]) continue;
       const TextRun& run = page.runs[i];
-      const double cx = (run.x0 + run.x1) / 2, cy = (run.y0 + run.y1) / 2;
-      if (!(cx >= table.x0 && cx <= table.x1 && cy >= table.y0 && cy <= table.y1)) continue;
+      const double cx = run.box.CenterX(), cy = run.box.CenterY();
+      if (!(cx >= table.box.x0 && cx <= table.box.x1 && cy >= table.box.y0 && cy <= table.box.y1))
+        continue;
       size_t row = rows, col = cols;
       for (size_t j = 0; j < rows && row == rows; ++j) {
         if (h[j] >= cy && cy >= h[j + 1]) row = j;
@@ -187,15 +190,22 @@ struct TextRow {
 // A cell holding this many words or more is a line of running text: a
 // column line of a two-column page holds five to eight.
 constexpr size_t kProseWords = 4;
+// Runs of a table row less than this share of the row's mean size apart
+// are one cell.
+constexpr double kCellJoinGap = 0.3;
+// The cells of aligned rows start within half the smaller mean size of the
+// two rows, and never less than this many points, of each other.
+constexpr double kMinCellAlignment = 3;
+constexpr double kCellAlignmentShare = 0.5;
 
 // A cell's text: its runs left to right, a space where a gap shows.
 std::string CellText(const PageContent& page, std::vector<size_t> runs) {
-  SortBy(runs, [&](size_t i) { return page.runs[i].x0; });
+  SortBy(runs, [&](size_t i) { return page.runs[i].box.x0; });
   std::string text;
   const TextRun* prev = nullptr;
   for (size_t i : runs) {
     const TextRun& run = page.runs[i];
-    if (prev && run.x0 - prev->x1 > 0.2 * std::max(run.size, prev->size)) text += ' ';
+    if (prev && NeedsWordSpace(*prev, run, /*rtl=*/false, kCellWordSpacing)) text += ' ';
     text += run.text;
     prev = &run;
   }
@@ -250,38 +260,28 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
   for (size_t i = 0; i < page.runs.size(); ++i) {
     if (!out->claimed[i]) free.push_back(i);
   }
-  SortBy(
-      free, [&](size_t i) { return page.runs[i].baseline; }, /*descending=*/true);
-  std::vector<std::vector<size_t>> groups;
-  for (size_t i : free) {
-    const TextRun& run = page.runs[i];
-    if (!groups.empty()) {
-      const TextRun& first = page.runs[groups.back().front()];
-      if (0.4 * std::min(11.0, run.size) >= std::fabs(run.baseline - first.baseline)) {
-        groups.back().push_back(i);
-        continue;
-      }
-    }
-    groups.push_back({i});
-  }
   std::vector<TextRow> rows;
-  for (std::vector<size_t>& g : groups) {
-    SortBy(g, [&](size_t i) { return page.runs[i].x0; });
+  for (BaselineLine<size_t>& line : GroupByBaseline(
+           std::move(free), [&](size_t i) -> const TextRun& { return page.runs[i]; },
+           kTableRowRule)) {
+    std::vector<size_t>& g = line.items;
+    SortBy(g, [&](size_t i) { return page.runs[i].box.x0; });
     TextRow row;
     double total = 0;
     for (size_t i : g) total += page.runs[i].size;
     row.meanSize = total / static_cast<double>(g.size());
-    row.top = page.runs[g.front()].y1;
-    row.bottom = page.runs[g.front()].y0;
+    row.top = page.runs[g.front()].box.y1;
+    row.bottom = page.runs[g.front()].box.y0;
     for (size_t i : g) {
       const TextRun& run = page.runs[i];
-      row.top = std::max(row.top, run.y1);
-      row.bottom = std::min(row.bottom, run.y0);
-      if (!row.cells.empty() && run.x0 - row.cells.back().second <= 0.3 * row.meanSize) {
-        row.cells.back().second = std::max(row.cells.back().second, run.x1);
+      row.top = std::max(row.top, run.box.y1);
+      row.bottom = std::min(row.bottom, run.box.y0);
+      if (!row.cells.empty() &&
+          run.box.x0 - row.cells.back().second <= kCellJoinGap * row.meanSize) {
+        row.cells.back().second = std::max(row.cells.back().second, run.box.x1);
         row.cellRuns.back().push_back(i);
       } else {
-        row.cells.push_back({run.x0, run.x1});
+        row.cells.push_back({run.box.x0, run.box.x1});
         row.cellRuns.push_back({i});
       }
     }
@@ -291,7 +291,8 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
 
   auto aligned = [&](const TextRow& f, const TextRow& e) {
     if (e.cells.size() != f.cells.size() || f.cells.size() < 2) return false;
-    const double tolerance = std::max(3.0, 0.5 * std::min(f.meanSize, e.meanSize));
+    const double tolerance =
+        std::max(kMinCellAlignment, kCellAlignmentShare * std::min(f.meanSize, e.meanSize));
     for (size_t i = 0; i < f.cells.size(); ++i) {
       if (std::fabs(e.cells[i].first - f.cells[i].first) > tolerance) return false;
     }
@@ -337,10 +338,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
     table.columnX.push_back(L[0]);
     for (size_t i = 0; i + 1 < n; ++i) table.columnX.push_back((L[i + 1] + R[i]) / 2);
     table.columnX.push_back(R[n - 1]);
-    table.x0 = L[0];
-    table.x1 = R[n - 1];
-    table.y1 = rows[f].top;
-    table.y0 = rows[e - 1].bottom;
+    table.box.x0 = L[0];
+    table.box.x1 = R[n - 1];
+    table.box.y1 = rows[f].top;
+    table.box.y0 = rows[e - 1].bottom;
     for (size_t r = f; r < e; ++r) {
       TableRow tableRow;
       for (size_t i = 0; i < n; ++i) {
@@ -397,9 +398,11 @@ bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
 Rulings CollectRulings(const std::vector<PathBox>& paths) {
   std::vector<RuleLine> horizontal, vertical;
   for (const PathBox& p : paths) {
-    if (!(p.x0 < p.x1 && p.y0 < p.y1)) continue;
-    if (p.isHorizontalRule) horizontal.push_back({(p.y0 + p.y1) / 2, p.x0, p.x1, {{p.x0, p.x1}}});
-    if (p.isVerticalRule) vertical.push_back({(p.x0 + p.x1) / 2, p.y0, p.y1, {{p.y0, p.y1}}});
+    if (p.box.Empty()) continue;
+    if (p.isHorizontalRule)
+      horizontal.push_back({p.box.CenterY(), p.box.x0, p.box.x1, {{p.box.x0, p.box.x1}}});
+    if (p.isVerticalRule)
+      vertical.push_back({p.box.CenterX(), p.box.y0, p.box.y1, {{p.box.y0, p.box.y1}}});
   }
   return {MergeRuleLines(std::move(horizontal)), MergeRuleLines(std::move(vertical))};
 }
@@ -462,23 +465,11 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
   for (const TextRun* r : input) {
     if (r) runs.push_back(r);
   }
-  SortBy(
-      runs, [](const TextRun* r) { return r->baseline; }, /*descending=*/true);
-  std::vector<std::vector<const TextRun*>> lines;
-  for (const TextRun* run : runs) {
-    if (!lines.empty()) {
-      const TextRun* first = lines.back().front();
-      if (std::min(4.0, 0.5 * std::min(run->size, first->size)) >=
-          std::fabs(run->baseline - first->baseline)) {
-        lines.back().push_back(run);
-        continue;
-      }
-    }
-    lines.push_back({run});
-  }
   Paragraph p;
   Box box;
-  for (std::vector<const TextRun*>& members : lines) {
+  for (BaselineLine<const TextRun*>& grouped : GroupByBaseline(
+           std::move(runs), [](const TextRun* r) -> const TextRun& { return *r; }, kCellLineRule)) {
+    std::vector<const TextRun*>& members = grouped.items;
     Line line;
     size_t bytes = 0, rtlBytes = 0;
     for (const TextRun* run : members) {
@@ -487,30 +478,24 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
     }
     line.rtl = bytes > 0 && bytes < 2 * rtlBytes;
     SortBy(
-        members, [](const TextRun* r) { return r->x0; }, line.rtl);
+        members, [](const TextRun* r) { return r->box.x0; }, line.rtl);
     line.baseline = members.front()->baseline;
     Box lineBox;
     for (const TextRun* run : members) {
       line.spans.push_back(SpanOf(*run));
-      lineBox.Add(BoxOf(*run));
+      lineBox.Add(run->box);
     }
     if (line.rtl) OrderRightToLeftLine(line);
     for (size_t i = 1; i < line.spans.size(); ++i) {
-      const Span& span = line.spans[i];
-      std::string& prevText = line.spans[i - 1].text;
-      const Span& prev = line.spans[i - 1];
-      const bool spaced =
-          (!prevText.empty() && (prevText.back() == ' ' || prevText.back() == '\t')) ||
-          (!span.text.empty() && (span.text.front() == ' ' || span.text.front() == '\t'));
-      const double gap =
-          line.rtl ? std::max(prev.x0 - span.x1, span.x0 - prev.x1) : span.x0 - prev.x1;
-      if (gap > 0.2 * std::max(span.size, prev.size) && !spaced) prevText += ' ';
+      if (NeedsWordSpace(line.spans[i - 1], line.spans[i], line.rtl, kCellWordSpacing)) {
+        line.spans[i - 1].text += ' ';
+      }
     }
-    SetBox(&line, lineBox);
+    line.box = lineBox;
     box.Add(lineBox);
     p.lines.push_back(std::move(line));
   }
-  SetBox(&p, box);
+  p.box = box;
   if (ReadsRightToLeft(p)) RepairMirroredBrackets(p);
   return p;
 }

@@ -34,7 +34,7 @@ struct TableRow {
 };
 
 struct TableModel {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  Box box;
   std::vector<TableRow> rows;   // top to bottom
   std::vector<double> columnX;  // n + 1 boundaries for n columns
 };

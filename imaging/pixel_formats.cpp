@@ -1,6 +1,7 @@
 #include "imaging/pixel_formats.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace vorlan::imaging {
 
@@ -61,6 +62,47 @@ std::vector<uint8_t> ResizeNearestRgba(const std::vector<uint8_t>& rgba, int wid
     }
   }
   return out;
+}
+
+bool EngineBitmapToBgra(const uint8_t* buffer, int width, int height, int stride, int format,
+                        uint8_t* out) {
+  const int bpp = format == 1 ? 1 : format == 2 ? 3 : 4;
+  if (!buffer || !out || width < 1 || height < 1 || stride < static_cast<int64_t>(width) * bpp) {
+    return false;
+  }
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = buffer + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* row = out + static_cast<size_t>(y) * width * 4;
+    if (bpp == 4 && format != 3) {
+      std::memcpy(row, in, static_cast<size_t>(width) * 4);
+      continue;
+    }
+    for (int x = 0; x < width; ++x, in += bpp, row += 4) {
+      if (bpp == 1) {
+        row[0] = row[1] = row[2] = in[0];
+      } else {
+        row[0] = in[0];
+        row[1] = in[1];
+        row[2] = in[2];
+      }
+      row[3] = 255;
+    }
+  }
+  return true;
+}
+
+void RgbaRowsToBgra(const uint8_t* rgba, int width, int height, int64_t stride, uint8_t* out,
+                    int outStride) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rgba + static_cast<ptrdiff_t>(y * stride);
+    uint8_t* row = out + static_cast<ptrdiff_t>(y) * outStride;
+    for (int x = 0; x < width; ++x, in += 4, row += 4) {
+      row[0] = in[2];
+      row[1] = in[1];
+      row[2] = in[0];
+      row[3] = in[3];
+    }
+  }
 }
 
 }  // namespace vorlan::imaging

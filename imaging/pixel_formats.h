@@ -22,6 +22,19 @@ std::vector<uint8_t> EngineBitmapToRgba(const uint8_t* buffer, int width, int he
 std::vector<uint8_t> ResizeNearestRgba(const std::vector<uint8_t>& rgba, int width, int height,
                                        int newWidth, int newHeight);
 
+// Tightly packed BGRA (width x 4 bytes a row) into `out` from an engine
+// bitmap buffer: format 1 (gray) to B = G = R = value, 2 (BGR) and 3 (BGRx)
+// with alpha 255; every other format copied four bytes a pixel as it is.
+// False (nothing written) for an impossible geometry.
+bool EngineBitmapToBgra(const uint8_t* buffer, int width, int height, int stride, int format,
+                        uint8_t* out);
+
+// `height` rows of `width` RGBA pixels, starting `stride` bytes apart, as
+// BGRA rows starting `outStride` bytes apart (blue and red swapped). Reads
+// only the first width x 4 bytes of each row.
+void RgbaRowsToBgra(const uint8_t* rgba, int width, int height, int64_t stride, uint8_t* out,
+                    int outStride);
+
 }  // namespace vorlan::imaging
 
 #endif  // VORLAN_IMAGING_PIXEL_FORMATS_H_

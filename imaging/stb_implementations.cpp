@@ -27,8 +27,11 @@ static unsigned char* ZlibCompressForStb(unsigned char* data, int length, int* o
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
-// The decoder reads back only the PNG files the library itself encodes.
+// The decoder reads the PNG files the library itself encodes and the image
+// files callers place on pages (every format stb_image knows).
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
+// stb_image_resize (v1, Debian's libstb-dev): 8-bit RGBA resizing.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>

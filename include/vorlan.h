@@ -784,6 +784,92 @@ VORLAN_API int32_t Vorlan_GetTextInRange(VorlanPage page, int32_t startIndex, in
 VORLAN_API int32_t Vorlan_GetRectsForRange(VorlanPage page, int32_t startIndex, int32_t count,
                                            double* rects, int32_t capacity);
 
+/* ---- Image objects ---------------------------------------------------------
+ *
+ * New images go to the end of the page's top-level objects; the adding
+ * functions return the new image's flat index (as GetPageObjects numbers
+ * objects), or -1 with a line on stderr. `referenceIndex` (negative for
+ * none) names a visible object: when it lies inside a form object, (x, y)
+ * is taken in that form's space (mapped through the inverse of the forms'
+ * placement); the image still goes to the page's top level. */
+
+/* Places `pixelWidth` x `pixelHeight` straight (not premultiplied) RGBA
+ * pixels: rows start `stride` bytes apart in the `length` bytes at
+ * `rgbaPixels`, and only the first pixelWidth x 4 bytes of a row are read.
+ * The buffer must hold pixelHeight x stride bytes and reach the end of the
+ * last row's pixels ("AddImageObject Error: Buffer too small. Required %d,
+ * got %d" otherwise). At most 50000000 pixels. The image fills the width x
+ * height rectangle at (x, y), turned a quarter turn clockwise for every
+ * quarter turn of page rotation. */
+VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, int32_t length,
+                                  int32_t pixelWidth, int32_t pixelHeight, int32_t stride,
+                                  double x, double y, double width, double height,
+                                  int32_t referenceIndex);
+
+/* Places an encoded image file held in memory (JPEG, PNG, BMP, GIF, TGA,
+ * PSD, HDR, PNM): decoded, turned upright by its EXIF orientation and
+ * stored at no more than two pixels per page unit of width and height
+ * (never enlarged). The image fills the width x height rectangle at (x, y);
+ * page rotation is not applied. */
+VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, int32_t length,
+                                          double x, double y, double width, double height,
+                                          int32_t referenceIndex);
+
+/* Gives the image object at `index` (hidden ones too) the picture of an
+ * encoded file, upright, stored at no more than two pixels per page unit of
+ * the object's current bounds; its placement stays. 0 with a line on
+ * failure. */
+VORLAN_API VorlanBool ReplaceImageObjectData(VorlanPage page, int32_t index, const uint8_t* data,
+                                             int32_t length);
+
+/* Lifts the visible image at `index` out of its form objects: a copy as
+ * drawn (masks applied), at the same place on the page, goes to the end of
+ * the page's top-level objects and the image leaves its form. Returns the
+ * copy's flat index; `index` itself for a top-level object or a nested
+ * object that is not an image; -1 when nothing visible is at the index, for
+ * a null or closed page, or on failure. */
+VORLAN_API int32_t FlattenImageObject(VorlanPage page, int32_t index);
+
+/* Shows (visible 1) or hides (0) the object at `index`, of any kind; hidden
+ * objects keep their flat index, draw nothing and are left out of saved
+ * content. 0 for a null or closed page or no object at the index. */
+VORLAN_API VorlanBool SetImageVisible(VorlanPage page, int32_t index, VorlanBool visible);
+
+/* SetImageVisible for each of `count` indices in order; 1 only when every
+ * one succeeded (the others are still applied). 0 for a null page or array
+ * or count < 1. */
+VORLAN_API VorlanBool SetImagesVisible(VorlanPage page, const int32_t* indices, int32_t count,
+                                       VorlanBool visible);
+
+/* ---- Image pixels and font programs ------------------------------------- */
+
+/* The pixels of the visible image object at `index` as drawn with its
+ * masks, one pixel per image pixel: *pixels receives width x height pixels
+ * of 4 bytes (blue, green, red, alpha), rows packed top first (*stride =
+ * width x 4, *size = height x stride). An image that draws fully
+ * transparent (a soft mask alone) comes back as its own bitmap. Release
+ * with FreeImagePixelData. 0 (outputs untouched) for a null argument, a
+ * closed page, no visible image at the index or no pixels. */
+VORLAN_API VorlanBool GetImagePixelData(VorlanPage page, int32_t index, uint8_t** pixels,
+                                        int32_t* size, int32_t* width, int32_t* height,
+                                        int32_t* stride);
+
+/* As GetImagePixelData, with the longer edge at most `maxEdge` pixels when
+ * maxEdge > 0 (each edge at least 1). */
+VORLAN_API VorlanBool GetImagePixelDataScaled(VorlanPage page, int32_t index, uint8_t** pixels,
+                                              int32_t* size, int32_t* width, int32_t* height,
+                                              int32_t* stride, int32_t maxEdge);
+
+/* Releases pixels of GetImagePixelData(Scaled); null is accepted. */
+VORLAN_API void FreeImagePixelData(uint8_t* pixels);
+
+/* The font program of the text object at `index` (hidden ones too), exactly
+ * as embedded: *data (release with FreeBuffer) and *size, set to null and 0
+ * first. 0 for a null argument, a closed page, no text object at the index
+ * or a font without program bytes (lines name the object's failures). */
+VORLAN_API VorlanBool ExtractFontData(VorlanPage page, int32_t index, uint8_t** data,
+                                      int32_t* size);
+
 /* ---- Text creation ---------------------------------------------------------
  *
  * New text goes on top of the page at (x, y), the start of its baseline in

@@ -1,4 +1,7 @@
-// Document-level extensions: information dictionary editing.
+// Document-level extensions: information dictionary editing; the names of
+// named destinations.
+#include <algorithm>
+
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
 #include "core/fpdfapi/parser/cpdf_document.h"
 #include "core/fpdfapi/parser/cpdf_parser.h"
@@ -27,7 +30,34 @@ RetainPtr<CPDF_Dictionary> GetOrCreateInfo(CPDF_Document* doc) {
   return doc->GetInfo();
 }
 
+// The name `key` of `dict` holds when it is a name or a string, as
+// NUL-terminated bytes.
+unsigned long DestNameOf(const CPDF_Dictionary* dict, const char* key, void* buffer,
+                         unsigned long length) {
+  if (!dict) return 0;
+  RetainPtr<const CPDF_Object> dest = dict->GetDirectObjectFor(key);
+  if (!dest || !(dest->IsString() || dest->IsName())) return 0;
+  const ByteString name = dest->GetString();
+  const unsigned long needed = static_cast<unsigned long>(name.GetLength()) + 1;
+  if (buffer && length >= needed) {
+    auto* out = static_cast<char*>(buffer);
+    std::copy(name.c_str(), name.c_str() + name.GetLength(), out);
+    out[name.GetLength()] = '\0';
+  }
+  return needed;
+}
+
 }  // namespace
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFLink_GetDestName(FPDF_LINK link, void* buffer,
+                                                             unsigned long length) {
+  return DestNameOf(CPDFDictionaryFromFPDFLink(link), "Dest", buffer, length);
+}
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION action, void* buffer,
+                                                               unsigned long length) {
+  return DestNameOf(CPDFDictionaryFromFPDFAction(action), "D", buffer, length);
+}
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPDF_BYTESTRING key,
                                                      FPDF_WIDESTRING value) {

@@ -31,6 +31,16 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // document's own keys.
 #define FPDF_SAVE_PLAIN FPDF_REMOVE_SECURITY
 #define FPDF_SAVE_PLAIN_COPY (FPDF_NO_INCREMENTAL | FPDF_SAVE_PLAIN)
+// The name a link annotation's /Dest (FPDFLink_GetDestName) or an action's
+// /D (FPDFAction_GetDestName) gives when it is a named destination (a name
+// or a string): its bytes and a terminating NUL, copied into `buffer` when
+// `length` is large enough. Returns that byte length, or 0 when the entry is
+// missing or an explicit destination. One name resolves to one destination
+// of the document, so a caller may look up each name once.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFLink_GetDestName(FPDF_LINK link, void* buffer,
+                                                             unsigned long length);
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION action, void* buffer,
+                                                               unsigned long length);
 
 // ---- Pages -----------------------------------------------------------------
 

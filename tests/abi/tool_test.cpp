@@ -1,6 +1,7 @@
 // The vorlan tool's commands and the conventions every subcommand keeps.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/metadata_fixtures.h"
@@ -115,12 +116,57 @@ TEST(ToolToDocx, WritesThePackageOnlyOnSuccess) {
   EXPECT_EQ(r.exitCode, 2) << r.output;
 }
 
+TEST(ToolImages, PlacesAnImageFileAndExtractsImagesAsPng) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  // A PNG made by the tool itself: a 150 x 75 point page at 72 dpi.
+  PdfBuilder source;
+  source.AddPage(150, 75).Rect(10, 10, 60, 30, true, {1, 0, 0});
+  const std::string png = ScratchPath("picture.png");
+  CommandResult r = RunCommand(
+      Tool("render '" + FixtureFile("picture.pdf", source) + "' --dpi 72 -o '" + png + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  PdfBuilder target;
+  target.AddPage(300, 300).Text(20, 280, 12, "target");
+  const std::string in = FixtureFile("target.pdf", target);
+  const std::string out = ScratchPath("with_image.pdf");
+  // Placed at 40 x 20 points: stored at two pixels per point, 80 x 40.
+  r = RunCommand(Tool("add-image '" + in + "' '" + out + "' --page 1 --rect 10,20,40,20 '" + png +
+                      "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // poppler's pdfimages sees the image at that size.
+  r = RunCommand("pdfimages -list '" + out + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  bool listed = false;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string page, num, type, width, height;
+    fields >> page >> num >> type >> width >> height;
+    listed = listed || (type == "image" && width == "80" && height == "40");
+  }
+  EXPECT_TRUE(listed) << r.output;
+
+  const std::string dir = ScratchPath("extracted");
+  r = RunCommand(Tool("images '" + out + "' --page 1 --extract '" + dir + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("page1_object1.png 80x40"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFileBytes(dir + "/page1_object1.png").substr(0, 4), "\x89PNG");
+
+  r = RunCommand(Tool("add-image '" + in + "' '" + out + "' --rect 1,2,3 '" + png + "'"));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  r = RunCommand(Tool("add-image '" + in + "' '" + out + "' --rect 1,2,3,4 '" + in + "'"));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  r = RunCommand(Tool("images '" + out + "'"));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+}
+
 TEST(Tool, EverySubcommandAnswersHelp) {
   VORLAN_REQUIRE_HOST_TOOLS();
   CommandResult r = RunCommand(Tool("--help"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.output.find("info"), std::string::npos);
-  for (const char* command : {"info", "render", "to-docx"}) {
+  for (const char* command : {"info", "render", "to-docx", "add-image", "images"}) {
     r = RunCommand(Tool(std::string(command) + " --help"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(std::string("usage: vorlan ") + command), std::string::npos);

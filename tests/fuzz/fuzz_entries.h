@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/exif_orientation.h"
 #include "save/pdf_encryption.h"
 #include "save/stream_compressor.h"
 
@@ -57,6 +58,19 @@ inline int ApplyEncryptionOne(const uint8_t* data, size_t size) {
   std::vector<uint8_t> output;
   save::ApplyPdfEncryption(input, user.c_str(), size % 2 ? owner.c_str() : nullptr, output);
   Require(EndsWith(output, "%%EOF\n"));
+  return 0;
+}
+
+// The EXIF orientation reader on arbitrary bytes, also behind a JPEG start
+// of image: always a value from 1 to 8 (reads past the input are the
+// sanitizer's to catch).
+inline int ExifOrientationOne(const uint8_t* data, size_t size) {
+  const int direct = imaging::ReadExifOrientation(data, size);
+  Require(direct >= 1 && direct <= 8);
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1};
+  jpeg.insert(jpeg.end(), data, data + size);
+  const int framed = imaging::ReadExifOrientation(jpeg.data(), jpeg.size());
+  Require(framed >= 1 && framed <= 8);
   return 0;
 }
 

@@ -18,12 +18,12 @@ inline docx::TextRun MakeRun(const std::string& text, double x0, double baseline
   run.fontName = family;
   run.family = family;
   run.size = size;
-  run.x0 = x0;
-  run.x1 = x0 + 0.5 * size * static_cast<double>(text.size());
-  run.y0 = baseline - 0.2 * size;
-  run.y1 = baseline + 0.8 * size;
+  run.box.x0 = x0;
+  run.box.x1 = x0 + 0.5 * size * static_cast<double>(text.size());
+  run.box.y0 = baseline - 0.2 * size;
+  run.box.y1 = baseline + 0.8 * size;
   run.baseline = baseline;
-  run.width = run.x1 - run.x0;
+  run.width = run.box.Width();
   return run;
 }
 
@@ -31,10 +31,10 @@ inline docx::TextRun MakeRun(const std::string& text, double x0, double baseline
 // extraction's own rule).
 inline docx::PathBox Rule(double x0, double y0, double x1, double y1) {
   docx::PathBox p;
-  p.x0 = x0;
-  p.y0 = y0;
-  p.x1 = x1;
-  p.y1 = y1;
+  p.box.x0 = x0;
+  p.box.y0 = y0;
+  p.box.x1 = x1;
+  p.box.y1 = y1;
   p.hasFill = true;
   docx::ClassifyRule(&p);
   return p;

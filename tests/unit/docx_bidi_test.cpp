@@ -43,8 +43,8 @@ Span SpanText(const std::string& text, double x0) {
   Span s;
   s.text = text;
   s.size = 10;
-  s.x0 = x0;
-  s.x1 = x0 + 5 * static_cast<double>(text.size());
+  s.box.x0 = x0;
+  s.box.x1 = x0 + 5 * static_cast<double>(text.size());
   return s;
 }
 
@@ -148,11 +148,11 @@ TEST(RightToLeftParagraphs, TakeTheAlignmentAndIndentsOfTheirMirrorImage) {
     for (const auto& x : ltrX) {
       Line line;
       line.rtl = rtl;
-      line.x0 = rtl ? 72 + 540 - x[1] : x[0];
-      line.x1 = rtl ? 72 + 540 - x[0] : x[1];
-      line.spans = {SpanText(rtl ? kShalom : "words", line.x0)};
-      line.y0 = 700;
-      line.y1 = 710;
+      line.box.x0 = rtl ? 72 + 540 - x[1] : x[0];
+      line.box.x1 = rtl ? 72 + 540 - x[0] : x[1];
+      line.spans = {SpanText(rtl ? kShalom : "words", line.box.x0)};
+      line.box.y0 = 700;
+      line.box.y1 = 710;
       p.lines.push_back(line);
     }
     return p;
@@ -169,8 +169,8 @@ TEST(RightToLeftParagraphs, TakeTheAlignmentAndIndentsOfTheirMirrorImage) {
   EXPECT_DOUBLE_EQ(rtl.leftIndent, ltr.leftIndent);
   // Flush with the right edge, ragged on the left: aligned at its start.
   Paragraph ragged = paragraph(true);
-  for (double x0 : {100.0, 180.0}) ragged.lines[x0 == 100 ? 0 : 1].x0 = x0;
-  for (Line& line : ragged.lines) line.x1 = 540;
+  for (double x0 : {100.0, 180.0}) ragged.lines[x0 == 100 ? 0 : 1].box.x0 = x0;
+  for (Line& line : ragged.lines) line.box.x1 = 540;
   FinishParagraph(ragged, column);
   EXPECT_EQ(ragged.alignment, Alignment::kLeft);
 }

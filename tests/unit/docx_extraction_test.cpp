@@ -1,6 +1,7 @@
 // Content extraction for the DOCX conversion, on PDFs made in the test.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/engine_lock.h"
@@ -52,9 +53,9 @@ TEST(DocxExtraction, TextRunsCarryFontStyleSizeColourAndBox) {
   EXPECT_EQ(c.runs[0].flags, 0u);
   EXPECT_DOUBLE_EQ(c.runs[0].size, 12);
   EXPECT_DOUBLE_EQ(c.runs[0].baseline, 200);
-  EXPECT_NEAR(c.runs[0].x0, 50, 2);  // the glyphs' box, not the pen position
-  EXPECT_GT(c.runs[0].y1, 200);
-  EXPECT_DOUBLE_EQ(c.runs[0].width, c.runs[0].x1 - c.runs[0].x0);
+  EXPECT_NEAR(c.runs[0].box.x0, 50, 2);  // the glyphs' box, not the pen position
+  EXPECT_GT(c.runs[0].box.y1, 200);
+  EXPECT_DOUBLE_EQ(c.runs[0].width, c.runs[0].box.Width());
   EXPECT_EQ(c.runs[1].family, "Times New Roman");
   EXPECT_TRUE(c.runs[1].flags & docx::kBold);
   EXPECT_EQ(c.runs[1].r, 255);
@@ -121,8 +122,8 @@ TEST_P(DocxImages, AreStoredAtTheirOwnPixelSizeCappedAt2000) {
   EXPECT_EQ(c.images[0].pixelHeight, k.encodedH);
   ASSERT_GT(c.images[0].png.size(), 8u);
   EXPECT_EQ(std::string(c.images[0].png.begin() + 1, c.images[0].png.begin() + 4), "PNG");
-  EXPECT_NEAR(c.images[0].x0, 50, 0.01);
-  EXPECT_NEAR(c.images[0].x1, 50 + k.pointsW, 0.01);
+  EXPECT_NEAR(c.images[0].box.x0, 50, 0.01);
+  EXPECT_NEAR(c.images[0].box.x1, 50 + k.pointsW, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,8 +174,8 @@ class RuleClassification : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(RuleClassification, UsesTheStrokeWidthForThinDimensions) {
   docx::PathBox box;
-  box.x1 = GetParam().w;
-  box.y1 = GetParam().h;
+  box.box.x1 = GetParam().w;
+  box.box.y1 = GetParam().h;
   box.strokeWidth = GetParam().strokeWidth;
   docx::ClassifyRule(&box);
   EXPECT_EQ(box.isHorizontalRule, GetParam().horizontal);
@@ -204,12 +205,61 @@ TEST(DocxExtraction, LinksWithATargetAreCollected) {
   ASSERT_EQ(c.links.size(), 2u);
   EXPECT_EQ(c.links[0].uri, "https://example.org/a?b=c");
   EXPECT_EQ(c.links[0].destPage, -1);
-  EXPECT_DOUBLE_EQ(c.links[0].x0, 20);
-  EXPECT_DOUBLE_EQ(c.links[0].y0, 290);
-  EXPECT_DOUBLE_EQ(c.links[0].x1, 120);
-  EXPECT_DOUBLE_EQ(c.links[0].y1, 310);
+  EXPECT_DOUBLE_EQ(c.links[0].box.x0, 20);
+  EXPECT_DOUBLE_EQ(c.links[0].box.y0, 290);
+  EXPECT_DOUBLE_EQ(c.links[0].box.x1, 120);
+  EXPECT_DOUBLE_EQ(c.links[0].box.y1, 310);
   EXPECT_EQ(c.links[1].uri, "");
   EXPECT_EQ(c.links[1].destPage, 1);
+}
+
+// Links naming their destinations: by a string or a name, from the link or
+// from its action, several to one name, one to no name at all, one explicit
+// destination, a URI, and two stacked links where hit-testing finds the top
+// one for both. The links of page 0 resolve alike with the conversion's
+// cache of names and without it.
+TEST(DocxExtraction, NamedDestinationsResolveToTheirPages) {
+  auto annot = [](int y, const std::string& entries) {
+    return "<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(y) + " 60 " +
+           std::to_string(y + 20) + "] " + entries + " >>";
+  };
+  const std::string pdf = PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 6 0 R >> >>",
+       "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Annots [7 0 R 8 0 R 9 0 R 10 0 R "
+       "11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>",
+       "<< /Names [(chap1) [4 0 R /Fit] (chap2) [5 0 R /Fit]] >>", annot(10, "/Dest (chap1)"),
+       annot(40, "/A << /S /GoTo /D (chap2) >>"), annot(70, "/Dest (chap1)"),
+       annot(100, "/A << /S /GoTo /D /chap2 >>"), annot(130, "/Dest (nowhere)"),
+       annot(160, "/Dest [4 0 R /Fit]"), annot(190, "/A << /S /URI /URI (https://example.org/) >>"),
+       annot(300, "/Dest (chap2)"), annot(300, "/Dest (chap1)")},
+      1);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(pdf.data(), static_cast<int32_t>(pdf.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  PageContent plain, cached;
+  {
+    EngineLockGuard lock;
+    docx::PictureStore pictures;
+    docx::LinkTargets targets;
+    EXPECT_TRUE(docx::ExtractPageContent(doc, page, 0, &plain));
+    EXPECT_TRUE(docx::ExtractPageContent(doc, page, 0, &cached, &pictures, &targets));
+  }
+  ClosePage(page);
+  CloseDocument(doc);
+  const int expected[] = {1, 2, 1, 2, 1, -1, 1, 1};  // -1: the URI link
+  for (const PageContent* c : {&plain, &cached}) {
+    ASSERT_EQ(c->links.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(c->links[i].destPage, expected[i]) << "link " << i;
+    }
+    EXPECT_EQ(c->links[5].uri, "https://example.org/");
+    EXPECT_DOUBLE_EQ(c->links[4].box.y0, 160);
+  }
 }
 
 TEST(DocxExtraction, RightToLeftScriptsAreMarked) {
@@ -224,6 +274,34 @@ TEST(DocxExtraction, MissingPageOrRecordIsRefused) {
   PageContent c;
   EngineLockGuard lock;
   EXPECT_FALSE(docx::ExtractPageContent(nullptr, nullptr, 0, &c));
+}
+
+// Glyph runs of a fixed-pitch font that touch are one word, however much
+// room a narrow glyph (a colon) keeps inside its cell; a word space, even one
+// drawn as the first kerning of its own text object, still separates words.
+TEST(DocxPipeline, TouchingFixedPitchGlyphsAreOneWordAndASpaceSeparatesWords) {
+  PdfBuilder b;
+  const double advance = 0.6 * 14;  // every Courier glyph
+  b.AddPage(400, 400)
+      .Text(60, 340, 14, "Task ", "Courier")
+      .Text(60 + 5 * advance, 340, 14, "#", "Courier")
+      .Text(60 + 6 * advance, 340, 14, ":", "Courier")
+      .Text(60, 300, 14, "Driver", "Courier")
+      .Text(60 + 6 * advance, 300, 14, ":", "Courier")
+      .Text(60, 260, 14, "Task", "Courier")
+      .Text(60 + 5 * advance, 260, 14, "name", "Courier")
+      // The word space as the first kerning of its own text object.
+      .Raw("BT /F1 14 Tf 60 220 Td (User) Tj ET BT /F1 14 Tf 93.6 220 Td [-600 (x)] TJ ET");
+  const PageContent c = Extract(b);
+  std::vector<docx::Column> columns = docx::DetectColumns(c, {});
+  std::vector<std::string> texts;
+  for (docx::Line& line : docx::BuildLines(c, columns)) {
+    docx::MergeSpans(line);
+    std::string text;
+    for (const docx::Span& span : line.spans) text += span.text;
+    texts.push_back(text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Task #:", "Driver:", "Task name", "User x"}));
 }
 
 }  // namespace

@@ -77,18 +77,18 @@ TEST(DocxForms, TextAndPicturesOfNestedTransformedFormsLandOnThePage) {
   ASSERT_NE(nested, nullptr);
   EXPECT_NEAR(nested->size, 10, 0.01);
   EXPECT_NEAR(nested->baseline, 395, 0.01);
-  EXPECT_NEAR(nested->x0, 72, 1);
-  EXPECT_LT(nested->x1, 72 + 0.5 * 500);
+  EXPECT_NEAR(nested->box.x0, 72, 1);
+  EXPECT_LT(nested->box.x1, 72 + 0.5 * 500);
   ASSERT_NE(RunWith(page, "second nested line"), nullptr);
   EXPECT_NEAR(RunWith(page, "second nested line")->baseline, 380, 0.01);
   // The image form is quarter-turned about (400, 200): the 64 x 32 pt image
   // stands 32 wide and 64 tall left of x 400, its pixels turned with it.
   ASSERT_EQ(page.images.size(), 1u);
   const docx::ImageItem& image = page.images[0];
-  EXPECT_NEAR(image.x0, 368, 0.01);
-  EXPECT_NEAR(image.x1, 400, 0.01);
-  EXPECT_NEAR(image.y0, 200, 0.01);
-  EXPECT_NEAR(image.y1, 264, 0.01);
+  EXPECT_NEAR(image.box.x0, 368, 0.01);
+  EXPECT_NEAR(image.box.x1, 400, 0.01);
+  EXPECT_NEAR(image.box.y0, 200, 0.01);
+  EXPECT_NEAR(image.box.y1, 264, 0.01);
   EXPECT_EQ(image.pixelWidth, 32);
   EXPECT_EQ(image.pixelHeight, 64);
   EXPECT_FALSE(image.png.empty());
@@ -123,15 +123,14 @@ TEST_P(DiagramForms, BecomeOnePictureOfTheirRegionWithoutLabelRuns) {
   const docx::ImageItem& picture = page.images[0];
   // The diagram's boxes span x 10 to 450 and y 10 to 270 of the form at
   // (72, 320); strokes add half their width.
-  EXPECT_NEAR(picture.x0, 72 + 10, 1.5);
-  EXPECT_NEAR(picture.x1, 72 + 450, 1.5);
-  EXPECT_NEAR(picture.y0, 320 + 10, 1.5);
-  EXPECT_NEAR(picture.y1, 320 + 270, 1.5);
+  EXPECT_NEAR(picture.box.x0, 72 + 10, 1.5);
+  EXPECT_NEAR(picture.box.x1, 72 + 450, 1.5);
+  EXPECT_NEAR(picture.box.y0, 320 + 10, 1.5);
+  EXPECT_NEAR(picture.box.y1, 320 + 270, 1.5);
   EXPECT_FALSE(picture.png.empty());
-  EXPECT_EQ(picture.pixelWidth,
-            std::lround((picture.x1 - picture.x0) * docx::kDrawingPixelsPerPoint));
+  EXPECT_EQ(picture.pixelWidth, std::lround((picture.box.Width()) * docx::kDrawingPixelsPerPoint));
   EXPECT_EQ(picture.pixelHeight,
-            std::lround((picture.y1 - picture.y0) * docx::kDrawingPixelsPerPoint));
+            std::lround((picture.box.Height()) * docx::kDrawingPixelsPerPoint));
   for (const std::string& label : ff::DiagramLabels()) {
     EXPECT_EQ(RunWith(page, label), nullptr) << label;
   }
@@ -153,7 +152,7 @@ TEST(DocxForms, APageFormHoldingADiagramStaysAPage) {
   ASSERT_NE(loaded.doc, nullptr);
   const PageContent page = loaded.Extract(0);
   ASSERT_EQ(page.images.size(), 1u);
-  EXPECT_NEAR(page.images[0].y0, 320 + 10, 1.5) << "the diagram's region, not the page's";
+  EXPECT_NEAR(page.images[0].box.y0, 320 + 10, 1.5) << "the diagram's region, not the page's";
   EXPECT_NE(RunWith(page, "Figure two"), nullptr);
   for (const std::string& label : ff::DiagramLabels()) EXPECT_EQ(RunWith(page, label), nullptr);
 }
@@ -165,7 +164,7 @@ TEST(DocxForms, DrawsOfOneDrawingAtOneScaleShareAPicture) {
   ASSERT_EQ(page.images.size(), 3u);
   EXPECT_NE(page.images[0].pictureId, 0u);
   EXPECT_EQ(page.images[0].pictureId, page.images[1].pictureId);
-  EXPECT_NEAR(page.images[1].x0 - page.images[0].x0, 248, 0.01);
+  EXPECT_NEAR(page.images[1].box.x0 - page.images[0].box.x0, 248, 0.01);
   EXPECT_NE(page.images[2].pictureId, page.images[0].pictureId) << "another scale";
   EXPECT_NEAR(page.images[2].pixelWidth, 2 * page.images[0].pixelWidth, 1);
 }
@@ -180,7 +179,7 @@ TEST(DocxForms, ARuledTableInAFormStaysTextAndRules) {
       const std::string cell = "cell" + std::to_string(r) + std::to_string(k);
       const TextRun* run = RunWith(page, cell);
       ASSERT_NE(run, nullptr) << cell;
-      EXPECT_NEAR(run->x0, 100 + k * 100 + 4, 1);
+      EXPECT_NEAR(run->box.x0, 100 + k * 100 + 4, 1);
     }
   }
   EXPECT_EQ(page.paths.size(), 11u);
@@ -310,8 +309,8 @@ TEST_P(FilledForm, ShowsVisibleFieldsAndFreeTextWhereTheyAreDrawn) {
   }
   ASSERT_NE(run, nullptr) << entry.shown;
   EXPECT_EQ(run->text, entry.shown);
-  EXPECT_GE(run->x0, 140 - 0.5);
-  EXPECT_LE(run->x1, 400 + 0.5);
+  EXPECT_GE(run->box.x0, 140 - 0.5);
+  EXPECT_LE(run->box.x1, 400 + 0.5);
   EXPECT_GT(run->baseline, entry.y);
   EXPECT_LT(run->baseline, entry.y + 20);
   EXPECT_GT(run->size, 5);

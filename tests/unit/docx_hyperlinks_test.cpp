@@ -86,7 +86,7 @@ TEST(SplitAtLinks, RightToLeftWordsAreMeasuredFromTheRight) {
   // the first word stands.
   const std::string text = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
   Span span = SpanOf(text);
-  span.x1 = 72 + 60;
+  span.box.x1 = 72 + 60;
   LinkItem right{102, 696, 133, 710, "https://e.org/", -1};
   const auto pieces = Pieces(span, {right});
   ASSERT_EQ(pieces.size(), 2u);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "docx/baseline_lines.h"
 #include "docx/layout.h"
+#include "docx/word_spaces.h"
 #include "support/docx_records.h"
 
 namespace vorlan::docx {
@@ -17,7 +19,7 @@ using testing::Page;
 void AddBlock(PageContent& page, double x0, double x1, double top, int lines) {
   for (int i = 0; i < lines; ++i) {
     TextRun run = MakeRun("text of a line", x0, top - 14 * i);
-    run.x1 = x1;
+    run.box.x1 = x1;
     page.runs.push_back(run);
   }
 }
@@ -38,8 +40,8 @@ TEST(Columns, AllRunsClaimedGivesOnePageColumnAndNoParagraph) {
   AddBlock(page, 72, 400, 600, 3);
   const std::vector<Column> columns = DetectColumns(page, {true, true, true});
   ASSERT_EQ(columns.size(), 1u);
-  EXPECT_DOUBLE_EQ(columns[0].x1, 500);
-  EXPECT_DOUBLE_EQ(columns[0].y1, 700);
+  EXPECT_DOUBLE_EQ(columns[0].box.x1, 500);
+  EXPECT_DOUBLE_EQ(columns[0].box.y1, 700);
   EXPECT_TRUE(columns[0].runs.empty());
   EXPECT_TRUE(BuildParagraphs(page, columns, BuildLines(page, columns)).empty());
 }
@@ -56,7 +58,7 @@ TEST(Columns, AGutterSplitsTwoBlocksAndTheirLinesNeverMerge) {
   ASSERT_EQ(lines.size(), 40u);
   for (const Line& line : lines) {
     EXPECT_EQ(line.spans.size(), 1u);
-    EXPECT_TRUE(line.x1 <= 300 || line.x0 >= 300) << "a line crossed the gutter";
+    EXPECT_TRUE(line.box.x1 <= 300 || line.box.x0 >= 300) << "a line crossed the gutter";
   }
 }
 
@@ -105,17 +107,17 @@ TEST(Columns, FullWidthLinesAndPicturesCutThePageIntoBandsReadColumnByColumn) {
     AddBlock(page, 322, 540, 700, 12);  // 13-24: top right
     if (picture) {
       ImageItem figure;
-      SetBox(&figure, Box{72, 400, 540, 520});
+      figure.box = {72, 400, 540, 520};
       page.images.push_back(figure);
     } else {
       TextRun caption = MakeRun("Figure 1: a caption as wide as the page is set here", 72, 510);
-      caption.x1 = 540;
+      caption.box.x1 = 540;
       page.runs.push_back(caption);  // 25
     }
     AddBlock(page, 72, 290, 380, 14);  // top-left band's twin under the figure
     AddBlock(page, 322, 540, 380, 14);
     TextRun note = MakeRun("A footnote set across the bottom of the page", 72, 90, 8);
-    note.x1 = 540;
+    note.box.x1 = 540;
     page.runs.push_back(note);
     const std::vector<Column> columns = DetectColumns(page, {});
     const std::vector<int> of = ColumnOfRuns(page, columns);
@@ -134,7 +136,7 @@ TEST(Columns, FullWidthLinesAndPicturesCutThePageIntoBandsReadColumnByColumn) {
     EXPECT_LT(of[bottomLeft], of[bottomRight]);
     EXPECT_LT(of[bottomRight], of.back());
     for (const Line& line : BuildLines(page, columns)) {
-      EXPECT_TRUE(line.x1 <= 306 || line.x0 >= 306 || line.spans.size() == 1)
+      EXPECT_TRUE(line.box.x1 <= 306 || line.box.x0 >= 306 || line.spans.size() == 1)
           << "a line joined the two columns";
     }
   }
@@ -150,7 +152,7 @@ TEST(Columns, NarrowMarkerAndNumberSlicesStayWithTheirText) {
     for (int i = 0; i < 20; ++i) {
       page.runs.push_back(MakeRun(marker, 72, 700 - 14 * i));
       TextRun text = MakeRun("the item's text beside it", 140, 700 - 14 * i);
-      text.x1 = 470;
+      text.box.x1 = 470;
       page.runs.push_back(text);
     }
     EXPECT_EQ(DetectColumns(page, {}).size(), 1u) << marker;
@@ -164,18 +166,18 @@ TEST(Columns, RunsWiderThanThePageAreClippedToIt) {
   PageContent page = Page(612, 792);
   for (int i = 0; i < 200; ++i) {
     TextRun run = MakeRun("wide", 72, 740 - 3.5 * i);
-    run.x1 = 72 + 1e6;
+    run.box.x1 = 72 + 1e6;
     page.runs.push_back(run);
   }
   TextRun broken = MakeRun("nan", 72, 20);
-  broken.x0 = std::numeric_limits<double>::quiet_NaN();
-  broken.x1 = std::numeric_limits<double>::infinity();
+  broken.box.x0 = std::numeric_limits<double>::quiet_NaN();
+  broken.box.x1 = std::numeric_limits<double>::infinity();
   page.runs.push_back(broken);
   const std::vector<Column> columns = DetectColumns(page, {});
   for (int c : ColumnOfRuns(page, columns)) EXPECT_GE(c, 0);
   for (const Column& column : columns) {
-    EXPECT_GE(column.x0, 0);
-    EXPECT_LE(column.x1, 612);
+    EXPECT_GE(column.box.x0, 0);
+    EXPECT_LE(column.box.x1, 612);
   }
 }
 
@@ -190,8 +192,8 @@ TEST(Lines, HyphensRejoinOnlyForALowerCaseContinuationOfAFullLine) {
     TextRun first = MakeRun("infor-", 72, 700);
     TextRun second = MakeRun(k.next, 72, 686);
     TextRun wide = MakeRun("a full line that sets the column width", 72, 672);
-    wide.x1 = 500;
-    first.x1 = 72 + k.reach * (500 - 72);
+    wide.box.x1 = 500;
+    first.box.x1 = 72 + k.reach * (500 - 72);
     page.runs = {first, second, wide};
     const std::vector<Line> lines = Analyse(page);
     ASSERT_EQ(lines.size(), 3u);
@@ -206,7 +208,7 @@ TEST(Lines, RaisedSmallSpansAreSuperscriptsLoweredOnesSubscripts) {
   // above and below the others'.
   TextRun raised = MakeRun("1", 120, 702.5, 6);
   TextRun lowered = MakeRun("2", 147, 698, 6);
-  lowered.y0 = 694;
+  lowered.box.y0 = 694;
   page.runs = {MakeRun("Footnote", 72, 700, 12), raised, MakeRun("H", 140, 700, 12), lowered,
                MakeRun("O", 151, 700, 12)};
   const std::vector<Line> lines = Analyse(page);
@@ -239,7 +241,7 @@ TEST(Lines, SpansMergeWithAndWithoutAWordGap) {
   for (auto [gapFactor, family, text] : cases) {
     PageContent page = Page();
     TextRun hello = MakeRun("Hello", 72, 700, 10, family);
-    TextRun world = MakeRun("world", hello.x1 + gapFactor * 10, 700, 10, family);
+    TextRun world = MakeRun("world", hello.box.x1 + gapFactor * 10, 700, 10, family);
     page.runs = {world, hello};
     const std::vector<Line> lines = Analyse(page);
     ASSERT_EQ(lines.size(), 1u);
@@ -250,10 +252,91 @@ TEST(Lines, SpansMergeWithAndWithoutAWordGap) {
   PageContent page = Page();
   TextRun bold = MakeRun("Bold", 72, 700, 10);
   bold.flags = kBold;
-  page.runs = {bold, MakeRun("plain", bold.x1 + 4, 700, 10)};
+  page.runs = {bold, MakeRun("plain", bold.box.x1 + 4, 700, 10)};
   const std::vector<Line> lines = Analyse(page);
   ASSERT_EQ(lines[0].spans.size(), 2u);
   EXPECT_EQ(lines[0].spans[0].text, "Bold ");
+}
+
+TEST(Lines, EachStageGroupsBaselinesByItsOwnRule) {
+  struct Case {
+    const char* what;
+    BaselineRule rule;
+    std::vector<std::pair<double, double>> runs;  // baseline, size
+    std::vector<size_t> lineSizes;
+  };
+  const std::vector<Case> cases = {
+      {"a mean baseline follows a sloping line",
+       kTextLineRule,
+       {{694.5, 10}, {696, 10}, {700, 10}},
+       {3}},
+      {"the first run's baseline does not",
+       kColumnRowRule,
+       {{694.5, 10}, {696, 10}, {700, 10}},
+       {2, 1}},
+      {"the smallest size so far narrows the tolerance",
+       kColumnRowRule,
+       {{697.5, 10}, {699, 4}, {700, 10}},
+       {2, 1}},
+      {"the first run's size does not", kCellLineRule, {{697.5, 10}, {699, 4}, {700, 10}}, {3}},
+      {"table rows allow 0.4 of sizes up to 11", kTableRowRule, {{695.8, 20}, {700, 20}}, {2}},
+      {"lines allow at most 4 points", kCellLineRule, {{695.8, 20}, {700, 20}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextRun> runs;
+    for (auto [baseline, size] : c.runs) runs.push_back(MakeRun("w", 72, baseline, size));
+    std::vector<size_t> items(runs.size());
+    for (size_t i = 0; i < items.size(); ++i) items[i] = i;
+    const std::vector<BaselineLine<size_t>> lines = GroupByBaseline(
+        items, [&](size_t i) -> const TextRun& { return runs[i]; }, c.rule);
+    std::vector<size_t> sizes;
+    for (const BaselineLine<size_t>& line : lines) sizes.push_back(line.items.size());
+    EXPECT_EQ(sizes, c.lineSizes) << c.what;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].items[0], runs.size() - 1) << c.what << ": highest baseline first";
+  }
+  std::vector<TextRun> runs = {MakeRun("a", 72, 700), MakeRun("b", 90, 696),
+                               MakeRun("c", 99, 694.5)};
+  auto runOf = [&](int i) -> const TextRun& { return runs[i]; };
+  EXPECT_DOUBLE_EQ(GroupByBaseline<int>({0, 1, 2}, runOf, kTextLineRule)[0].baseline,
+                   (700 + 696 + 694.5) / 3);
+  EXPECT_DOUBLE_EQ(GroupByBaseline<int>({2, 1, 0}, runOf, kColumnRowRule)[0].baseline, 700);
+}
+
+TEST(Lines, WordSpacesWhereTheGapIsWideAndTheTextHasNone) {
+  struct Case {
+    WordSpacing rule;
+    double beyond;  // the gap's excess over the rule's share, in font sizes
+    const char* before;
+    bool rtl;
+    bool space;
+  };
+  const Case cases[] = {
+      {kLineWordSpacing, 0.01, "a", false, true},
+      {kLineWordSpacing, -0.01, "a", false, false},
+      {kFixedPitchLineWordSpacing, 0.01, "a", false, true},
+      {kFixedPitchLineWordSpacing, -0.01, "a", false, false},
+      {kCellWordSpacing, 0.01, "a", false, true},
+      {kCellWordSpacing, -0.01, "a", false, false},
+      {kLineWordSpacing, 0.5, "a ", false, false},
+      {kCellWordSpacing, 0.5, "a\t", false, false},
+      {kLineWordSpacing, 0.5, "a\n", false, false},
+      {kCellWordSpacing, 0.5, "a\n", false, true},
+      {kLineWordSpacing, 0.5, "a", true, true},
+  };
+  for (const Case& c : cases) {
+    const double gap = (c.rule.gapShare + c.beyond) * 10;
+    const TextRun before = MakeRun(c.before, 200, 700, 10);
+    // In a right-to-left line the next word lies to the left.
+    TextRun after = MakeRun("b", 0, 700, 10);
+    const double x0 = c.rtl ? before.box.x0 - gap - after.box.Width() : before.box.x1 + gap;
+    after.box.x1 += x0 - after.box.x0;
+    after.box.x0 = x0;
+    EXPECT_EQ(NeedsWordSpace(before, after, c.rtl, c.rule), c.space)
+        << c.rule.gapShare << " + " << c.beyond << ", '" << c.before << "'";
+    EXPECT_EQ(NeedsWordSpace(SpanOf(before), SpanOf(after), c.rtl, c.rule), c.space)
+        << "as spans: " << c.rule.gapShare << " + " << c.beyond;
+  }
 }
 
 Paragraph OneParagraph(const std::vector<TextRun>& runs, double columnX0 = 72,
@@ -271,7 +354,7 @@ Paragraph OneParagraph(const std::vector<TextRun>& runs, double columnX0 = 72,
 
 TextRun LineAt(double x0, double x1, double baseline) {
   TextRun r = MakeRun("words words", x0, baseline, 10);
-  r.x1 = x1;
+  r.box.x1 = x1;
   return r;
 }
 
@@ -347,7 +430,7 @@ TEST(Robustness, NaNAndInfiniteGeometryNeverBreaksTheStages) {
   for (int i = 0; i < 200; ++i) {
     TextRun r = MakeRun("w", i % 7 == 0 ? nan : 10.0 * (i % 50), i % 5 == 0 ? nan : 700 - i,
                         i % 11 == 0 ? inf : 10);
-    if (i % 13 == 0) r.x1 = -inf;
+    if (i % 13 == 0) r.box.x1 = -inf;
     page.runs.push_back(r);
   }
   std::vector<Column> columns = DetectColumns(page, {});

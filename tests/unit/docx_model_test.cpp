@@ -18,13 +18,13 @@ Paragraph Para(const std::string& text, double size, double x0, double y0, int l
     Line line;
     Span span{text, family, flags, size, 0, 0, 0, x0, y0 - 14 * i, x0 + 200, y0 - 14 * i + size};
     line.spans.push_back(span);
-    SetBox(&line, BoxOf(span));
+    line.box = span.box;
     line.baseline = y0 - 14 * i;
     p.lines.push_back(line);
   }
   Box box;
-  for (const Line& l : p.lines) box.Add(BoxOf(l));
-  SetBox(&p, box);
+  for (const Line& l : p.lines) box.Add(l.box);
+  p.box = box;
   return p;
 }
 
@@ -186,34 +186,34 @@ TEST(DocumentModel, EmptyDocumentAndMargins) {
 TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksPlacedAmongTheParagraphs) {
   PageModel page;
   Block a, b;
-  a.x0 = 300;
-  a.y1 = 500;
-  b.x0 = 72;
-  b.y1 = 500.8;  // paragraphs keep the layout analysis's order
+  a.box.x0 = 300;
+  a.box.y1 = 500;
+  b.box.x0 = 72;
+  b.box.y1 = 500.8;  // paragraphs keep the layout analysis's order
   page.blocks = {a, b};
   TableModel table;
-  table.x0 = 72;
-  table.x1 = 300;
-  table.y0 = 100;
-  table.y1 = 300;
+  table.box.x0 = 72;
+  table.box.x1 = 300;
+  table.box.y0 = 100;
+  table.box.y1 = 300;
   PageContent content = PageOf(0);
   ImageItem inside, outside;
   inside.png = {1};
-  inside.x0 = 100;
-  inside.x1 = 150;
-  inside.y0 = 150;
-  inside.y1 = 200;
+  inside.box.x0 = 100;
+  inside.box.x1 = 150;
+  inside.box.y0 = 150;
+  inside.box.y1 = 200;
   outside = inside;
-  outside.y0 = 600;
-  outside.y1 = 650;
+  outside.box.y0 = 600;
+  outside.box.y1 = 650;
   ImageItem failed = outside;
   failed.png.clear();
   content.images = {inside, outside, failed};
   AddTablesAndImages(page, {table}, content);
   ASSERT_EQ(page.blocks.size(), 4u);
   EXPECT_EQ(page.blocks[0].kind, BlockKind::kImage);
-  EXPECT_DOUBLE_EQ(page.blocks[1].x0, 300);
-  EXPECT_DOUBLE_EQ(page.blocks[2].x0, 72);
+  EXPECT_DOUBLE_EQ(page.blocks[1].box.x0, 300);
+  EXPECT_DOUBLE_EQ(page.blocks[2].box.x0, 72);
   EXPECT_EQ(page.blocks[3].kind, BlockKind::kTable);
   ASSERT_NE(page.blocks[3].table, nullptr);
 }
@@ -222,8 +222,8 @@ TEST(TablesAndImages, ColumnsStayWholeAndPlacedBlocksFollowTheirTops) {
   auto at = [](double x0, double y1, BlockKind kind = BlockKind::kParagraph) {
     Block b;
     b.kind = kind;
-    b.x0 = x0;
-    b.y1 = y1;
+    b.box.x0 = x0;
+    b.box.y1 = y1;
     return b;
   };
   // Left column (tops 700, 500), then the right one (690, 480).
@@ -231,7 +231,7 @@ TEST(TablesAndImages, ColumnsStayWholeAndPlacedBlocksFollowTheirTops) {
   PlaceInReadingOrder(blocks, {at(72, 100, BlockKind::kTable), at(72, 750, BlockKind::kImage),
                                at(72, 600, BlockKind::kImage)});
   std::vector<std::pair<double, double>> order;
-  for (const Block& b : blocks) order.emplace_back(b.x0, b.y1);
+  for (const Block& b : blocks) order.emplace_back(b.box.x0, b.box.y1);
   EXPECT_EQ(order,
             (std::vector<std::pair<double, double>>{
                 {72, 750}, {72, 700}, {72, 600}, {72, 500}, {320, 690}, {320, 480}, {72, 100}}));
@@ -240,14 +240,14 @@ TEST(TablesAndImages, ColumnsStayWholeAndPlacedBlocksFollowTheirTops) {
 TEST(TablesAndImages, ReadingOrderPutsHigherTopsFirstAndNearlyEqualTopsLeftFirst) {
   auto at = [](double x0, double y1) {
     Block b;
-    b.x0 = x0;
-    b.y1 = y1;
+    b.box.x0 = x0;
+    b.box.y1 = y1;
     return b;
   };
   std::vector<Block> blocks = {at(300, 500), at(72, 500.6), at(400, 702), at(72, 650)};
   SortIntoReadingOrder(blocks);
   std::vector<std::pair<double, double>> order;
-  for (const Block& b : blocks) order.emplace_back(b.x0, b.y1);
+  for (const Block& b : blocks) order.emplace_back(b.box.x0, b.box.y1);
   EXPECT_EQ(order, (std::vector<std::pair<double, double>>{
                        {400, 702}, {72, 650}, {72, 500.6}, {300, 500}}));
 }
@@ -259,13 +259,13 @@ TEST(TablesAndImages, ReadingOrderSortKeepsEveryBlockOfChainsOfNearlyEqualTops) 
   std::vector<Block> blocks(300);
   std::multiset<std::pair<double, double>> before;
   for (size_t i = 0; i < blocks.size(); ++i) {
-    blocks[i].y1 = 500 + 0.6 * static_cast<double>(i % 7);
-    blocks[i].x0 = static_cast<double>((i * 37) % 101);
-    before.emplace(blocks[i].x0, blocks[i].y1);
+    blocks[i].box.y1 = 500 + 0.6 * static_cast<double>(i % 7);
+    blocks[i].box.x0 = static_cast<double>((i * 37) % 101);
+    before.emplace(blocks[i].box.x0, blocks[i].box.y1);
   }
   SortIntoReadingOrder(blocks);
   std::multiset<std::pair<double, double>> after;
-  for (const Block& b : blocks) after.emplace(b.x0, b.y1);
+  for (const Block& b : blocks) after.emplace(b.box.x0, b.box.y1);
   EXPECT_EQ(after, before);
 }
 

@@ -34,23 +34,23 @@ TEST_P(PageTurns, MoveEveryBoxOntoTheTurnedPage) {
   content.height = 792;
   TextRun run;
   run.text = "word";
-  SetBox(&run, {110, 220, 210, 232});
+  run.box = {110, 220, 210, 232};
   run.originX = 110;
   run.baseline = 222;
   content.runs.push_back(run);
   PathBox rule;
-  SetBox(&rule, {110, 200, 310, 201});
+  rule.box = {110, 200, 310, 201};
   content.paths.push_back(rule);
   LinkItem link;
-  SetBox(&link, {110, 220, 210, 232});
+  link.box = {110, 220, 210, 232};
   content.links.push_back(link);
   TurnPageContent(&content, PageFrame{10, 20, 622, 812, 0}, c.quarterTurns);
 
   const TextRun& r = content.runs[0];
-  EXPECT_DOUBLE_EQ(r.x0, c.run.x0);
-  EXPECT_DOUBLE_EQ(r.y0, c.run.y0);
-  EXPECT_DOUBLE_EQ(r.x1, c.run.x1);
-  EXPECT_DOUBLE_EQ(r.y1, c.run.y1);
+  EXPECT_DOUBLE_EQ(r.box.x0, c.run.x0);
+  EXPECT_DOUBLE_EQ(r.box.y0, c.run.y0);
+  EXPECT_DOUBLE_EQ(r.box.x1, c.run.x1);
+  EXPECT_DOUBLE_EQ(r.box.y1, c.run.y1);
   EXPECT_DOUBLE_EQ(r.width, c.run.x1 - c.run.x0);
   EXPECT_DOUBLE_EQ(r.originX, c.originX);
   EXPECT_DOUBLE_EQ(r.baseline, c.baseline);
@@ -58,8 +58,8 @@ TEST_P(PageTurns, MoveEveryBoxOntoTheTurnedPage) {
   EXPECT_DOUBLE_EQ(r.dirY, c.dirY);
   EXPECT_DOUBLE_EQ(content.width, c.width);
   EXPECT_DOUBLE_EQ(content.height, c.height);
-  EXPECT_DOUBLE_EQ(content.links[0].x0, c.run.x0);
-  EXPECT_DOUBLE_EQ(content.links[0].y1, c.run.y1);
+  EXPECT_DOUBLE_EQ(content.links[0].box.x0, c.run.x0);
+  EXPECT_DOUBLE_EQ(content.links[0].box.y1, c.run.y1);
   // A rule turned a quarter stands upright.
   const bool sideways = c.quarterTurns % 2 == 1;
   EXPECT_EQ(content.paths[0].isHorizontalRule, !sideways);
@@ -103,19 +103,19 @@ TEST(PageTurns, ShowUprightCombinesTheDisplayTurnWithTheTextsTurn) {
   content.width = 792;  // as displayed
   content.height = 612;
   TextRun run = RunGoing(1, 0, "sideways on the displayed page");
-  SetBox(&run, {100, 300, 300, 312});
+  run.box = {100, 300, 300, 312};
   content.runs.push_back(run);
   // Displayed a quarter turn, the run goes down the screen; a second
   // quarter turn would make it read upside down, so three more put it back.
   ShowUpright(&content, PageFrame{0, 0, 612, 792, 1});
   EXPECT_DOUBLE_EQ(content.runs[0].dirX, 1);
-  EXPECT_DOUBLE_EQ(content.runs[0].x0, 100);
+  EXPECT_DOUBLE_EQ(content.runs[0].box.x0, 100);
   EXPECT_DOUBLE_EQ(content.width, 612);
   EXPECT_DOUBLE_EQ(content.height, 792);
   // No frame at all: nothing moves.
   PageContent none = content;
   TurnPageContent(&none, PageFrame{}, 1);
-  EXPECT_DOUBLE_EQ(none.runs[0].x0, 100);
+  EXPECT_DOUBLE_EQ(none.runs[0].box.x0, 100);
 }
 
 // A 3 x 2 picture whose pixels are numbered row by row: each turn moves
@@ -196,12 +196,12 @@ Paragraph Para(const std::string& text, double y0, int lines = 1) {
     Line line;
     line.spans.push_back(
         Span{text, "Times", 0, 10, 0, 0, 0, 72, y0 - 14 * i, 500, y0 - 14 * i + 10});
-    SetBox(&line, BoxOf(line.spans.back()));
+    line.box = line.spans.back().box;
     p.lines.push_back(line);
   }
   Box box;
-  for (const Line& l : p.lines) box.Add(BoxOf(l));
-  SetBox(&p, box);
+  for (const Line& l : p.lines) box.Add(l.box);
+  p.box = box;
   return p;
 }
 

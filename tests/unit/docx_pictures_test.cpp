@@ -2,7 +2,9 @@
 // shows, one encoding per distinct picture, the page's picture budget,
 // scanned pages under a text layer, and where the writer places them.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "docx/picture_geometry.h"
 #include "docx/picture_store.h"
 #include "docx/scanned_pages.h"
+#include "imaging/png_encoder.h"
+#include "imaging/png_turn.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "vorlan.h"
@@ -214,8 +218,8 @@ TEST(DocxPictures, DrawsOfOneImageShareOnePicture) {
   EXPECT_NE(first.images[3].pictureId, a.pictureId);
   EXPECT_EQ(store.RenderedCount(), 3u);
   // Boxes stay each draw's own.
-  EXPECT_NEAR(first.images[1].x1 - first.images[1].x0, 200, 0.01);
-  EXPECT_NEAR(second.images[0].x1 - second.images[0].x0, 50, 0.01);
+  EXPECT_NEAR(first.images[1].box.Width(), 200, 0.01);
+  EXPECT_NEAR(second.images[0].box.Width(), 50, 0.01);
 }
 
 // Inline images have no stream object of their own: equal bytes are one
@@ -254,21 +258,21 @@ TEST(DocxPictures, APictureLargerThanThePageKeepsItsPixelsAndShowsThePartOnThePa
   const docx::ImageItem& huge = c.images[0];
   EXPECT_EQ(huge.pixelWidth, 64);
   EXPECT_EQ(huge.pixelHeight, 64);
-  EXPECT_DOUBLE_EQ(huge.x0, 0);
-  EXPECT_DOUBLE_EQ(huge.y0, 0);
-  EXPECT_DOUBLE_EQ(huge.x1, 612);
-  EXPECT_DOUBLE_EQ(huge.y1, 792);
+  EXPECT_DOUBLE_EQ(huge.box.x0, 0);
+  EXPECT_DOUBLE_EQ(huge.box.y0, 0);
+  EXPECT_DOUBLE_EQ(huge.box.x1, 612);
+  EXPECT_DOUBLE_EQ(huge.box.y1, 792);
   EXPECT_NEAR(huge.crop.left, 0.5, 1e-6);
   EXPECT_NEAR(huge.crop.right, 1 - 50612 / 100000.0, 1e-6);
   EXPECT_NEAR(huge.crop.top, 1 - 50792 / 100000.0, 1e-6);
   const docx::ImageItem& half = c.images[1];
-  EXPECT_NEAR(half.x1, 612, 0.01);
+  EXPECT_NEAR(half.box.x1, 612, 0.01);
   EXPECT_NEAR(half.crop.right, 0.5, 1e-6);
   EXPECT_NEAR(half.crop.left, 0, 1e-6);
   const docx::ImageItem& clipped = c.images[2];
   EXPECT_EQ(clipped.pictureId, half.pictureId) << "the clip does not make another picture";
-  EXPECT_NEAR(clipped.x0, 72, 0.01);
-  EXPECT_NEAR(clipped.x1, 172, 0.01);
+  EXPECT_NEAR(clipped.box.x0, 72, 0.01);
+  EXPECT_NEAR(clipped.box.x1, 172, 0.01);
   EXPECT_NEAR(clipped.crop.left, 50 / 300.0, 1e-4);
   EXPECT_NEAR(clipped.crop.top, 0, 1e-4);
   EXPECT_NEAR(clipped.crop.bottom, 50 / 150.0, 1e-4);
@@ -382,10 +386,10 @@ docx::Block PictureBlock(uint32_t id, const docx::SharedBytes& png, Box box,
   block.image.format = "png";
   block.image.pictureId = id;
   block.image.crop = crop;
-  block.x0 = box.x0;
-  block.y0 = box.y0;
-  block.x1 = box.x1;
-  block.y1 = box.y1;
+  block.box.x0 = box.x0;
+  block.box.y0 = box.y0;
+  block.box.x1 = box.x1;
+  block.box.y1 = box.y1;
   return block;
 }
 
@@ -440,6 +444,74 @@ TEST(DocxWriterPictures, ACroppedDrawShowsItsPartAndStandsWhereThePdfHasIt) {
   EXPECT_NE(centred.find("<w:jc w:val=\"center\"/>"), std::string::npos) << centred;
   EXPECT_EQ(centred.find("srcRect"), std::string::npos) << "an uncropped draw has none";
   EXPECT_NE(right.find("<w:jc w:val=\"right\"/>"), std::string::npos) << right;
+}
+
+// ---- PNG encoding --------------------------------------------------------------
+
+// The chunks of a PNG file, each with a correct CRC; their types in order.
+std::vector<std::string> CheckedChunks(const std::vector<uint8_t>& png) {
+  std::vector<std::string> types;
+  const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 8 || !std::equal(signature, signature + 8, png.begin()))
+    return {"bad signature"};
+  auto u32 = [&](size_t at) {
+    return (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
+           (uint32_t{png[at + 2]} << 8) | png[at + 3];
+  };
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = u32(at);
+    if (at + 12 + length > png.size()) return {"truncated"};
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), png.data() + at + 4, length + 4);
+    if (crc != u32(at + 8 + length)) return {"bad crc"};
+    types.emplace_back(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+    at += 12 + length;
+  }
+  return types;
+}
+
+struct PngCase {
+  const char* name;
+  int width, height;
+  bool gray, opaque;
+  int colourType;  // the fewest channels that keep the pixels
+  friend void PrintTo(const PngCase& k, std::ostream* os) { *os << k.name; }
+};
+
+class PngEncoding : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngEncoding, KeepsEveryPixelInTheFewestChannels) {
+  const PngCase& k = GetParam();
+  std::vector<uint8_t> rgba(static_cast<size_t>(k.width) * k.height * 4);
+  for (size_t i = 0; i < rgba.size() / 4; ++i) {
+    // Runs, steps and noise, so that every row filter has its turn.
+    const auto v = static_cast<uint8_t>((i * 7 + (i / 13) * 31 + (i * i) % 17) & 0xFF);
+    rgba[i * 4] = v;
+    rgba[i * 4 + 1] = k.gray ? v : static_cast<uint8_t>(v ^ 0x5A);
+    rgba[i * 4 + 2] = k.gray ? v : static_cast<uint8_t>(255 - v);
+    rgba[i * 4 + 3] = k.opaque ? 255 : static_cast<uint8_t>(i * 3);
+  }
+  const std::vector<uint8_t> png = imaging::EncodePng(rgba, k.width, k.height);
+  ASSERT_EQ(CheckedChunks(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(png[24], 8);  // bit depth
+  EXPECT_EQ(png[25], k.colourType);
+  int w = 0, h = 0;
+  EXPECT_EQ(imaging::DecodePng(png, &w, &h), rgba);
+  EXPECT_EQ(w, k.width);
+  EXPECT_EQ(h, k.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PngEncoding,
+                         ::testing::Values(PngCase{"OpaqueGray", 37, 11, true, true, 0},
+                                           PngCase{"GrayWithAlpha", 5, 40, true, false, 4},
+                                           PngCase{"OpaqueColour", 64, 9, false, true, 2},
+                                           PngCase{"ColourWithAlpha", 23, 23, false, false, 6},
+                                           PngCase{"OnePixel", 1, 1, false, false, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngEncodingLimits, RefusesMissingPixels) {
+  EXPECT_TRUE(imaging::EncodePng({}, 1, 1).empty());
+  EXPECT_TRUE(imaging::EncodePng(std::vector<uint8_t>(15), 2, 2).empty());
+  EXPECT_TRUE(imaging::EncodePng(std::vector<uint8_t>(16), 0, 4).empty());
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ Block ParagraphAt(double x0, double y0, double x1, double y1, int lines, uint8_t
   Block b;
   b.paragraph.kind = kind;
   b.paragraph.lines.resize(static_cast<size_t>(lines));
-  SetBox(&b, Box{x0, y0, x1, y1});
+  b.box = {x0, y0, x1, y1};
   return b;
 }
 
@@ -175,23 +175,23 @@ TEST(BodyExtent, LeavesOutRunningElementsAndClipsToThePage) {
   table.kind = BlockKind::kTable;
   table.table = std::make_shared<TableModel>();
   table.table->rows.resize(3);
-  SetBox(&table, Box{100, 300, 500, 360});
+  table.box = {100, 300, 500, 360};
   Block picture;
   picture.kind = BlockKind::kImage;
-  SetBox(&picture, Box{-1e5, 200, 1e5, 250});  // drawn far beyond the page
+  picture.box = {-1e5, 200, 1e5, 250};  // drawn far beyond the page
   Block offPage;
   offPage.kind = BlockKind::kImage;
-  SetBox(&offPage, Box{700, 900, 800, 1000});
+  offPage.box = {700, 900, 800, 1000};
   const PageModel page =
       Page(612, 792,
            {ParagraphAt(72, 770, 300, 780, 1, kRunningHeader), ParagraphAt(90, 500, 520, 700, 12),
             ParagraphAt(300, 20, 310, 30, 1, kPageNumber), table, picture, offPage,
             ParagraphAt(80, 100, 200, 120, 0)});
   const BodyExtent e = BodyExtentOf(page);
-  EXPECT_DOUBLE_EQ(e.x0, 0);
-  EXPECT_DOUBLE_EQ(e.x1, 612);
-  EXPECT_DOUBLE_EQ(e.y0, 200);
-  EXPECT_DOUBLE_EQ(e.y1, 700);
+  EXPECT_DOUBLE_EQ(e.box.x0, 0);
+  EXPECT_DOUBLE_EQ(e.box.x1, 612);
+  EXPECT_DOUBLE_EQ(e.box.y0, 200);
+  EXPECT_DOUBLE_EQ(e.box.y1, 700);
   EXPECT_DOUBLE_EQ(e.weight, 12 + 3 + 1);
   EXPECT_DOUBLE_EQ(
       BodyExtentOf(Page(612, 792, {ParagraphAt(72, 770, 300, 780, 1, kRunningFooter)})).weight, 0);
@@ -202,8 +202,8 @@ TEST(BodyExtent, ReachesAsLowAsTheLinesPitchesLayThemOut) {
   // out, they take 42 pt. Without a measured pitch the box counts.
   Block pitched = ParagraphAt(72, 672, 540, 700, 3);
   pitched.paragraph.linePitch = 14;
-  EXPECT_DOUBLE_EQ(BodyExtentOf(Page(612, 792, {pitched})).y0, 658);
-  EXPECT_DOUBLE_EQ(BodyExtentOf(Page(612, 792, {ParagraphAt(72, 672, 540, 700, 3)})).y0, 672);
+  EXPECT_DOUBLE_EQ(BodyExtentOf(Page(612, 792, {pitched})).box.y0, 658);
+  EXPECT_DOUBLE_EQ(BodyExtentOf(Page(612, 792, {ParagraphAt(72, 672, 540, 700, 3)})).box.y0, 672);
 }
 
 TEST(Sections, RunsOfOneSizeAndOrientation) {
@@ -326,12 +326,12 @@ TEST(DocxWriterSections, PicturesAndTablesFitTheSectionsTextWidth) {
   Block image;
   image.kind = BlockKind::kImage;
   image.image.png = {1, 2, 3};
-  SetBox(&image, Box{0, 0, 800, 400});
+  image.box = {0, 0, 800, 400};
   w.WriteBlock(image, page, doc, lists);
   EXPECT_NE(w.Body().find("<wp:extent cx=\"5943600\" cy=\"2971800\"/>"), std::string::npos)
       << w.Body();
   // Taller than the text area: fitted to its height, keeping the aspect.
-  SetBox(&image, Box{0, 0, 100, 2000});
+  image.box = {0, 0, 100, 2000};
   w.WriteBlock(image, page, doc, lists);
   const double textHeight = kPortrait.TextHeight();
   EXPECT_NE(

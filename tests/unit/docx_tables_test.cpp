@@ -33,10 +33,10 @@ TEST(RuledTables, AFrameAroundTextIsAOneCellTable) {
   const DetectedTables found = DetectTables(page);
   ASSERT_EQ(found.tables.size(), 1u);
   const TableModel& t = found.tables[0];
-  EXPECT_DOUBLE_EQ(t.x0, 100);
-  EXPECT_DOUBLE_EQ(t.x1, 300);
-  EXPECT_DOUBLE_EQ(t.y0, 500);
-  EXPECT_DOUBLE_EQ(t.y1, 540);
+  EXPECT_DOUBLE_EQ(t.box.x0, 100);
+  EXPECT_DOUBLE_EQ(t.box.x1, 300);
+  EXPECT_DOUBLE_EQ(t.box.y0, 500);
+  EXPECT_DOUBLE_EQ(t.box.y1, 540);
   ASSERT_EQ(t.rows.size(), 1u);
   ASSERT_EQ(t.rows[0].cells.size(), 1u);
   ASSERT_EQ(t.rows[0].cells[0].paragraphs.size(), 1u);
@@ -57,10 +57,10 @@ TEST(RuledTables, AFrameAroundNothingIsNoTableAndClaimsNothing) {
 TEST(RuledTables, AStrokedBoxIsNoRuling) {
   PageContent page = Page();
   PathBox box;
-  box.x0 = 100;
-  box.y0 = 500;
-  box.x1 = 300;
-  box.y1 = 540;
+  box.box.x0 = 100;
+  box.box.y0 = 500;
+  box.box.x1 = 300;
+  box.box.y1 = 540;
   box.hasStroke = true;
   box.strokeWidth = 1;
   page.paths.push_back(box);
@@ -113,7 +113,7 @@ TEST(RuledTables, ARuleEndingWithinOnePointFiveOfAnotherConnects) {
     const DetectedTables found = DetectTables(page);
     ASSERT_EQ(found.tables.size(), connects ? 1u : 0u) << shortBy;
     if (connects) {
-      EXPECT_DOUBLE_EQ(found.tables[0].x1, 300);
+      EXPECT_DOUBLE_EQ(found.tables[0].box.x1, 300);
     }
   }
 }
@@ -125,9 +125,9 @@ TEST(RuledTables, ARunCentredOnAnInnerLineGoesUpAndLeft) {
   for (double x : {100.0, 200.0, 300.0}) page.paths.push_back(Rule(x - 0.25, 500, x + 0.25, 560));
   // Centre exactly at (200, 530).
   TextRun run = MakeRun("xx", 190, 526, 10);
-  run.x1 = 210;
-  run.y0 = 525;
-  run.y1 = 535;
+  run.box.x1 = 210;
+  run.box.y0 = 525;
+  run.box.y1 = 535;
   page.runs.push_back(run);
   const DetectedTables found = DetectTables(page);
   ASSERT_EQ(found.tables.size(), 1u);
@@ -370,7 +370,7 @@ TEST(CellParagraphs, LinesAndWordSpaces) {
   EXPECT_EQ(p.lines[0].spans[1].text, "world");
   EXPECT_EQ(p.lines[1].spans[0].text, "next");
   EXPECT_EQ(p.alignment, Alignment::kLeft);
-  EXPECT_DOUBLE_EQ(p.x0, 100);
+  EXPECT_DOUBLE_EQ(p.box.x0, 100);
   EXPECT_TRUE(BuildCellParagraph({}).lines.empty());
 }
 

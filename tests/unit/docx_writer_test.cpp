@@ -250,10 +250,10 @@ TEST(DocxWriter, FirstImageIsImage1WithRId100AndDrawing101ScaledToTheTextWidth) 
   image.kind = BlockKind::kImage;
   image.image.png = {1, 2, 3};
   image.image.format = "png";
-  image.x0 = 0;
-  image.x1 = 800;
-  image.y0 = 0;
-  image.y1 = 400;
+  image.box.x0 = 0;
+  image.box.x1 = 800;
+  image.box.y0 = 0;
+  image.box.y1 = 400;
   DocumentModel doc;
   ListState lists;
   w.WriteBlock(image, page, doc, lists);

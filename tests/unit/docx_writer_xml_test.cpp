@@ -29,7 +29,7 @@ TEST(DocxWriterXml, EveryPartIsWellFormed) {
   docx::Block image;
   image.kind = docx::BlockKind::kImage;
   image.image.png = {1};
-  image.x1 = image.y1 = 100;
+  image.box.x1 = image.box.y1 = 100;
   w.WriteBlock(image, page, doc, lists);
   docx::TableModel table;
   table.columnX = {72, 150, 300};

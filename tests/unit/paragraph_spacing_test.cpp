@@ -18,14 +18,14 @@ Block ParagraphBlock(double top, int lines, double pitch, double size = 10, doub
     Line line;
     const double base = top - pitch * i;
     line.spans.push_back(Span{"text", "Serif", 0, size, 0, 0, 0, x0, base - 2, x1, base + size});
-    SetBox(&line, BoxOf(line.spans.back()));
+    line.box = line.spans.back().box;
     line.baseline = base;
     p.lines.push_back(line);
   }
   Box box;
-  for (const Line& l : p.lines) box.Add(BoxOf(l));
-  SetBox(&p, box);
-  SetBox(&block, box);
+  for (const Line& l : p.lines) box.Add(l.box);
+  p.box = box;
+  block.box = box;
   return block;
 }
 

@@ -48,7 +48,7 @@ TEST(ImageExtraction, AnImageThatCannotBeRenderedLeavesAnItemWithoutBytes) {
     EXPECT_EQ(c.images[0].pixelWidth, fail ? 0 : 16);  // its own 16 pixels, drawn 100 pt wide
     EXPECT_EQ(c.images[0].pictureId != 0, !fail);
     EXPECT_EQ(c.images[0].format, fail ? "" : "png");
-    EXPECT_NEAR(c.images[0].x1, 120, 0.01);
+    EXPECT_NEAR(c.images[0].box.x1, 120, 0.01);
   }
   g_failRenderedBitmap = false;
   ClosePage(page);

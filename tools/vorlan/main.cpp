@@ -14,6 +14,8 @@ int RunProtect(int argc, char** argv);
 int RunUnprotect(int argc, char** argv);
 int RunText(int argc, char** argv);
 int RunFind(int argc, char** argv);
+int RunAddImage(int argc, char** argv);
+int RunImages(int argc, char** argv);
 int RunAddText(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
@@ -26,6 +28,8 @@ const std::vector<Command>& Commands() {
       {"unprotect", "a password-protected PDF written without encryption", RunUnprotect},
       {"text", "the text segments of a page", RunText},
       {"find", "the pages and rectangles where a word occurs", RunFind},
+      {"add-image", "an image file placed on a page of a PDF", RunAddImage},
+      {"images", "the images of a PDF written out as PNG files", RunImages},
       {"add-text", "a PDF with a line of text added to a page", RunAddText},
   };
   return commands;
