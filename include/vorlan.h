@@ -1143,6 +1143,117 @@ VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int
                                                    int32_t jpegQuality, int32_t maxWidth,
                                                    int32_t maxHeight, VorlanBool applyWatermark);
 
+/* ---- Text creation ---------------------------------------------------------
+ *
+ * New text goes on top of the page at (x, y), the start of its baseline in
+ * page space, in the fill colour red, green, blue, alpha (0 to 255), turned
+ * with the page's rotation so that it reads upright in the rotated view.
+ * Font programs (TrueType or OpenType; WOFF and WOFF2 are refused) are
+ * embedded into the document once per font key and reused. Text in fonts
+ * whose key names a complex script ("arabic", "naskh", "devanagari",
+ * "hebrew", "thai", "tamil", ... or a Noto font that is not a CJK one:
+ * the key holds none of "cjk", "jp", "kr", "sc", "tc") is set as the glyphs
+ * the font's character map gives, without shaping; other TrueType text is
+ * embedded as Unicode and extracts back as written. Each returns the flat
+ * index of the new object (the number of objects the page had before), or
+ * -1. */
+
+/* Text in the font of the text object at flat index `referenceIndex`
+ * (negative: none; hidden objects do not count) unless `newFont` is 1; else
+ * in `fontName` (may be null): a font whose program the library holds under
+ * that name, a font file path containing ".ttf", or a standard font, with
+ * fallbacks "Times-Roman" for names containing "Times", "Courier" for
+ * "Courier" or "Mono", "Helvetica" for the rest. When the reference object
+ * is inside a form, (x, y) is read in that form's space. A font file is
+ * opened with the C runtime's fopen (on Windows: a path in the ANSI code
+ * page). -1 for a null page
+ * or text (no line), a closed page (logs "AddTextObject: STALE HANDLE
+ * detected (page %p already closed)") or when no font loads (logs
+ * "AddTextObject: FAILED to load any font for: %s"). */
+VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, double y,
+                                 double fontSize, int32_t referenceIndex, const char* fontName,
+                                 VorlanBool newFont, uint32_t red, uint32_t green, uint32_t blue,
+                                 uint32_t alpha);
+
+/* Text in the font of the text object at `referenceIndex` when there is
+ * one, else in the font program `fontData` (`fontDataSize` bytes) kept under
+ * `fontKey` (null: "FallbackAddText"). The first program given for a key is
+ * the one used for every later call with that key; a refused program (WOFF,
+ * WOFF2, logged as "DetectFontType: WOFF2 format detected for key='%s'
+ * <U+2014> PDFium cannot use WOFF2", or the same with WOFF) is forgotten.
+ * The text turns the opposite way to AddTextObject's on a rotated page. -1
+ * for a null page, text or program, fontDataSize <= 0 (no line), a closed page (logs
+ * "AddTextObjectWithData: STALE HANDLE detected (page %p already closed)"),
+ * an unusable program or text the font cannot set. */
+VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, double x, double y,
+                                         double fontSize, int32_t referenceIndex,
+                                         const char* fontKey, const uint8_t* fontData,
+                                         int32_t fontDataSize, uint32_t red, uint32_t green,
+                                         uint32_t blue, uint32_t alpha);
+
+/* Invisible Helvetica text (`text` NUL-terminated UTF-16LE), for example a
+ * recognised-text layer over a scan: render mode 3, scaled horizontally by
+ * `horizontalScale`, at (x, y). 0 for a null argument, a closed page or a
+ * document that is not the page's own. */
+VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,
+                                       const uint16_t* text, double x, double y, double fontSize,
+                                       double horizontalScale);
+
+/* ---- Text modification -----------------------------------------------------
+ *
+ * Each returns 1 when the object was changed; 0 for a null or closed page
+ * (no line, except UpdateTextObject) or when no object of the right kind is
+ * at the flat index (hidden objects are not found except by the render-mode
+ * functions). Changes are written into the page's content later. */
+
+/* Applies the matrix a..f after the object's own (any kind), its clip path
+ * too. */
+VORLAN_API VorlanBool TransformTextObject(VorlanPage page, int32_t index, double a, double b,
+                                          double c, double d, double e, double f);
+
+/* PDF text render mode 0 to 7 (3: invisible) of a text object. */
+VORLAN_API VorlanBool SetTextRenderMode(VorlanPage page, int32_t index, int32_t mode);
+
+/* The same for each of `count` flat indices; indices without a text object
+ * are skipped. 1 even when none changed; 0 for a null array or count <= 0. */
+VORLAN_API VorlanBool SetTextRenderModes(VorlanPage page, const int32_t* indices, int32_t count,
+                                         int32_t mode);
+
+/* The fill colour of a text object. */
+VORLAN_API VorlanBool VorlanSetTextColor(VorlanPage page, int32_t index, uint32_t red,
+                                         uint32_t green, uint32_t blue, uint32_t alpha);
+
+/* The character spacing of a text object, a 32-bit float in unscaled text
+ * space units (a PDF Tc value: added after every glyph, scaled by the
+ * object's matrix), replacing the spacing it had. It is written with the
+ * text's glyph adjustments and survives saving. */
+VORLAN_API VorlanBool VorlanSetCharSpacing(VorlanPage page, int32_t index, float spacing);
+
+/* New text (UTF-8; null keeps it) and a new effective size in points
+ * (<= 0 keeps it): the object is scaled about its origin until its size on
+ * the page (nominal size times the length of its matrix's first column) is
+ * `fontSize`; a change below 0.1 % is not made. A closed page logs
+ * "UpdateTextObject: STALE HANDLE detected (page %p already closed)". */
+VORLAN_API VorlanBool UpdateTextObject(VorlanPage page, int32_t index, const char* text,
+                                       double fontSize);
+
+/* Replaces the text of the text object with id `objectId` (Vorlan_PageObjGetId,
+ * Vorlan_HitTestText) by `length` UTF-16LE units from `text` (no terminator
+ * needed; length counts 16-bit units), keeping its font, size, matrix,
+ * colours and spacing. 0 for a null text, length < 1, no text object with
+ * that id, or text the font encodes as nothing. */
+VORLAN_API VorlanBool Vorlan_TextObjReplaceText(VorlanPage page, int32_t objectId,
+                                                const uint16_t* text, int32_t length);
+
+/* Splits the top-level text object with id `objectId` before glyph
+ * `glyphIndex` (1 to its glyph count - 1) into two objects that draw
+ * together what it drew; they take its place in the page's object order and
+ * it is removed. Their ids go to *firstId and *secondId when given (-1 on
+ * failure). 0 for a negative or out-of-range index, no object with the id,
+ * an object that is no text or lies inside a form. */
+VORLAN_API VorlanBool Vorlan_TextObjSplitAt(VorlanPage page, int32_t objectId, int32_t glyphIndex,
+                                            int32_t* firstId, int32_t* secondId);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

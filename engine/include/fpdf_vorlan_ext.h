@@ -357,6 +357,43 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBookmark_MoveTo(FPDF_DOCUMENT document,
                                                         FPDF_BOOKMARK bookmark,
                                                         FPDF_BOOKMARK new_parent,
                                                         FPDF_BOOKMARK previous_sibling);
+// ---- Text object editing -----------------------------------------------------
+
+// Number of glyphs (character codes) the text object draws; -1 for a null
+// object or one that is no text object.
+FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_object);
+
+// Replaces the object's text by `length` UTF-16LE units of `text` (no
+// terminator needed; surrogate pairs form one character), each character
+// encoded through the object's font as FPDFText_SetText does. Font, size,
+// matrix, render mode, colours and character spacing stay. False for a null
+// or non-text object, a null text, length < 1 or text the font encodes as
+// nothing.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text_object,
+                                                           const FPDF_WCHAR* text, int length);
+
+// Splits the text object before glyph `glyph_index` (1 to count - 1) into
+// two new objects that together draw exactly what it draws: the first with
+// its glyphs before the index, the second with the rest, starting where the
+// first's advance (widths, character and word spacing, adjustments) ends.
+// Both copy its font, size, states and content stream. The source object is
+// not changed or removed; the new objects are on no page and belong to the
+// caller (insert or destroy them); an out pointer that is null makes its
+// part be freed at once. False, with the outs null, for a null or non-text
+// object or an index outside 1 to count - 1.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_object,
+                                                       int glyph_index, FPDF_PAGEOBJECT* first,
+                                                       FPDF_PAGEOBJECT* second);
+
+// Sets the object's character spacing to `spacing` unscaled text-space units
+// (as a PDF Tc operand: added after every glyph), replacing the spacing it
+// had, a Tc read from the file included. The spacing is held in the per-glyph
+// adjustments of the object's text, which the content writer writes (as TJ
+// numbers), so it survives a regeneration of the page's content and a save;
+// the text state's own Tc becomes 0. False for a null or non-text object, a
+// spacing that is not finite or a font size of 0.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT text_object,
+                                                              float spacing);
 
 #ifdef __cplusplus
 }  // extern "C"

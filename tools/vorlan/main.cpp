@@ -22,6 +22,7 @@ int RunOutline(int argc, char** argv);
 int RunCompress(int argc, char** argv);
 int RunFromImages(int argc, char** argv);
 int RunWatermark(int argc, char** argv);
+int RunAddText(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -41,6 +42,7 @@ const std::vector<Command>& Commands() {
       {"compress", "a PDF with its images recompressed and its streams deflated", RunCompress},
       {"from-images", "a PDF with one page per picture file", RunFromImages},
       {"watermark", "a PDF with the watermark written into its pages", RunWatermark},
+      {"add-text", "a PDF with a line of text added to a page", RunAddText},
   };
   return commands;
 }

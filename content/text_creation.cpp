@@ -1,0 +1,178 @@
+#include "content/text_creation.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/custom_fonts.h"
+#include "content/font_cmap.h"
+#include "content/font_kind.h"
+#include "content/object_tree.h"
+#include "core/document_state.h"
+#include "core/log.h"
+#include "core/registry.h"
+#include "core/utf.h"
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_edit.h"
+
+namespace vorlan {
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+
+// The reference object, when the request names a visible one.
+ObjectLookup Reference(FPDF_PAGE page, int index) {
+  if (index < 0) return ObjectLookup{};
+  return FindObjectByFlatIndex(page, index, HiddenObjects::kSkip);
+}
+
+FPDF_FONT TextFontOf(const ObjectLookup& reference) {
+  if (!reference.found || reference.type != kTextObject) return nullptr;
+  return FPDFTextObj_GetFont(reference.object);
+}
+
+// Glyph indices for the text's units in a complex-script font whose program
+// the data cache holds: a unit the font maps becomes its glyph, any other
+// stays itself; 0 units are dropped. Empty when the key is no such font.
+std::vector<uint32_t> GlyphCodes(const std::string& key, const std::vector<uint16_t>& units) {
+  std::vector<uint32_t> codes;
+  if (!IsComplexScriptKey(key)) return codes;
+  auto& cache = EmbeddedFontDataCache();
+  auto program = cache.find(key);
+  if (program == cache.end()) return codes;
+  const std::map<uint16_t, uint16_t> glyphs = LookupGlyphs(program->second, units);
+  for (uint16_t unit : units) {
+    if (unit == 0) continue;
+    auto glyph = glyphs.find(unit);
+    codes.push_back(glyph == glyphs.end() ? unit : glyph->second);
+  }
+  return codes;
+}
+
+// Colour, turn for the page rotation (counter-clockwise for a positive
+// `turnSign`), placement at (x, y), insertion on top of the page.
+int PlaceNewText(FPDF_PAGE page, ScopedFPDFPageObject object, const NewText& request, double x,
+                 double y, int turnSign) {
+  FPDFPageObj_SetFillColor(object.get(), request.red, request.green, request.blue, request.alpha);
+  const int rotation = FPDFPage_GetRotation(page);
+  double cosT = 1, sinT = 0;
+  if (rotation > 0) {
+    const double t = turnSign * rotation * kQuarterTurn;
+    cosT = std::cos(t);
+    sinT = std::sin(t);
+  }
+  FPDFPageObj_Transform(object.get(), cosT, sinT, -sinT, cosT, x, y);
+  FPDF_PAGEOBJECT handle = object.release();
+  // The page takes the object (and frees it should it refuse).
+  if (!FPDFPage_InsertObject(page, handle)) return -1;
+  MarkPageModified(page);
+  return FlatIndexOf(page, handle);
+}
+
+// (x, y) in the space the reference object's forms map onto the page.
+void IntoReferenceSpace(const ObjectLookup& reference, double* x, double* y) {
+  if (!reference.found || !reference.parent) return;
+  const Matrix inverse = reference.toPage.InverseOrIdentity();
+  float fx, fy;
+  inverse.Apply(static_cast<float>(*x), static_cast<float>(*y), &fx, &fy);
+  *x = fx;
+  *y = fy;
+}
+
+}  // namespace
+
+int FlatIndexOf(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
+  int index = -1;
+  WalkPageObjects(page, [&](const VisitedObject& visited) {
+    if (visited.object != object) return WalkStep::kContinue;
+    index = visited.flatIndex;
+    return WalkStep::kStop;
+  });
+  return index;
+}
+
+int AddTextWithFontName(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& request,
+                        const char* fontName, bool newFont) {
+  const ObjectLookup reference = Reference(page, request.referenceIndex);
+  const std::string name = fontName ? fontName : "";
+  FPDF_FONT font = newFont ? nullptr : TextFontOf(reference);
+  ScopedFPDFFont standard;
+  if (!font && fontName) {
+    if (EmbeddedFontDataCache().count(name)) font = LoadCustomFont(document, name, nullptr, 0);
+    if (!font && name.find(".ttf") != std::string::npos) font = LoadCustomFontFile(document, name);
+    if (!font) {
+      standard = LoadStandardFontFor(document, name);
+      font = standard.get();
+    }
+  }
+  if (!font) {
+    standard.reset(FPDFText_LoadStandardFont(document, "Helvetica"));
+    font = standard.get();
+  }
+  if (!font) {
+    LogLine("AddTextObject: FAILED to load any font for: %s", fontName ? fontName : "NULL");
+    return -1;
+  }
+
+  double x = request.x, y = request.y;
+  IntoReferenceSpace(reference, &x, &y);
+  const std::vector<uint16_t> units = Utf8ToUtf16(request.text);
+  const std::vector<uint32_t> codes = fontName ? GlyphCodes(name, units) : std::vector<uint32_t>();
+  ScopedFPDFPageObject object(
+      FPDFPageObj_CreateTextObj(document, font, static_cast<float>(request.size)));
+  if (!object) return -1;
+  if (!codes.empty()) {
+    if (!FPDFText_SetCharcodes(object.get(), codes.data(), codes.size())) {
+      LogLine("AddTextObject: FPDFText_SetCharcodes failed for script font");
+      return -1;
+    }
+  } else if (!FPDFText_SetText(object.get(), reinterpret_cast<FPDF_WIDESTRING>(units.data()))) {
+    return -1;
+  }
+  return PlaceNewText(page, std::move(object), request, x, y, 1);
+}
+
+int AddTextWithFontData(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& request,
+                        const char* key, const uint8_t* bytes, int32_t count) {
+  const ObjectLookup reference = Reference(page, request.referenceIndex);
+  const std::string fontKey = key ? key : "FallbackAddText";
+  FPDF_FONT font = TextFontOf(reference);
+  if (!font) font = LoadCustomFont(document, fontKey, bytes, static_cast<size_t>(count));
+  if (!font) return -1;
+
+  double x = request.x, y = request.y;
+  IntoReferenceSpace(reference, &x, &y);
+  ScopedFPDFPageObject object(
+      FPDFPageObj_CreateTextObj(document, font, static_cast<float>(request.size)));
+  if (!object) return -1;
+  const std::vector<uint16_t> units = Utf8ToUtf16(request.text);
+  const std::vector<uint32_t> codes = GlyphCodes(fontKey, units);
+  if (!codes.empty()) {
+    if (!FPDFText_SetCharcodes(object.get(), codes.data(), codes.size())) {
+      LogLine("AddTextObjectWithData: FPDFText_SetCharcodes failed");
+      return -1;
+    }
+  } else if (!FPDFText_SetText(object.get(), reinterpret_cast<FPDF_WIDESTRING>(units.data()))) {
+    LogLine(
+        "AddTextObjectWithData: FPDFText_SetText failed (subset font may lack required glyphs)");
+    return -1;
+  }
+  return PlaceNewText(page, std::move(object), request, x, y, -1);
+}
+
+bool AddInvisibleText(FPDF_DOCUMENT document, FPDF_PAGE page, const uint16_t* text, double x,
+                      double y, double size, double horizontalScale) {
+  ScopedFPDFFont font(FPDFText_LoadStandardFont(document, "Helvetica"));
+  if (!font) return false;
+  ScopedFPDFPageObject object(
+      FPDFPageObj_CreateTextObj(document, font.get(), static_cast<float>(size)));
+  if (!object) return false;
+  FPDFText_SetText(object.get(), reinterpret_cast<FPDF_WIDESTRING>(text));
+  FPDFTextObj_SetTextRenderMode(object.get(), FPDF_TEXTRENDERMODE_INVISIBLE);
+  FPDFPageObj_Transform(object.get(), horizontalScale, 0, 0, 1, x, y);
+  if (!FPDFPage_InsertObject(page, object.release())) return false;
+  MarkPageModified(page);
+  return true;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,570 @@
+// Text creation and text object editing through the exports: real fonts
+// embedded, saved, reloaded, rendered and extracted; font resolution and
+// font keys; placement on rotated pages; size changes; splitting, spacing
+// and replacing text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pdf_builder.h"
+#include "support/test_env.h"
+#include "test_paths.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr char kDejaVuMono[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr char kNaskh[] = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
+constexpr char kDevanagari[] = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+constexpr char kCjk[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// Font files come from Debian packages; a build that cannot read the host's
+// files (Windows under Wine) skips the tests that need them.
+#define REQUIRE_FONT_BYTES(bytes, path)                                     \
+  do {                                                                      \
+    if ((bytes).empty()) GTEST_SKIP() << (path) << " is not readable here"; \
+  } while (0)
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A document (from bytes it keeps) with its first page loaded.
+class Doc {
+ public:
+  explicit Doc(std::string bytes) : bytes_(std::move(bytes)) {
+    doc = LoadDocumentFromMemory(bytes_.data(), static_cast<int32_t>(bytes_.size()), nullptr);
+    page = doc ? LoadPage(doc, 0) : nullptr;
+  }
+  static std::unique_ptr<Doc> Blank(int rotate = 0) {
+    PdfBuilder b;
+    b.AddPage(612, 792, rotate);
+    return std::make_unique<Doc>(b.Build());
+  }
+  ~Doc() {
+    ClosePage(page);
+    CloseDocument(doc);
+  }
+  // The saved bytes (pending edits included), opened again.
+  std::unique_ptr<Doc> Reloaded() const {
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    if (!SaveDocumentToMemory(doc, &data, &size)) return nullptr;
+    std::string bytes(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+    FreeBuffer(data);
+    return std::make_unique<Doc>(std::move(bytes));
+  }
+
+  VorlanDocument doc = nullptr;
+  VorlanPage page = nullptr;
+
+ private:
+  std::string bytes_;
+};
+
+struct TextRecord {
+  int index;
+  std::string text, font;
+  double size;
+  double m[6];
+  int color[4];
+};
+
+std::vector<TextRecord> Texts(VorlanPage page) {
+  std::vector<TextRecord> out;
+  ObjectInfoList* list = GetTextObjects(page);
+  if (!list) return out;
+  for (int i = 0; i < list->count; ++i) {
+    const TextObjectInfo& t = static_cast<TextObjectInfo*>(list->items)[i];
+    TextRecord r{t.index, t.text, t.fontName, t.fontSize, {}, {}};
+    std::copy(t.matrix, t.matrix + 6, r.m);
+    std::copy(t.fillColor, t.fillColor + 4, r.color);
+    out.push_back(r);
+  }
+  FreeTextPage(list);
+  return out;
+}
+
+std::u16string PageText(VorlanPage page) {
+  VorlanTextPage text = VorlanText_LoadPage(page);
+  if (!text) return u"<no text page>";
+  const int count = VorlanText_CountChars(text);
+  std::vector<uint16_t> units(static_cast<size_t>(count) + 1);
+  const int written = count > 0 ? VorlanText_GetText(text, 0, count, units.data()) : 1;
+  VorlanText_ClosePage(text);
+  return std::u16string(units.begin(), units.begin() + std::max(written - 1, 0));
+}
+
+constexpr int kWidth = 612, kHeight = 792;
+
+std::vector<uint8_t> Render(VorlanPage page) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  RenderPageBitmap(page, kWidth, kHeight, pixels.data(), kWidth * 4, 0, nullptr);
+  return pixels;
+}
+
+int DarkPixels(const std::vector<uint8_t>& pixels) {
+  int dark = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) dark += pixels[i + 1] < 128;
+  return dark;
+}
+
+int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int most = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    most = std::max(most, std::abs(a[i] - b[i]));
+  return most;
+}
+
+int32_t TopLevelId(VorlanPage page, int position) { return Vorlan_PageObjGetId(page, position); }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Hex4(uint16_t v) {
+  char buf[5];
+  std::snprintf(buf, sizeof buf, "%04x", v);
+  return buf;
+}
+
+// ---- Real fonts ------------------------------------------------------------
+
+TEST(TextCreationRealFonts, EmbeddedTextRendersAndReadsBackAfterSaving) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* text;  // UTF-8
+    bool byData;       // AddTextObjectWithData (key: name) instead of the path
+    bool glyphCodes;   // complex script: codes are the cmap's glyph indices
+  } cases[] = {
+      {"Latin", kDejaVu, "Hello, w\xC3\xB6rld \xE2\x82\xAC", false, false},
+      {"NotoSansCJK-Regular", kCjk, "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C", true,
+       false},
+      {"Arabic", kNaskh, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", false, true},
+      {"NotoSansDevanagari-Regular", kDevanagari,
+       "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> program = FileBytes(c.path);
+    if (program.empty()) GTEST_SKIP() << c.path << " is not installed";
+    const std::string saved = ScratchPath(std::string("real-font-") + c.name + ".pdf");
+    {
+      auto d = Doc::Blank();
+      const int index =
+          c.byData ? AddTextObjectWithData(d->page, c.text, 72, 600, 36, -1, c.name, program.data(),
+                                           static_cast<int32_t>(program.size()), 0, 0, 0, 255)
+                   : AddTextObject(d->page, c.text, 72, 600, 36, -1, c.path, 0, 0, 0, 0, 255);
+      ASSERT_EQ(index, 0);
+      ASSERT_EQ(SaveDocument(d->doc, saved.c_str()), 1);
+    }
+    VorlanDocument doc = LoadDocument(saved.c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(DarkPixels(Render(page)), 200);
+    if (!c.glyphCodes) {
+      // Through the Unicode codes and the ToUnicode map.
+      const std::vector<uint16_t> expected = [&] {
+        std::vector<uint16_t> units;
+        const std::string s = c.text;
+        for (size_t i = 0; i < s.size();) {
+          const unsigned char b = static_cast<unsigned char>(s[i]);
+          const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+          uint32_t v = n == 1 ? b : b & (0xFF >> (n + 1));
+          for (int k = 1; k < n; ++k) v = (v << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+          units.push_back(static_cast<uint16_t>(v));
+          i += static_cast<size_t>(n);
+        }
+        return units;
+      }();
+      EXPECT_EQ(PageText(page), std::u16string(expected.begin(), expected.end()));
+    }
+    ClosePage(page);
+    CloseDocument(doc);
+
+    if (c.glyphCodes) {
+      VORLAN_REQUIRE_HOST_TOOLS();
+      // The content draws the glyphs an independent cmap reader gives.
+      const auto font = TrueTypeFont::Load(c.path, "F");
+      std::string hex;
+      const std::string s = c.text;
+      for (size_t i = 0; i < s.size(); i += 2 + (static_cast<unsigned char>(s[i]) >= 0xE0)) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const uint32_t v =
+            b >= 0xE0 ? ((b & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+                            (static_cast<unsigned char>(s[i + 2]) & 0x3F)
+                      : ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+        const uint16_t glyph = font->Glyph(v);
+        ASSERT_NE(glyph, 0);
+        hex += Hex4(glyph);
+      }
+      const std::string plain = Lower(UncompressedWithQpdf(ReadFileBytes(saved)));
+      EXPECT_NE(plain.find("<" + hex + ">"), std::string::npos) << hex;
+    }
+  }
+}
+
+// ---- Fonts -----------------------------------------------------------------
+
+TEST(TextCreationFonts, NamesResolveToStandardFontsAndFallbacks) {
+  auto d = Doc::Blank();
+  struct Case {
+    const char* name;  // null: no name
+    const char* font;
+  } cases[] = {
+      {"Times-Bold", "Times-Bold"},  {"MyTimesSerif", "Times-Roman"},
+      {"DejaVuSansMono", "Courier"}, {"Calibri", "Helvetica"},
+      {"Symbol", "Symbol"},          {nullptr, "Helvetica"},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        AddTextObject(d->page, "Text", 72, 700 - 20 * expected, 12, -1, c.name, 0, 0, 0, 0, 255),
+        expected);
+    ++expected;
+  }
+  const std::vector<TextRecord> texts = Texts(d->page);
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].font, cases[i].font) << (cases[i].name ? cases[i].name : "null");
+  }
+  // A reference text object lends its font unless a new one is asked for.
+  EXPECT_EQ(AddTextObject(d->page, "Same", 72, 100, 12, 0, "Calibri", 0, 0, 0, 0, 255), 6);
+  EXPECT_EQ(AddTextObject(d->page, "New", 72, 80, 12, 0, "Calibri", 1, 0, 0, 0, 255), 7);
+  const std::vector<TextRecord> after = Texts(d->page);
+  EXPECT_EQ(after[6].font, "Times-Bold");
+  EXPECT_EQ(after[7].font, "Helvetica");
+}
+
+TEST(TextCreationFonts, WoffIsRefusedAndAKeyKeepsItsFirstProgram) {
+  const std::vector<uint8_t> sans = FileBytes(kDejaVu), mono = FileBytes(kDejaVuMono);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  REQUIRE_FONT_BYTES(mono, kDejaVuMono);
+  auto d = Doc::Blank();
+  std::vector<uint8_t> woff2 = {'w', 'O', 'F', '2', 0, 1, 0, 0, 0, 0, 0, 0};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AddTextObjectWithData(d->page, "x", 72, 700, 12, -1, "KeyWoff", woff2.data(),
+                                  static_cast<int32_t>(woff2.size()), 0, 0, 0, 255),
+            -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "DetectFontType: WOFF2 format detected for key='KeyWoff' \xE2\x80\x94 PDFium cannot "
+            "use WOFF2\n");
+  // The refused program left nothing under its key: a valid one now loads.
+  EXPECT_EQ(AddTextObjectWithData(d->page, "ok", 72, 680, 12, -1, "KeyWoff", sans.data(),
+                                  static_cast<int32_t>(sans.size()), 0, 0, 0, 255),
+            0);
+  // The same key with other bytes keeps drawing in the first program.
+  EXPECT_EQ(AddTextObjectWithData(d->page, "mono?", 72, 660, 12, -1, "KeyWoff", mono.data(),
+                                  static_cast<int32_t>(mono.size()), 0, 0, 0, 255),
+            1);
+  EXPECT_EQ(AddTextObjectWithData(d->page, "mono", 72, 640, 12, -1, "KeyMono", mono.data(),
+                                  static_cast<int32_t>(mono.size()), 0, 0, 0, 255),
+            2);
+  const std::vector<TextRecord> texts = Texts(d->page);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_NE(texts[0].font.find("DejaVuSans"), std::string::npos) << texts[0].font;
+  EXPECT_EQ(texts[1].font, texts[0].font);
+  EXPECT_NE(texts[2].font, texts[0].font);
+  EXPECT_NE(texts[2].font.find("Mono"), std::string::npos) << texts[2].font;
+  // A program the engine cannot load is reported, and nothing is added.
+  std::vector<uint8_t> broken(64, 0);
+  broken[1] = 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AddTextObjectWithData(d->page, "x", 72, 620, 12, -1, "KeyBroken", broken.data(),
+                                  static_cast<int32_t>(broken.size()), 0, 0, 0, 255),
+            -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind(
+                "LoadCustomFont: Failed for 'KeyBroken' type=2 size=64 err=", 0),
+            0u);
+  EXPECT_EQ(Texts(d->page).size(), 3u);
+  // Refusals before the lock: null page, text or bytes, no bytes.
+  EXPECT_EQ(AddTextObjectWithData(nullptr, "x", 0, 0, 12, -1, "K", sans.data(), 10, 0, 0, 0, 255),
+            -1);
+  EXPECT_EQ(
+      AddTextObjectWithData(d->page, nullptr, 0, 0, 12, -1, "K", sans.data(), 10, 0, 0, 0, 255),
+      -1);
+  EXPECT_EQ(AddTextObjectWithData(d->page, "x", 0, 0, 12, -1, "K", sans.data(), 0, 0, 0, 0, 255),
+            -1);
+  EXPECT_EQ(AddTextObject(d->page, nullptr, 0, 0, 12, -1, nullptr, 0, 0, 0, 0, 255), -1);
+}
+
+TEST(TextCreationPlacement, RotatedPagesTurnTheTwoExportsOppositeWays) {
+  const std::vector<uint8_t> sans = FileBytes(kDejaVu);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  auto d = Doc::Blank(90);
+  ASSERT_EQ(AddTextObject(d->page, "A", 100, 200, 12, -1, "Helvetica", 0, 0, 0, 0, 255), 0);
+  ASSERT_EQ(AddTextObjectWithData(d->page, "B", 300, 400, 12, -1, "RotKey", sans.data(),
+                                  static_cast<int32_t>(sans.size()), 0, 0, 0, 255),
+            1);
+  const std::vector<TextRecord> texts = Texts(d->page);
+  ASSERT_EQ(texts.size(), 2u);
+  const double first[6] = {0, 1, -1, 0, 100, 200}, second[6] = {0, -1, 1, 0, 300, 400};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(texts[0].m[i], first[i], 1e-5) << i;
+    EXPECT_NEAR(texts[1].m[i], second[i], 1e-5) << i;
+  }
+  // An unrotated page places at (x, y) with the identity, in the colour.
+  auto flat = Doc::Blank();
+  ASSERT_EQ(AddTextObject(flat->page, "C", 10, 20, 12, -1, nullptr, 0, 200, 10, 20, 255), 0);
+  const TextRecord c = Texts(flat->page)[0];
+  const double identity[6] = {1, 0, 0, 1, 10, 20};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(c.m[i], identity[i], 1e-6) << i;
+  EXPECT_EQ(c.color[0], 200);
+  EXPECT_EQ(c.color[1], 10);
+}
+
+TEST(TextCreationPlacement, EmbeddedTextIsInvisibleButReadable) {
+  auto d = Doc::Blank();
+  const std::u16string text = u"Scanned words";
+  ASSERT_EQ(Vorlan_EmbedText(d->doc, d->page, reinterpret_cast<const uint16_t*>(text.c_str()), 72,
+                             700, 20, 1.5),
+            1);
+  EXPECT_EQ(PageText(d->page), text);
+  EXPECT_EQ(DarkPixels(Render(d->page)), 0);
+  EXPECT_NEAR(Texts(d->page)[0].m[0], 1.5, 1e-6);
+  EXPECT_EQ(Vorlan_EmbedText(d->doc, d->page, nullptr, 0, 0, 12, 1), 0);
+  auto other = Doc::Blank();
+  EXPECT_EQ(Vorlan_EmbedText(other->doc, d->page, reinterpret_cast<const uint16_t*>(text.c_str()),
+                             72, 700, 20, 1),
+            0);
+}
+
+// ---- Modification ----------------------------------------------------------
+
+TEST(TextModification, UpdateScalesAboutTheOriginByTheEffectiveSize) {
+  auto d = Doc::Blank();
+  ASSERT_EQ(AddTextObject(d->page, "Size", 100, 300, 12, -1, nullptr, 0, 0, 0, 0, 255), 0);
+  ASSERT_EQ(UpdateTextObject(d->page, 0, nullptr, 24), 1);
+  TextRecord t = Texts(d->page)[0];
+  const double doubled[6] = {2, 0, 0, 2, 100, 300};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(t.m[i], doubled[i], 1e-4) << i;
+  // 12.005 against 24 is far; against an effective 24 it is no change.
+  ASSERT_EQ(UpdateTextObject(d->page, 0, nullptr, 24.02), 1);
+  t = Texts(d->page)[0];
+  EXPECT_NEAR(t.m[0], 2, 1e-6);
+
+  // (0, 2, -2, 0): a quarter turn at twice the size; nominal 10: E = 20.
+  ASSERT_EQ(AddTextObject(d->page, "Turn", 0, 0, 10, -1, nullptr, 0, 0, 0, 0, 255), 1);
+  ASSERT_EQ(TransformTextObject(d->page, 1, 0, 2, -2, 0, 50, 60), 1);
+  ASSERT_EQ(UpdateTextObject(d->page, 1, "Turned", 40), 1);
+  t = Texts(d->page)[1];
+  const double turned[6] = {0, 4, -4, 0, 50, 60};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(t.m[i], turned[i], 1e-4) << i;
+  EXPECT_EQ(t.text, "Turned");
+
+  auto small = Doc::Blank();
+  ASSERT_EQ(AddTextObject(small->page, "Same", 100, 300, 12, -1, nullptr, 0, 0, 0, 0, 255), 0);
+  ASSERT_EQ(UpdateTextObject(small->page, 0, nullptr, 12.005), 1);
+  EXPECT_NEAR(Texts(small->page)[0].m[0], 1, 0);
+  EXPECT_EQ(UpdateTextObject(small->page, 5, nullptr, 20), 0);
+}
+
+TEST(TextModification, RenderModesColoursAndWrongKinds) {
+  auto d = Doc::Blank();
+  ASSERT_EQ(AddTextObject(d->page, "Mode", 72, 700, 30, -1, nullptr, 0, 0, 0, 0, 255), 0);
+  ASSERT_EQ(AddRectObject(d->page, 300, 300, 50, 50, 0, 0, 0, 255, 1, 1), 1);
+  const int dark = DarkPixels(Render(d->page));
+  const int32_t both[] = {0, 1, 9};
+  ASSERT_EQ(SetTextRenderModes(d->page, both, 3, 3), 1);
+  EXPECT_LT(DarkPixels(Render(d->page)), dark);  // the text is gone, the square not
+  EXPECT_GT(DarkPixels(Render(d->page)), 2000);
+  EXPECT_EQ(SetTextRenderMode(d->page, 0, 0), 1);
+  EXPECT_EQ(DarkPixels(Render(d->page)), dark);
+  EXPECT_EQ(SetTextRenderMode(d->page, 1, 3), 0);  // a path
+  EXPECT_EQ(VorlanSetTextColor(d->page, 1, 255, 0, 0, 255), 0);
+  EXPECT_EQ(VorlanSetTextColor(d->page, 0, 255, 0, 0, 255), 1);
+  EXPECT_EQ(Texts(d->page)[0].color[0], 255);
+  EXPECT_EQ(SetTextRenderModes(d->page, nullptr, 1, 0), 0);
+  EXPECT_EQ(SetTextRenderModes(d->page, both, 0, 0), 0);
+  EXPECT_EQ(VorlanSetCharSpacing(d->page, 1, 2.0f), 0);
+  // Transform moves any kind of object.
+  EXPECT_EQ(TransformTextObject(d->page, 1, 1, 0, 0, 1, 100, 0), 1);
+}
+
+TEST(TextModification, SplitPartsDrawAndReadLikeTheOriginal) {
+  struct Case {
+    const char* name;
+    float spacing;
+    const char* raw;  // content drawn instead of AddTextObject, or null
+  } cases[] = {
+      {"plain", 0, nullptr},
+      {"spaced", 1.5f, nullptr},
+      {"file spacing", 0, "BT /F1 20 Tf 2 Tw 0.7 Tc 110 Tz 72 500 Td (alpha beta gamma) Tj ET\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Doc> d;
+    if (c.raw) {
+      PdfBuilder b;
+      b.AddPage(612, 792).Text(72, 700, 1, " ").Raw(c.raw);
+      d = std::make_unique<Doc>(b.Build());
+      ASSERT_EQ(Texts(d->page).size(), 2u);
+    } else {
+      d = Doc::Blank();
+      ASSERT_EQ(AddTextObject(d->page, "alpha beta gamma", 72.3, 500.6, 20, -1, "Times-Roman", 0, 0,
+                              0, 0, 255),
+                0);
+      if (c.spacing != 0) {
+        ASSERT_EQ(VorlanSetCharSpacing(d->page, 0, c.spacing), 1);
+      }
+    }
+    const int position = c.raw ? 1 : 0;
+    const std::vector<uint8_t> before = Render(d->page);
+    int32_t first = -7, second = -7;
+    ASSERT_EQ(Vorlan_TextObjSplitAt(d->page, TopLevelId(d->page, position), 6, &first, &second), 1);
+    EXPECT_EQ(first, TopLevelId(d->page, position));
+    EXPECT_EQ(second, TopLevelId(d->page, position + 1));
+    const std::vector<TextRecord> texts = Texts(d->page);
+    ASSERT_EQ(texts.size(), static_cast<size_t>(position + 2));
+    EXPECT_EQ(texts[position].text, "alpha ");
+    EXPECT_EQ(texts[position + 1].text, "beta gamma");
+    // Both parts draw exactly what the original did, pixel for pixel.
+    EXPECT_EQ(MaxChannelDifference(Render(d->page), before), 0);
+    // And still after saving and reloading.
+    auto again = d->Reloaded();
+    ASSERT_TRUE(again && again->page);
+    EXPECT_EQ(MaxChannelDifference(Render(again->page), before), 0);
+    // With no id pointers it still splits.
+    ASSERT_EQ(Vorlan_TextObjSplitAt(d->page, second, 4, nullptr, nullptr), 1);
+    EXPECT_EQ(Texts(d->page).size(), static_cast<size_t>(position + 3));
+    EXPECT_EQ(MaxChannelDifference(Render(d->page), before), 0);
+  }
+  auto d = Doc::Blank();
+  ASSERT_EQ(AddTextObject(d->page, "ab", 72, 500, 20, -1, nullptr, 0, 0, 0, 0, 255), 0);
+  const int32_t id = TopLevelId(d->page, 0);
+  int32_t first = 5;
+  for (int glyph : {-1, 0, 2})
+    EXPECT_EQ(Vorlan_TextObjSplitAt(d->page, id, glyph, &first, nullptr), 0);
+  EXPECT_EQ(Vorlan_TextObjSplitAt(d->page, id + 1000, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(Texts(d->page).size(), 1u);
+}
+
+TEST(TextModification, CharSpacingChangesTheRenderingAndSurvivesSaving) {
+  auto d = Doc::Blank();
+  ASSERT_EQ(AddTextObject(d->page, "spacing test", 72, 500, 24, -1, nullptr, 0, 0, 0, 0, 255), 0);
+  const std::vector<uint8_t> plain = Render(d->page);
+  ASSERT_EQ(VorlanSetCharSpacing(d->page, 0, 4.0f), 1);
+  const std::vector<uint8_t> spaced = Render(d->page);
+  EXPECT_GT(MaxChannelDifference(plain, spaced), 100);
+  // Setting it again replaces it; 0 takes it away.
+  ASSERT_EQ(VorlanSetCharSpacing(d->page, 0, 4.0f), 1);
+  EXPECT_LE(MaxChannelDifference(Render(d->page), spaced), 0);
+  auto again = d->Reloaded();
+  ASSERT_TRUE(again && again->page);
+  EXPECT_EQ(MaxChannelDifference(Render(again->page), spaced), 0);
+  ASSERT_EQ(VorlanSetCharSpacing(d->page, 0, 0.0f), 1);
+  EXPECT_LE(MaxChannelDifference(Render(d->page), plain), 2);
+}
+
+TEST(TextModification, ReplaceTextKeepsFontSizePlacementAndColour) {
+  auto d = Doc::Blank();
+  ASSERT_EQ(AddTextObject(d->page, "Hello", 100, 400, 18, -1, "Courier", 0, 0, 0, 200, 255), 0);
+  ASSERT_EQ(TransformTextObject(d->page, 0, 1, 0.2, 0, 1, 5, 5), 1);
+  const TextRecord before = Texts(d->page)[0];
+  const std::u16string text = u"World!";
+  const int32_t id = TopLevelId(d->page, 0);
+  ASSERT_EQ(Vorlan_TextObjReplaceText(d->page, id, reinterpret_cast<const uint16_t*>(text.data()),
+                                      static_cast<int32_t>(text.size())),
+            1);
+  const TextRecord after = Texts(d->page)[0];
+  EXPECT_EQ(after.text, "World!");
+  EXPECT_EQ(after.font, before.font);
+  EXPECT_NEAR(after.size, before.size, 1e-6);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(after.m[i], before.m[i], 1e-6) << i;
+  EXPECT_EQ(after.color[2], 200);
+  EXPECT_EQ(
+      Vorlan_TextObjReplaceText(d->page, id, reinterpret_cast<const uint16_t*>(text.data()), 0), 0);
+  EXPECT_EQ(
+      Vorlan_TextObjReplaceText(d->page, -1, reinterpret_cast<const uint16_t*>(text.data()), 1), 0);
+}
+
+TEST(TextModification, ClosedPagesAreRefused) {
+  auto d = Doc::Blank();
+  VorlanPage page = d->page;
+  ASSERT_EQ(AddTextObject(page, "x", 72, 700, 12, -1, nullptr, 0, 0, 0, 0, 255), 0);
+  ClosePage(page);
+  d->page = nullptr;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AddTextObject(page, "x", 0, 0, 12, -1, nullptr, 0, 0, 0, 0, 255), -1);
+  EXPECT_EQ(UpdateTextObject(page, 0, "y", 0), 0);
+  EXPECT_EQ(TransformTextObject(page, 0, 1, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(SetTextRenderMode(page, 0, 3), 0);
+  EXPECT_EQ(VorlanSetCharSpacing(page, 0, 1), 0);
+  EXPECT_EQ(Vorlan_TextObjSplitAt(page, 1, 1, nullptr, nullptr), 0);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%p", static_cast<void*>(page));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string("AddTextObject: STALE HANDLE detected (page ") + buf +
+                " already closed)\nUpdateTextObject: STALE HANDLE detected (page " + buf +
+                " already closed)\n");
+}
+
+TEST(TextCreationThreads, DocumentsOnManyThreadsShareOneFontKey) {
+  const std::vector<uint8_t> sans = FileBytes(kDejaVu);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  constexpr int kThreads = 4, kRounds = 6;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        // Each round opens and closes its own document, so the process-wide
+        // font data is emptied and filled again while others use it.
+        auto d = Doc::Blank();
+        const std::string text = "thread " + std::to_string(t);
+        const int index =
+            AddTextObjectWithData(d->page, text.c_str(), 72, 700, 12, -1, "SharedThreadKey",
+                                  sans.data(), static_cast<int32_t>(sans.size()), 0, 0, 0, 255);
+        const int second = AddTextObject(d->page, "more", 72, 680, 12, 0, nullptr, 0, 0, 0, 0, 255);
+        const std::vector<TextRecord> texts = Texts(d->page);
+        if (index != 0 || second != 1 || texts.size() != 2 || texts[0].text != text ||
+            texts[1].font != texts[0].font) {
+          ++failures[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << t;
+}
+
+TEST(TextCreationTool, AddTextWritesTheTextIntoTheSavedFile) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  PdfBuilder b;
+  b.AddPage(612, 792).Text(72, 700, 12, "Existing");
+  const std::string in = FixtureFile("add-text-in.pdf", b);
+  const std::string out = ScratchPath("add-text-out.pdf");
+  const CommandResult r =
+      RunCommand(std::string("'") + VORLAN_TOOL + "' add-text '" + in + "' '" + out +
+                 "' --page 1 --x 72 --y 500 --size 20 --font '" + kDejaVu + "' 'Added line'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  VorlanDocument doc = LoadDocument(out.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  const std::vector<TextRecord> texts = Texts(page);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].text, "Added line");
+  EXPECT_NE(texts[1].font.find("DejaVuSans"), std::string::npos) << texts[1].font;
+  ClosePage(page);
+  CloseDocument(doc);
+  EXPECT_NE(RunCommand(std::string("'") + VORLAN_TOOL + "' add-text '" + in + "' '" + out +
+                       "' --page 9 --x 1 --y 1 --size 2 t")
+                .exitCode,
+            0);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
