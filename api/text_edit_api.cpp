@@ -17,8 +17,7 @@ VORLAN_API VorlanBool TransformTextObject(VorlanPage page, int32_t index, double
   if (!page) return 0;
   EngineLockGuard lock;
   if (!IsPageLive(page)) return 0;
-  const Matrix m{static_cast<float>(a), static_cast<float>(b), static_cast<float>(c),
-                 static_cast<float>(d), static_cast<float>(e), static_cast<float>(f)};
+  const Matrix m = Matrix::FromDoubles(a, b, c, d, e, f);
   return TransformObjectAt(page, index, m) ? 1 : 0;
 }
 

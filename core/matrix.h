@@ -11,6 +11,12 @@ namespace vorlan {
 struct Matrix {
   float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 
+  // The engine's single-precision matrix of the six doubles an export takes.
+  static Matrix FromDoubles(double a, double b, double c, double d, double e, double f) {
+    return {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c),
+            static_cast<float>(d), static_cast<float>(e), static_cast<float>(f)};
+  }
+
   // `first` applied, then `then`.
   static Matrix Product(const Matrix& first, const Matrix& then) {
     return {

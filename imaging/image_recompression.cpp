@@ -71,18 +71,9 @@ std::vector<uint8_t> RenderedRgba(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_P
 bool StoreAsBitmap(FPDF_PAGEOBJECT image, const std::vector<uint8_t>& rgba, int width, int height) {
   ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0));
   if (!bitmap) return false;
-  auto* buffer = static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
-  const int stride = FPDFBitmap_GetStride(bitmap.get());
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = rgba.data() + static_cast<size_t>(y) * width * 4;
-    uint8_t* out = buffer + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, in += 4, out += 4) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = in[3];
-    }
-  }
+  RgbaRowsToBgra(rgba.data(), width, height, static_cast<int64_t>(width) * 4,
+                 static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get())),
+                 FPDFBitmap_GetStride(bitmap.get()));
   return FPDFImageObj_SetBitmap(nullptr, 0, image, bitmap.get());
 }
 

@@ -8,6 +8,8 @@
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
 #include "imaging/image_decoder.h"
+#include "imaging/pixel_formats.h"
+#include "imaging/pixel_formats.h"
 
 namespace vorlan::imaging {
 namespace {
@@ -39,15 +41,10 @@ void DrawIcon(FPDF_DOCUMENT document, FPDF_PAGE page, const std::vector<uint8_t>
   }
   auto* buffer = static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
   const int stride = FPDFBitmap_GetStride(bitmap.get());
+  RgbaRowsToBgra(rgba.data(), width, height, static_cast<int64_t>(width) * 4, buffer, stride);
   for (int y = 0; y < height; ++y) {
-    const uint8_t* in = rgba.data() + static_cast<size_t>(y) * width * 4;
-    uint8_t* out = buffer + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, in += 4, out += 4) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = static_cast<uint8_t>(in[3] * 0.5);
-    }
+    uint8_t* row = buffer + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) row[x * 4 + 3] = static_cast<uint8_t>(row[x * 4 + 3] * 0.5);
   }
   ScopedFPDFPageObject image(FPDFPageObj_NewImageObj(document));
   if (!image) {
