@@ -95,10 +95,11 @@ ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
   return geometry;
 }
 
-// The object's text as the text page gives it (FPDFTextObj_GetText with the
-// text page), from the texts gathered for the whole page in one scan. With
-// no texts (an annotation's appearance, which no text page holds), the
-// object's own text.
+// The object's text as the text page would give it, read for the whole page
+// from its objects (FPDFText_LoadPageObjectTexts: building a text page costs
+// about as much as parsing the page, and only the objects' texts are used).
+// With no texts (an annotation's appearance, not on the page), the object's
+// own text.
 std::string TextOf(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts) {
   return ReadEngineUtf16([&](void* buffer, unsigned long length) {
            auto* text = static_cast<FPDF_WCHAR*>(buffer);
@@ -357,8 +358,7 @@ class ObjectWalk {
 
 Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
   Walked walked;
-  ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
-  ScopedFPDFObjectTexts texts(FPDFText_LoadObjectTexts(textPage.get()));
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page));
   ObjectWalk walk(texts.get(), pageArea, out, &walked);
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
@@ -371,8 +371,7 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 // visible run at all, or over a scan of the page, take every text object
 // the walk met regardless of render mode.
 void FallbackInvisibleText(FPDF_PAGE page, const std::vector<PlacedText>& texts, PageContent* out) {
-  ScopedFPDFTextPage textPage(FPDFText_LoadPage(page));
-  ScopedFPDFObjectTexts objectTexts(FPDFText_LoadObjectTexts(textPage.get()));
+  ScopedFPDFObjectTexts objectTexts(FPDFText_LoadPageObjectTexts(page));
   for (const PlacedText& text : texts) {
     TextRun run;
     if (ReadTextRun(text.object, objectTexts.get(), false, &run, text.toPage)) {

@@ -21,10 +21,7 @@
 #include "core/fxcrt/widestring.h"
 #include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
-
-struct fpdf_objecttexts_t__ {
-  std::unordered_map<const CPDF_TextObject*, WideString> texts;
-};
+#include "object_texts.h"
 
 namespace {
 

@@ -184,6 +184,13 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFText_GetObjectText(FPDF_OBJECTTEXTS 
                                                                FPDF_WCHAR* buffer,
                                                                unsigned long length);
 FPDF_EXPORT void FPDF_CALLCONV FPDFText_CloseObjectTexts(FPDF_OBJECTTEXTS texts);
+// The same texts read from the page's objects without a text page: per
+// object, the Unicode of its codes, the blanks its own spacing opens, redrawn
+// glyphs and repeated objects counted once, ligatures spelled out and
+// right-to-left stretches in the text page's order. Unlike the text page it
+// generates no blank or line break between objects. Null for a null page;
+// close the result with FPDFText_CloseObjectTexts before the page is closed.
+FPDF_EXPORT FPDF_OBJECTTEXTS FPDF_CALLCONV FPDFText_LoadPageObjectTexts(FPDF_PAGE page);
 
 // ---- Changed stock behaviour ---------------------------------------------
 //

@@ -264,5 +264,150 @@ TEST(EngineObjectTexts, SameTextOnInstalledFiles) {
   RecordProperty("text_objects", all.objects);
 }
 
+// The page reader (FPDFText_LoadPageObjectTexts, no text page) against the
+// stock per-object call: it leaves out what the text page generates between
+// objects (line breaks, and the U+0002 it writes for a line-end hyphen), so
+// objects are compared by their words with those read as blanks and '-'.
+std::vector<std::u16string> Words(std::u16string text) {
+  std::vector<std::u16string> words;
+  std::u16string word;
+  for (char16_t c : text) {
+    if (c == u'\x02') c = u'-';
+    if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+struct ReaderTally {
+  int objects = 0;     // text objects the text page gives text
+  int sameWords = 0;   // of them, the same words from the page reader
+  int sameEnding = 0;  // of them, the same blank (or none) after the last word
+  std::vector<std::string> firstDifferences;
+};
+
+void CompareReaderObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OBJECTTEXTS texts,
+                         int depth, ReaderTally* tally) {
+  if (FPDFPageObj_GetType(object) == FPDF_PAGEOBJ_FORM && depth < 16) {
+    for (int i = 0; i < FPDFFormObj_CountObjects(object); ++i) {
+      if (FPDF_PAGEOBJECT inner = FPDFFormObj_GetObject(object, i)) {
+        CompareReaderObject(inner, textPage, texts, depth + 1, tally);
+      }
+    }
+    return;
+  }
+  if (FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) return;
+  const Answer stock = Ask(
+      [&](FPDF_WCHAR* b, unsigned long l) { return FPDFTextObj_GetText(object, textPage, b, l); });
+  const Answer ours = Ask(
+      [&](FPDF_WCHAR* b, unsigned long l) { return FPDFText_GetObjectText(texts, object, b, l); });
+  if (Words(stock.text).empty()) return;
+  ++tally->objects;
+  if (Words(stock.text) == Words(ours.text)) {
+    ++tally->sameWords;
+  } else if (tally->firstDifferences.size() < 5) {
+    tally->firstDifferences.push_back(std::string(stock.text.begin(), stock.text.end()) + " | " +
+                                      std::string(ours.text.begin(), ours.text.end()));
+  }
+  auto endsBlank = [](const std::u16string& t) { return !t.empty() && t.back() == u' '; };
+  if (endsBlank(stock.text) == endsBlank(ours.text)) ++tally->sameEnding;
+}
+
+ReaderTally CompareReader(const std::string& bytes, int maxPages) {
+  ReaderTally tally;
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  if (!doc) return tally;
+  const int pages = std::min(FPDF_GetPageCount(doc.get()), maxPages);
+  for (int p = 0; p < pages; ++p) {
+    ScopedFPDFPage page(FPDF_LoadPage(doc.get(), p));
+    if (!page) continue;
+    ScopedFPDFTextPage textPage(FPDFText_LoadPage(page.get()));
+    ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
+    if (!textPage || !texts) continue;
+    for (int i = 0; i < FPDFPage_CountObjects(page.get()); ++i) {
+      if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i)) {
+        CompareReaderObject(object, textPage.get(), texts.get(), 0, &tally);
+      }
+    }
+  }
+  return tally;
+}
+
+// The rules applied object by object, on cases where the stock text is known:
+// a kerning gap opens a blank and a small one does not, a glyph drawn again
+// over itself counts once, an object drawn twice gives its text once, a gap
+// between two objects of a line is a blank at the end of the first.
+TEST(EnginePageObjectTexts, ObjectRulesAsTheTextPage) {
+  PdfBuilder b;
+  b.AddPage(300, 200)
+      .Raw("BT /F1 12 Tf 20 160 Td [(kerned) -2500 (apart) -100 (close)] TJ ET\n")
+      .Raw("BT /F1 12 Tf 20 140 Td [(x) 556 (x) (y)] TJ ET\n")
+      .Text(20, 120, 12, "twice drawn")
+      .Text(20, 120, 12, "twice drawn")
+      .Text(20, 100, 12, "the")
+      .Text(43, 100, 12, "word");
+  const std::string bytes = b.Build();
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  ASSERT_TRUE(doc);
+  ScopedFPDFPage page(FPDF_LoadPage(doc.get(), 0));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(FPDFText_LoadPageObjectTexts(nullptr), nullptr);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
+  ASSERT_TRUE(texts);
+  ScopedFPDFTextPage textPage(FPDFText_LoadPage(page.get()));
+  ASSERT_TRUE(textPage);
+  // The reader's text, checked against the text page's for the same object.
+  auto text = [&](int index) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), index);
+    const Answer a = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+      return FPDFText_GetObjectText(texts.get(), object, buf, l);
+    });
+    const Answer stock = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+      return FPDFTextObj_GetText(object, textPage.get(), buf, l);
+    });
+    EXPECT_EQ(a.text, stock.text) << "object " << index;
+    return std::string(a.text.begin(), a.text.end());
+  };
+  EXPECT_EQ(text(0), "kerned apartclose");
+  EXPECT_EQ(text(1), "xy");
+  EXPECT_EQ(text(2), "twice drawn");
+  EXPECT_EQ(text(3), "");
+  EXPECT_EQ(text(4), "the ");
+  EXPECT_EQ(text(5), "word");
+}
+
+TEST(EnginePageObjectTexts, SameWordsAsTheTextPageOnFixturesAndInstalledFiles) {
+  std::vector<std::pair<std::string, std::string>> sources;
+  sources.emplace_back("unkind page", UnkindTextPage().Build());
+  for (const NamedFixture& f : AllConversionFixtures())
+    sources.emplace_back(f.name, f.make().Build());
+  for (const std::string& path : OutsideFiles()) {
+    std::ifstream in(path, std::ios::binary);
+    sources.emplace_back(
+        fs::path(path).filename().string(),
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  int objects = 0, sameWords = 0, sameEnding = 0;
+  for (const auto& [name, bytes] : sources) {
+    const ReaderTally t = CompareReader(bytes, kMaxPagesPerFile);
+    objects += t.objects;
+    sameWords += t.sameWords;
+    sameEnding += t.sameEnding;
+    for (const std::string& d : t.firstDifferences)
+      std::printf("%s: %s\n", name.c_str(), d.c_str());
+  }
+  std::printf("objects %d, same words %d, same ending %d\n", objects, sameWords, sameEnding);
+  ASSERT_GT(objects, 0);
+  EXPECT_GE(sameWords, objects * 0.99);
+  EXPECT_GE(sameEnding, objects * 0.97);
+}
+
 }  // namespace
 }  // namespace vorlan::testing
