@@ -388,3 +388,65 @@ TEST(Split, ArgumentsAndSourcesThatCannotBeSplit) {
 
 }  // namespace
 }  // namespace vorlan::testing
+
+namespace vorlan::testing {
+namespace {
+
+std::string Tool(const std::string& args) { return std::string("'") + VORLAN_TOOL + "' " + args; }
+
+TEST(AssemblyTool, MergeExtractAndSplitFromTheShell) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string a = PagesFixture("tool_a.pdf", "a", 2);
+  const std::string b = PagesFixture("tool_b.pdf", "b", 3);
+  const std::string merged = ScratchPath("tool_merged.pdf");
+  CommandResult r = RunCommand(Tool("merge '" + merged + "' '" + a + "' '" + b + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(QpdfCheck(merged), 0);
+  const char* mergedTexts[] = {"a0", "a1", "b0", "b1", "b2"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(PopplerPageText(merged, i + 1), mergedTexts[i]);
+  EXPECT_EQ(RunCommand(Tool("merge '" + merged + "' '" + a + "' /nonexistent.pdf")).exitCode, 3);
+
+  const std::string extracted = ScratchPath("tool_extracted.pdf");
+  r = RunCommand(Tool("extract '" + merged + "' '" + extracted + "' 5,1-2"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const char* extractedTexts[] = {"b2", "a0", "a1"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PopplerPageText(extracted, i + 1), extractedTexts[i]);
+  for (const char* bad : {"0", "6", "2-1", "1,,2", "x"}) {
+    EXPECT_EQ(RunCommand(Tool("extract '" + merged + "' '" + extracted + "' " + bad)).exitCode, 2)
+        << bad;
+  }
+
+  const std::string folder = ScratchPath("tool_parts");
+  fs::create_directories(folder);
+  r = RunCommand(Tool("split '" + merged + "' '" + folder + "' --max-bytes 1"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("5/5 pages"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("pages larger than the limit: 1,2,3,4,5"), std::string::npos);
+  for (int i = 1; i <= 5; ++i) {
+    const std::string part = folder + "/tool_merged_part_" + std::to_string(i) + ".pdf";
+    EXPECT_EQ(QpdfCheck(part), 0) << part;
+    EXPECT_EQ(PopplerPageText(part, 1), mergedTexts[i - 1]);
+  }
+  EXPECT_EQ(RunCommand(Tool("split '" + merged + "' '" + folder + "'")).exitCode, 2);
+  EXPECT_EQ(RunCommand(Tool("split '" + merged + "' '" + folder + "' --max-bytes -5")).exitCode, 2);
+}
+
+// A part path longer than the path buffer fails the split with a line of
+// its own, instead of writing the part to the cut path.
+TEST(AssemblyTool, SplitRefusesPartNamesThatDoNotFit) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  std::string folder = ScratchDir();
+  while (folder.size() < 1000) folder += "/" + std::string(std::min<size_t>(200, 1000 - folder.size()), 'd');
+  fs::create_directories(folder);
+  const std::string source = folder.substr(0, folder.find("/ddd")) + "/" + std::string(40, 'n') + ".pdf";
+  ASSERT_TRUE(WriteFileBytes(source, ReadFileBytes(PagesFixture("long.pdf", "page", 2))));
+  const CommandResult r =
+      RunCommand(Tool("split '" + source + "' '" + folder + "' --max-bytes 100000 --quiet"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("SplitBySize: Part file name too long for part 1"), std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace vorlan::testing
