@@ -25,7 +25,7 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
     LogLine("MovePage: FPDF_MovePages Failed");
     return false;
   }
-  // RenumberMovedPage(document, from, to);
+  RenumberMovedPage(document, from, to);
   return true;
 }
 
