@@ -24,8 +24,7 @@ VORLAN_API VorlanBool MovePage(VorlanDocument document, int32_t from, int32_t to
   return assembly::MovePageTo(document, from, to);
 }
 
-VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width,
-                              double height) {
+VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width, double height) {
   if (!document) return nullptr;
   EngineLockGuard lock;
   if (!IsDocumentLive(document)) return nullptr;

@@ -45,8 +45,8 @@ std::vector<int> PageRun(int first, int count) {
   return indices;
 }
 
-bool ImportPageList(FPDF_DOCUMENT destination, FPDF_DOCUMENT source, const std::vector<int>& indices,
-                    int position) {
+bool ImportPageList(FPDF_DOCUMENT destination, FPDF_DOCUMENT source,
+                    const std::vector<int>& indices, int position) {
   // The engine reads a null list as "every page": an empty list imports
   // nothing.
   if (indices.empty()) return true;

@@ -41,8 +41,8 @@ std::vector<int> PageRun(int first, int count);
 
 // Imports the pages `indices` (in that order) of `source` into `destination`
 // at `position`.
-bool ImportPageList(FPDF_DOCUMENT destination, FPDF_DOCUMENT source, const std::vector<int>& indices,
-                    int position);
+bool ImportPageList(FPDF_DOCUMENT destination, FPDF_DOCUMENT source,
+                    const std::vector<int>& indices, int position);
 
 // A new document of `count` pages of `source` from `first`, marked with the
 // watermark when asked; empty when it cannot be created or filled.

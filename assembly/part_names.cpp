@@ -17,8 +17,8 @@ std::string SplitBaseName(const std::string& sourcePath) {
 std::optional<std::string> PartFilePath(const std::string& folder, const std::string& base,
                                         int number) {
   char buffer[kPartPathCapacity];
-  const int length =
-      std::snprintf(buffer, sizeof(buffer), "%s/%s_part_%d.pdf", folder.c_str(), base.c_str(), number);
+  const int length = std::snprintf(buffer, sizeof(buffer), "%s/%s_part_%d.pdf", folder.c_str(),
+                                   base.c_str(), number);
   if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return std::nullopt;
   return std::string(buffer, static_cast<size_t>(length));
 }

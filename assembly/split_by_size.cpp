@@ -56,8 +56,12 @@ bool SplitFileBySize(const char* sourcePath, const char* password, const char* o
                      SplitProgress progress, SplitStats* stats) {
   AssembledDocument source = AssembledDocument::Open(sourcePath, password);
   if (!source) return false;
-  SplitRun run{source.get(), FPDF_GetPageCount(source.get()), SplitSizeLimit(maxBytes), watermark,
-               progress, {}};
+  SplitRun run{source.get(),
+               FPDF_GetPageCount(source.get()),
+               SplitSizeLimit(maxBytes),
+               watermark,
+               progress,
+               {}};
   const std::string base = SplitBaseName(sourcePath);
   std::vector<int> oversized;
   bool ok = true;

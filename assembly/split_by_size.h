@@ -13,8 +13,8 @@ namespace vorlan::assembly {
 using SplitProgress = void (*)(int32_t pagesDone, int32_t pageCount);
 
 struct SplitStats {
-  int parts = 0;        // parts written
-  int trialSaves = 0;   // size probes made
+  int parts = 0;       // parts written
+  int trialSaves = 0;  // size probes made
 };
 
 // Writes the parts of `sourcePath` into `outputFolder` as

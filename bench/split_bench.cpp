@@ -56,8 +56,8 @@ void BM_SplitBySize200Pages(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     state.ResumeTiming();
     vorlan::EngineLockGuard lock;
-    if (!vorlan::assembly::SplitFileBySize(source.c_str(), nullptr, folder.c_str(), maxBytes,
-                                           false, nullptr, nullptr, &stats)) {
+    if (!vorlan::assembly::SplitFileBySize(source.c_str(), nullptr, folder.c_str(), maxBytes, false,
+                                           nullptr, nullptr, &stats)) {
       state.SkipWithError("split failed");
     }
   }
@@ -67,6 +67,10 @@ void BM_SplitBySize200Pages(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 // Limits in kB: about 70 pages per part, and about 9.
-BENCHMARK(BM_SplitBySize200Pages)->Arg(1000)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SplitBySize200Pages)
+    ->Arg(1000)
+    ->Arg(125)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -32,8 +32,7 @@ std::string PageText(VorlanPage page) {
 
 std::string PopplerPageText(const std::string& path, int pageNumber) {
   const std::string n = std::to_string(pageNumber);
-  std::string text =
-      RunCommand("pdftotext -f " + n + " -l " + n + " '" + path + "' -").output;
+  std::string text = RunCommand("pdftotext -f " + n + " -l " + n + " '" + path + "' -").output;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\f' || text.back() == ' '))
     text.pop_back();
   return text;
@@ -132,7 +131,8 @@ TEST_F(LoadedPages, AddPageRecordsTheIndexTheEngineUsed) {
     }
     pages_.push_back(added);
   }
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(PageText(pages_[static_cast<size_t>(i)]), "page" + std::to_string(i));
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(PageText(pages_[static_cast<size_t>(i)]), "page" + std::to_string(i));
 }
 
 TEST_F(LoadedPages, DeletedPageIsRefusedByEveryPageFunction) {
@@ -161,7 +161,7 @@ TEST_F(LoadedPages, DeletedPageIsRefusedByEveryPageFunction) {
   EXPECT_FALSE(AddRectObject(gone, 0, 0, 10, 10, 0, 0, 0, 255, 1, 1));
   RenderPageBitmap(gone, 20, 20, pixels.data(), 80, 0, nullptr);
   EXPECT_EQ(pixels[0], 0x55);  // not drawn
-  ClosePage(gone);  // a stale close does nothing
+  ClosePage(gone);             // a stale close does nothing
   EXPECT_EQ(GetPageCount(doc_), 4);
 }
 
@@ -293,7 +293,9 @@ std::string WeightedPages(const std::string& name, const std::vector<int>& bytes
       state = state * 1664525u + 1013904223u;
       v = static_cast<uint8_t>(state >> 24);
     }
-    b.AddPage().Text(72, 700, 12, "p" + std::to_string(i + 1)).Image(width, side, rgb, 72, 72, 400, 40);
+    b.AddPage()
+        .Text(72, 700, 12, "p" + std::to_string(i + 1))
+        .Image(width, side, rgb, 72, 72, 400, 40);
   }
   return FixtureFile(name, b);
 }
@@ -330,11 +332,12 @@ TEST(Split, PartsStayUnderTheLimitAndOversizedPagesStandAlone) {
     char oversized[1024];
     std::memset(oversized, 'x', sizeof(oversized));
     Progress::Calls().clear();
-    ASSERT_TRUE(SplitBySize(source.c_str(), nullptr, folder.c_str(), kMax, 0, oversized,
-                            Progress::Record));
+    ASSERT_TRUE(
+        SplitBySize(source.c_str(), nullptr, folder.c_str(), kMax, 0, oversized, Progress::Record));
     EXPECT_EQ(std::string(oversized), c.oversized);
-    const std::string base =
-        std::string(c.name) == "Report.PDF" ? "Report.PDF" : std::string(c.name, std::strlen(c.name) - 4);
+    const std::string base = std::string(c.name) == "Report.PDF"
+                                 ? "Report.PDF"
+                                 : std::string(c.name, std::strlen(c.name) - 4);
     int page = 1;
     for (size_t part = 0; part < c.partPages.size(); ++part) {
       const std::string path = folder + "/" + base + "_part_" + std::to_string(part + 1) + ".pdf";
@@ -362,8 +365,8 @@ TEST(Split, PartsStayUnderTheLimitAndOversizedPagesStandAlone) {
     for (size_t i = 1; i < Progress::Calls().size(); ++i) {
       EXPECT_GE(Progress::Calls()[i].first, Progress::Calls()[i - 1].first);
     }
-    EXPECT_EQ(Progress::Calls().back(),
-              std::make_pair(static_cast<int>(c.weights.size()), static_cast<int>(c.weights.size())));
+    EXPECT_EQ(Progress::Calls().back(), std::make_pair(static_cast<int>(c.weights.size()),
+                                                       static_cast<int>(c.weights.size())));
   }
 }
 
@@ -375,7 +378,8 @@ TEST(Split, ArgumentsAndSourcesThatCannotBeSplit) {
   EXPECT_FALSE(SplitBySize(source.c_str(), nullptr, folder.c_str(), 0, 0, oversized, nullptr));
   EXPECT_FALSE(SplitBySize(nullptr, nullptr, folder.c_str(), 1000, 0, oversized, nullptr));
   EXPECT_FALSE(SplitBySize(source.c_str(), nullptr, nullptr, 1000, 0, oversized, nullptr));
-  EXPECT_FALSE(SplitBySize("/nonexistent.pdf", nullptr, folder.c_str(), 1000, 0, oversized, nullptr));
+  EXPECT_FALSE(
+      SplitBySize("/nonexistent.pdf", nullptr, folder.c_str(), 1000, 0, oversized, nullptr));
   // A folder that does not exist: the first part cannot be written.
   EXPECT_FALSE(SplitBySize(source.c_str(), nullptr, (folder + "/missing").c_str(), 1u << 20, 0,
                            oversized, nullptr));
@@ -436,9 +440,11 @@ TEST(AssemblyTool, MergeExtractAndSplitFromTheShell) {
 TEST(AssemblyTool, SplitRefusesPartNamesThatDoNotFit) {
   VORLAN_REQUIRE_HOST_TOOLS();
   std::string folder = ScratchDir();
-  while (folder.size() < 1000) folder += "/" + std::string(std::min<size_t>(200, 1000 - folder.size()), 'd');
+  while (folder.size() < 1000)
+    folder += "/" + std::string(std::min<size_t>(200, 1000 - folder.size()), 'd');
   fs::create_directories(folder);
-  const std::string source = folder.substr(0, folder.find("/ddd")) + "/" + std::string(40, 'n') + ".pdf";
+  const std::string source =
+      folder.substr(0, folder.find("/ddd")) + "/" + std::string(40, 'n') + ".pdf";
   ASSERT_TRUE(WriteFileBytes(source, ReadFileBytes(PagesFixture("long.pdf", "page", 2))));
   const CommandResult r =
       RunCommand(Tool("split '" + source + "' '" + folder + "' --max-bytes 100000 --quiet"));

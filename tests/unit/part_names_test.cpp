@@ -13,9 +13,9 @@ TEST(PartNames, BaseNameDropsOnlyAFinalLowerCaseExtension) {
     const char* path;
     const char* base;
   } cases[] = {
-      {"name.pdf", "name"},         {"/a/b/x.pdf", "x"},        {"C:\\docs\\y.pdf", "y"},
-      {"Report.PDF", "Report.PDF"}, {".pdf", ".pdf"},           {"a.pdf", "a"},
-      {"dir/.pdf", ".pdf"},         {"noext", "noext"},         {"a.pdf.bak", "a.pdf.bak"},
+      {"name.pdf", "name"},         {"/a/b/x.pdf", "x"}, {"C:\\docs\\y.pdf", "y"},
+      {"Report.PDF", "Report.PDF"}, {".pdf", ".pdf"},    {"a.pdf", "a"},
+      {"dir/.pdf", ".pdf"},         {"noext", "noext"},  {"a.pdf.bak", "a.pdf.bak"},
       {"mixed/dir\\z.pdf", "z"},    {"trailing/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitBaseName(c.path), c.base) << c.path;

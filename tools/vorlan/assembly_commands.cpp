@@ -15,8 +15,8 @@ bool ParsePageList(const std::string& text, int count, std::vector<int32_t>* out
   size_t at = 0;
   while (at <= text.size()) {
     const size_t comma = text.find(',', at);
-    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos
-                                                                          : comma - at);
+    const std::string item =
+        text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     const size_t dash = item.find('-');
     auto number = [count](const std::string& s, long* value) {
       char* end = nullptr;
@@ -85,7 +85,8 @@ int RunExtract(int argc, char** argv) {
         "numbers from 1 and ranges, separated by commas (\"3,1,5-7\").");
     return kExitOk;
   }
-  if (args.positional.size() != 3) return Fail(kExitUsage, "extract: expected IN.pdf OUT.pdf PAGES");
+  if (args.positional.size() != 3)
+    return Fail(kExitUsage, "extract: expected IN.pdf OUT.pdf PAGES");
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
@@ -131,13 +132,14 @@ int RunSplit(int argc, char** argv) {
   CloseDocument(doc);
   auto password = args.options.find("--password");
   char oversized[1024] = "";
-  const bool ok = SplitBySize(args.positional[0].c_str(),
-                              password == args.options.end() ? nullptr : password->second.c_str(),
-                              args.positional[1].c_str(), maxBytes,
-                              args.options.count("--watermark") ? 1 : 0, oversized,
-                              args.options.count("--quiet") ? nullptr : ShowSplitProgress);
+  const bool ok =
+      SplitBySize(args.positional[0].c_str(),
+                  password == args.options.end() ? nullptr : password->second.c_str(),
+                  args.positional[1].c_str(), maxBytes, args.options.count("--watermark") ? 1 : 0,
+                  oversized, args.options.count("--quiet") ? nullptr : ShowSplitProgress);
   if (oversized[0]) std::printf("pages larger than the limit: %s\n", oversized);
-  if (!ok) return Fail(kExitFailure, "split: cannot write every part into %s", args.positional[1].c_str());
+  if (!ok)
+    return Fail(kExitFailure, "split: cannot write every part into %s", args.positional[1].c_str());
   return kExitOk;
 }
 
