@@ -27,6 +27,8 @@ struct Tables {
   std::unordered_set<FPDF_DOCUMENT> documents;
   std::unordered_map<FPDF_PAGE, PageEntry> pages;
   std::unordered_map<FPDF_DOCUMENT, std::unordered_set<FPDF_PAGE>> documentPages;
+  // Pages forgotten while their document lives on (RetirePage).
+  std::unordered_map<FPDF_DOCUMENT, std::vector<FPDF_PAGE>> retiredPages;
 };
 
 // Never destroyed: entries own text pages, which must not be closed after
@@ -236,8 +238,8 @@ FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex) {
   return page;
 }
 
-void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
-  if (!document) return;
+std::vector<FPDF_PAGE> ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
+  if (!document) return {};
   Tables& t = T();
   Guard g(&t.guard);
   std::vector<FPDF_PAGE> deleted;
@@ -250,6 +252,31 @@ void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
     return false;
   });
   for (FPDF_PAGE page : deleted) ErasePageLocked(t, page);
+  return deleted;
+}
+
+void RenumberMovedPage(FPDF_DOCUMENT document, int from, int to) {
+  if (!document || from == to) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE, PageEntry& e) {
+    int& index = e.info.pageIndex;
+    if (index == from) {
+      index = to;
+    } else if (from < to && index > from && index <= to) {
+      --index;
+    } else if (from > to && index >= to && index < from) {
+      ++index;
+    }
+    return false;
+  });
+}
+
+void RetirePage(FPDF_DOCUMENT document, FPDF_PAGE page) {
+  if (!document || !page) return;
+  Tables& t = T();
+  Guard g(&t.guard);
+  t.retiredPages[document].push_back(page);
 }
 
 void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
@@ -276,6 +303,10 @@ void UnregisterDocument(FPDF_DOCUMENT document) {
       t.pages.erase(it);
     }
     t.documentPages.erase(set);
+  }
+  if (auto retired = t.retiredPages.find(document); retired != t.retiredPages.end()) {
+    for (FPDF_PAGE page : retired->second) FPDF_ClosePage(page);
+    t.retiredPages.erase(retired);
   }
   t.documents.erase(document);
 }

@@ -67,8 +67,19 @@ std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document);
 std::unordered_set<FPDF_PAGE> CopyDocumentPageSet(FPDF_DOCUMENT document);
 
 FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex);
-void ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex);
+// Forgets the registered pages at `deletedIndex` (their handles are stale
+// from now on) and moves later pages down by one. Returns the forgotten
+// engine pages, which the registry no longer owns.
+std::vector<FPDF_PAGE> ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex);
 void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count);
+// Renumbers the registered pages after the page at `from` moved to `to`:
+// it gets `to`, the pages between close the gap. Nothing when equal.
+void RenumberMovedPage(FPDF_DOCUMENT document, int from, int to);
+// Keeps an engine page that no longer belongs to the registry (a deleted
+// page) until its document is unregistered, when it is closed. Until then
+// the engine cannot hand its address out again, so the stale handle the
+// application may still hold never aliases a newer page.
+void RetirePage(FPDF_DOCUMENT document, FPDF_PAGE page);
 
 // Closes every registered page of the document (content is not written back)
 // and forgets the document. Caller holds the EngineLock.

@@ -1254,6 +1254,96 @@ VORLAN_API VorlanBool Vorlan_TextObjReplaceText(VorlanPage page, int32_t objectI
 VORLAN_API VorlanBool Vorlan_TextObjSplitAt(VorlanPage page, int32_t objectId, int32_t glyphIndex,
                                             int32_t* firstId, int32_t* secondId);
 
+/* ---- Page organisation ------------------------------------------------------
+ *
+ * Page handles the application holds follow their pages: after a delete,
+ * move, add or (with OnPageImported) import, LoadPage with a page's new index
+ * returns the handle already held for it. 0 or null for a null or closed
+ * document (no line). */
+
+/* Deletes the page at `index`. Every handle of that page is refused from
+ * then on by every page function (its address is not reused while the
+ * document is open); loaded pages after it move down by one. 0, with nothing
+ * changed, for an index outside the document. */
+VORLAN_API VorlanBool DeletePage(VorlanDocument document, int32_t index);
+
+/* Moves the page at `from` so that it ends up at index `to`; the pages in
+ * between close the gap. Equal indices return 1 and change nothing (even
+ * outside the document); otherwise 0 for an index outside the document, or
+ * when the engine refuses (logs "MovePage: FPDF_MovePages Failed"). */
+VORLAN_API VorlanBool MovePage(VorlanDocument document, int32_t from, int32_t to);
+
+/* A new blank page of `width` x `height` points inserted at `index`
+ * (negative or beyond the last page: appended), loaded with one holder:
+ * close it with ClosePage. Loaded pages at or after its index move up by
+ * one. Null when the engine cannot create it. */
+VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width,
+                              double height);
+
+/* Copies pages of `source` into `destination` before index `index`:
+ * `pageRange` lists one-based page numbers and ranges ("1,3,5-7"); null
+ * copies every page. Loaded pages of `destination` keep their old indices
+ * until the caller reports the insertion with OnPageImported(destination,
+ * index, number of pages copied). 0 for a null document, a closed one (logs
+ * "Vorlan_ImportPages: stale doc handle dest=%p src=%p") or a range the
+ * engine cannot read. */
+VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocument source,
+                                         const char* pageRange, int32_t index);
+
+/* ---- Merge, extract and split ----------------------------------------------
+ *
+ * File to file: the sources are opened privately (open documents of the
+ * application are not used), the result is built in a new document, marked
+ * with the watermark (as by BakeWatermark) when `applyWatermark` is 1, and
+ * written as SaveDocument writes files. Each holds the library for its whole
+ * run. Paths are opened with the C runtime's fopen (on Windows: in the ANSI
+ * code page); passwords may be null. */
+
+/* The pages of the `count` files of `paths`, in order, into `outputPath`.
+ * `passwords` is null or holds `count` entries (null entries: none).
+ * Nothing is written when a file cannot be opened (logs "MergeDocuments:
+ * Failed to load source doc: %s") or its pages cannot be copied ("MergeDocuments:
+ * Failed to import pages from: %s"). 0 for null `paths` or `outputPath`, or
+ * count < 1. */
+VORLAN_API VorlanBool MergeDocuments(const char* const* paths, const char* const* passwords,
+                                     int32_t count, const char* outputPath,
+                                     VorlanBool applyWatermark);
+
+/* The pages `indices` (`count` zero-based indices, in the order they are to
+ * appear; repeats allowed) of `sourcePath` into `outputPath`. Logs
+ * "ExtractPages: Failed to load source doc: %s" or "ExtractPages: Failed to
+ * import pages from: %s" (an index outside the source) and writes nothing
+ * then. 0 for a null path or `indices`, or count <= 0. */
+VORLAN_API VorlanBool ExtractPages(const char* sourcePath, const char* password,
+                                   const int32_t* indices, int32_t count, const char* outputPath,
+                                   VorlanBool applyWatermark);
+
+/* Progress of SplitBySize: pages placed in parts so far, and the page
+ * count. Called on the calling thread while the library is busy. */
+typedef void (*SplitProgressCallback)(int32_t pagesDone, int32_t pageCount);
+
+/* Splits `sourcePath` into parts "<outputFolder>/<name>_part_<n>.pdf", n
+ * from 1, where <name> is the file name after the last "/" or "" without a
+ * final ".pdf" (exactly that, in lower case: "Report.PDF" gives
+ * "Report.PDF_part_1.pdf"). Each part holds the most following pages whose
+ * plain save stays within 95 % of `maxBytes` (found by bisection over trial
+ * saves in memory, about log2(pages) per part); the written part can still
+ * come out slightly larger. A page that alone exceeds that is a part of its
+ * own, and its 1-based number is listed in `oversizedPages` (null or a
+ * 1024-byte buffer, always terminated, filled also after a failure: numbers
+ * joined by ",", "" for none; numbers that do not fit whole are left out).
+ * `progress` (may be null) is called after every trial save and every part.
+ * Stops with 0 when a part cannot be built, written (logs "SplitBySize:
+ * Failed to save part %d") or named within 1023 bytes (logs "SplitBySize:
+ * Part file name too long for part %d"; nothing is written to a cut name);
+ * parts already written stay. 0 for a null path, folder, maxBytes 0 or a
+ * source that cannot be opened. 1 when every part was written (a document
+ * without pages writes none). */
+VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
+                                  const char* outputFolder, uint64_t maxBytes,
+                                  VorlanBool applyWatermark, char* oversizedPages,
+                                  SplitProgressCallback progress);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -22,19 +22,24 @@ namespace vorlan::save {
 
 namespace {
 
-// The engine's file-write record appending to a byte buffer.
+// The engine's file-write record appending to a byte buffer, or, without
+// one, only adding up the size of what the engine writes.
 struct ByteWriter : FPDF_FILEWRITE {
-  explicit ByteWriter(std::vector<uint8_t>& out) : bytes(out) {
+  explicit ByteWriter(std::vector<uint8_t>* out) : bytes(out) {
     version = 1;
     WriteBlock = &Append;
   }
   static int Append(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
     auto* writer = static_cast<ByteWriter*>(self);
-    const auto* p = static_cast<const uint8_t*>(data);
-    writer->bytes.insert(writer->bytes.end(), p, p + size);
+    writer->total += size;
+    if (writer->bytes) {
+      const auto* p = static_cast<const uint8_t*>(data);
+      writer->bytes->insert(writer->bytes->end(), p, p + size);
+    }
     return 1;
   }
-  std::vector<uint8_t>& bytes;
+  std::vector<uint8_t>* bytes;
+  uint64_t total = 0;
 };
 
 void CountObject(FPDF_PAGEOBJECT object, ObjectCounts& counts, int depth) {
@@ -101,8 +106,14 @@ std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& 
 
 bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  ByteWriter writer(bytes);
+  ByteWriter writer(&bytes);
   return FPDF_SaveAsCopy(document, &writer, flags) != 0;
+}
+
+std::optional<uint64_t> MeasureSerialisedSize(FPDF_DOCUMENT document, unsigned long flags) {
+  ByteWriter writer(nullptr);
+  if (!FPDF_SaveAsCopy(document, &writer, flags)) return std::nullopt;
+  return writer.total;
 }
 
 void GeneratePendingContent(FPDF_DOCUMENT document) {

@@ -55,6 +55,9 @@ std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& 
 
 // The engine's serialisation into memory (caller holds the EngineLock).
 bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes);
+// The number of bytes that serialisation writes, counted without keeping
+// them; nothing when the engine fails (caller holds the EngineLock).
+std::optional<uint64_t> MeasureSerialisedSize(FPDF_DOCUMENT document, unsigned long flags);
 
 // Content generation of every modified registered page: full when marked
 // for it, else the delta; then marked clean (caller holds the EngineLock).

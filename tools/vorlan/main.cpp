@@ -23,6 +23,9 @@ int RunCompress(int argc, char** argv);
 int RunFromImages(int argc, char** argv);
 int RunWatermark(int argc, char** argv);
 int RunAddText(int argc, char** argv);
+int RunMerge(int argc, char** argv);
+int RunExtract(int argc, char** argv);
+int RunSplit(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -43,6 +46,9 @@ const std::vector<Command>& Commands() {
       {"from-images", "a PDF with one page per picture file", RunFromImages},
       {"watermark", "a PDF with the watermark written into its pages", RunWatermark},
       {"add-text", "a PDF with a line of text added to a page", RunAddText},
+      {"merge", "the pages of several PDFs in one file", RunMerge},
+      {"extract", "chosen pages of a PDF in a new file", RunExtract},
+      {"split", "a PDF split into parts of at most a number of bytes", RunSplit},
   };
   return commands;
 }

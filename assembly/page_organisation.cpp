@@ -1,0 +1,41 @@
+#include "assembly/page_organisation.h"
+
+#include "core/log.h"
+#include "core/registry.h"
+#include "fpdf_edit.h"
+#include "fpdf_ppo.h"
+
+namespace vorlan::assembly {
+
+bool DeletePageAt(FPDF_DOCUMENT document, int index) {
+  // The engine silently deletes nothing for an index it has no page for;
+  // the registry must then stay as it is.
+  if (index < 0 || index >= FPDF_GetPageCount(document)) return false;
+  FPDFPage_Delete(document, index);
+  for (FPDF_PAGE page : ForgetDeletedPage(document, index)) RetirePage(document, page);
+  return true;
+}
+
+bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
+  if (from == to) return true;
+  const int count = FPDF_GetPageCount(document);
+  if (from < 0 || from >= count || to < 0 || to >= count) return false;
+  const int moved[] = {from};
+  if (!FPDF_MovePages(document, moved, 1, to)) {
+    LogLine("MovePage: FPDF_MovePages Failed");
+    return false;
+  }
+  RenumberMovedPage(document, from, to);
+  return true;
+}
+
+FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height) {
+  const int position = InsertionIndex(index, FPDF_GetPageCount(document));
+  FPDF_PAGE page = FPDFPage_New(document, position, width, height);
+  if (!page) return nullptr;
+  ShiftPageIndices(document, position, 1);
+  RegisterPage(document, position, page);
+  return page;
+}
+
+}  // namespace vorlan::assembly

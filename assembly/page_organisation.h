@@ -1,0 +1,36 @@
+// The page panel's operations on an open document: delete, move, add and
+// import pages, with the page registry kept in step so that the handles the
+// application holds keep pointing at their pages under their new indices.
+// Callers hold the EngineLock and have checked the documents.
+#ifndef VORLAN_ASSEMBLY_PAGE_ORGANISATION_H_
+#define VORLAN_ASSEMBLY_PAGE_ORGANISATION_H_
+
+#include "fpdfview.h"
+
+namespace vorlan::assembly {
+
+// Deletes the page at `index`; its handles become stale and later pages
+// move down by one. False, with nothing changed, for an index outside the
+// document.
+bool DeletePageAt(FPDF_DOCUMENT document, int index);
+
+// Moves the page at `from` to `to`. Equal indices succeed without touching
+// anything; an index outside the document fails. Logs "MovePage:
+// FPDF_MovePages Failed" when the engine refuses.
+bool MovePageTo(FPDF_DOCUMENT document, int from, int to);
+
+// A new blank page of `width` x `height` points at `index` (negative or
+// beyond the end: appended), registered with one holder and with the
+// index the engine really gave it; later pages move up by one. Null when
+// the engine cannot create it.
+FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height);
+
+// The position the engine gives a page inserted at `index` into a
+// document of `pageCount` pages.
+constexpr int InsertionIndex(int index, int pageCount) {
+  return index < 0 || index > pageCount ? pageCount : index;
+}
+
+}  // namespace vorlan::assembly
+
+#endif  // VORLAN_ASSEMBLY_PAGE_ORGANISATION_H_
