@@ -87,7 +87,7 @@ float SpaceThreshold(CPDF_Font* font, float fontSizeH, uint32_t code) {
 }
 
 // The spacing every glyph gets from the character spacing, which opens no
-// word gap of its own (letter-spaced lettering).
+// word gap of its own (letter-spaced lettering) in longer objects.
 float BaseSpace(const CPDF_TextObject& object, const CFX_Matrix& matrix) {
   const float charSpace = object.text_state().GetCharSpace();
   float adjustment = 0;
@@ -96,11 +96,12 @@ float BaseSpace(const CPDF_TextObject& object, const CFX_Matrix& matrix) {
   } else if (charSpace < -0.001f) {
     adjustment = matrix.TransformDistance(std::fabs(charSpace));
   }
-  // Unlike the text page, a two-glyph object's character spacing is a gap:
-  // justified text sets it for one short piece ("(sf)" at 3.3 Tc, the end of
-  // "vendor's" and the start of "future"), and no lettering is spaced out
-  // over two glyphs.
-  if (charSpace == 0.0f || object.CountItems() <= 2) return adjustment;
+  // Unlike the text page, the character spacing of an object of two or
+  // three glyphs is a gap: justified text sets it for one short piece that
+  // straddles word ends ("(sf)" at 3.3 Tc, the end of "vendor's" and the
+  // start of "future"; "(rat)" of "over a thousand"), and lettering is not
+  // spaced out over so few glyphs.
+  if (charSpace == 0.0f || object.CountItems() <= 3) return adjustment;
   const float spacing = matrix.TransformDistance(charSpace);
   const float fontSizeH = object.text_state().GetFontSizeH();
   float base = spacing;

@@ -383,6 +383,34 @@ TEST(EnginePageObjectTexts, ObjectRulesAsTheTextPage) {
   EXPECT_EQ(text(5), "word");
 }
 
+// Where the reader departs from the text page on purpose: justified text
+// that spreads its spacing over a short piece straddling word ends.
+TEST(EnginePageObjectTexts, CharacterSpacingOfAShortPieceIsAWordGap) {
+  PdfBuilder b;
+  b.AddPage(300, 200)
+      .Raw("BT /F1 11 Tf 20 160 Td 3.3 Tc (sf) Tj ET\n")
+      .Raw("BT /F1 11 Tf 20 140 Td 3 Tc (rat) Tj ET\n")
+      .Raw("BT /F1 11 Tf 20 120 Td 3 Tc (SPACED) Tj ET\n");
+  const std::string bytes = b.Build();
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  ASSERT_TRUE(doc);
+  ScopedFPDFPage page(FPDF_LoadPage(doc.get(), 0));
+  ASSERT_TRUE(page);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
+  ASSERT_TRUE(texts);
+  auto text = [&](int index) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), index);
+    const Answer a = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+      return FPDFText_GetObjectText(texts.get(), object, buf, l);
+    });
+    return std::string(a.text.begin(), a.text.end());
+  };
+  EXPECT_EQ(text(0), "s f");
+  EXPECT_EQ(text(1), "r a t");
+  EXPECT_EQ(text(2), "SPACED") << "lettering spaced out over a word stays one word";
+}
+
 TEST(EnginePageObjectTexts, SameWordsAsTheTextPageOnFixturesAndInstalledFiles) {
   std::vector<std::pair<std::string, std::string>> sources;
   sources.emplace_back("unkind page", UnkindTextPage().Build());
