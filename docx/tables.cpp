@@ -15,6 +15,29 @@
 namespace vorlan::docx {
 namespace {
 
+// Pieces at one position further apart than this along it are separate
+// rulings: a border drawn cell by cell leaves small gaps at the crossings,
+// the top edges of a row of answer boxes stand a column apart.
+constexpr double kMaxRulingGap = 6;
+
+// One ruling per stretch drawn at a position: its pieces in order, split
+// where they leave a gap wider than kMaxRulingGap.
+void SplitAtGaps(RuleLine line, std::vector<RuleLine>* out) {
+  SortBy(line.pieces, [](const std::pair<double, double>& piece) { return piece.first; });
+  RuleLine part{line.pos, 0, 0, {}};
+  for (const auto& piece : line.pieces) {
+    if (!part.pieces.empty() && piece.first > part.end + kMaxRulingGap) {
+      out->push_back(std::move(part));
+      part = RuleLine{line.pos, 0, 0, {}};
+    }
+    if (part.pieces.empty()) part.start = piece.first, part.end = piece.second;
+    part.start = std::min(part.start, piece.first);
+    part.end = std::max(part.end, piece.second);
+    part.pieces.push_back(piece);
+  }
+  if (!part.pieces.empty()) out->push_back(std::move(part));
+}
+
 std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
   SortBy(lines, [](const RuleLine& l) { return l.pos; });
   std::vector<RuleLine> merged;
@@ -29,7 +52,9 @@ std::vector<RuleLine> MergeRuleLines(std::vector<RuleLine> lines) {
       merged.push_back(line);
     }
   }
-  return merged;
+  std::vector<RuleLine> split;
+  for (RuleLine& line : merged) SplitAtGaps(std::move(line), &split);
+  return split;
 }
 
 bool Touch(const RuleLine& h, const RuleLine& v) {
@@ -116,6 +141,12 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     SortBy(
         h, [](double x) { return x; }, /*descending=*/true);
     SortBy(v, [](double x) { return x; });
+    // Two stretches of one position (a border with a wide gap) are one grid
+    // line.
+    auto samePosition = [](double a, double b) { return std::fabs(a - b) <= 2; };
+    h.erase(std::unique(h.begin(), h.end(), samePosition), h.end());
+    v.erase(std::unique(v.begin(), v.end(), samePosition), v.end());
+    if (h.size() < 2 || v.size() < 2) continue;
     TableModel table;
     table.box.x0 = v.front();
     table.box.x1 = v.back();

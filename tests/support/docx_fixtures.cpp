@@ -579,6 +579,52 @@ PdfBuilder CodeTokensDocument() {
   return b;
 }
 
+PdfBuilder AnswerBoxesDocument() {
+  PdfBuilder b;
+  auto& page = b.AddPage(595, 842);
+  double y = Paragraphs(page, 77, 72, 780, 700, 88, 40) - 10;
+  // An answer box: four stroked lines, each long enough to count as a rule.
+  auto box = [&page](double x, double baseline) {
+    const double x0 = x, y0 = baseline - 2, x1 = x + 10.5, y1 = baseline + 8.5;
+    char ops[256];
+    std::snprintf(ops, sizeof ops,
+                  "0.5 w %.1f %.1f m %.1f %.1f l S %.1f %.1f m %.1f %.1f l S "
+                  "%.1f %.1f m %.1f %.1f l S %.1f %.1f m %.1f %.1f l S\n",
+                  x0, y0, x1, y0, x1, y0, x1, y1, x1, y1, x0, y1, x0, y1, x0, y0);
+    page.Raw(ops);
+  };
+  static const char* const kEvents[] = {
+      "The first line of the city railway is opened", "Official end of a long and costly war",
+      "A king becomes absolute monarch of an island", "Funeral of a queen in the capital"};
+  static const char* const kCities[] = {"Djibouti", "Dhaka", "Doha", "Dublin", "Dili", "Dakar"};
+  for (int question = 0; question < 4; ++question) {
+    page.Text(72, y, 11, "Question " + std::to_string(question + 1), "Times-Bold");
+    if (question % 2 == 0) {
+      page.Text(140, y, 11, "Which of the following events took place in that year?",
+                "Times-Roman");
+      y -= 17;
+      for (const char* event : kEvents) {  // stacked answers, one box each
+        box(80, y);
+        page.Text(96, y, 11, event, "Times-Roman");
+        y -= 14;
+      }
+    } else {
+      page.Text(140, y, 11, "What is the capital of the country?", "Times-Roman");
+      y -= 17;
+      for (int row = 0; row < 2; ++row) {  // a grid of answers three columns wide
+        for (int col = 0; col < 3; ++col) {
+          box(80 + 150 * col, y);
+          page.Text(96 + 150 * col, y, 11, kCities[3 * row + col], "Times-Roman");
+        }
+        y -= 14;
+      }
+    }
+    y -= 12;
+  }
+  Paragraphs(page, 78, 72, y - 10, 80, 88, 40);
+  return b;
+}
+
 const std::vector<NamedFixture>& LayoutFixtures() {
   static const std::vector<NamedFixture> fixtures = {
       {"two-column-paper", TwoColumnPaperDocument, false},
@@ -587,6 +633,7 @@ const std::vector<NamedFixture>& LayoutFixtures() {
       {"numbered-listing", NumberedListingDocument, false},
       {"narrow-gutter", NarrowGutterDocument, false},
       {"code-tokens", CodeTokensDocument, false},
+      {"answer-boxes", AnswerBoxesDocument, false},
   };
   return fixtures;
 }

@@ -67,6 +67,9 @@ PdfBuilder NarrowGutterDocument();
 // Lines of shell commands and C in Courier between two paragraphs, every
 // token and punctuation mark a text object of its own on the character grid.
 PdfBuilder CodeTokensDocument();
+// Questions of a multiple-choice sheet between paragraphs: answers stacked
+// or in a grid three columns wide, each behind a box of four stroked lines.
+PdfBuilder AnswerBoxesDocument();
 
 // UTF-8 to code points and back (BMP only), for right-to-left fixtures and
 // the tests that read them.
