@@ -23,6 +23,7 @@ int RunCompress(int argc, char** argv);
 int RunFromImages(int argc, char** argv);
 int RunWatermark(int argc, char** argv);
 int RunAddText(int argc, char** argv);
+int RunRedact(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -43,6 +44,7 @@ const std::vector<Command>& Commands() {
       {"from-images", "a PDF with one page per picture file", RunFromImages},
       {"watermark", "a PDF with the watermark written into its pages", RunWatermark},
       {"add-text", "a PDF with a line of text added to a page", RunAddText},
+      {"redact", "a PDF with what lies under rectangles of a page removed", RunRedact},
   };
   return commands;
 }
