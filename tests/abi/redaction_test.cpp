@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/document_list.h"
@@ -596,6 +597,36 @@ TEST(Redaction, RealDocumentWordIsGoneFromTheSavedFile) {
   EXPECT_GT(Occurrences(text, "\f"), 1u);  // every page is still there
   std::printf("real document %s: redacted '%s' and '%s'\n", path.c_str(), gone[0].c_str(),
               gone[1].c_str());
+}
+
+// Previews from several threads agree with one another while another
+// document is redacted and saved meanwhile.
+TEST(Redaction, PreviewsRunAlongsideApplication) {
+  PdfBuilder b;
+  auto& page = b.AddPage(400, 400);
+  for (int line = 0; line < 20; ++line) page.Text(20, 380 - line * 18, 12, "previewed words here");
+  const std::string bytes = b.Build();
+  Doc shown(bytes), edited(bytes);
+  ASSERT_TRUE(shown.page && edited.page);
+  const int expected = AnalyzeRedaction(shown.page, 10, 100, 200, 300, nullptr, 0);
+  ASSERT_GT(expected, 0);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(3, 0);
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<float> boxes(4 * 512);
+      for (int i = 0; i < 100; ++i) {
+        mismatches[t] +=
+            AnalyzeRedaction(shown.page, 10, 100, 200, 300, boxes.data(), 512) != expected;
+      }
+    });
+  }
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(ApplyRedaction(edited.page, 20 + i * 10, 20, 30 + i * 10, 390));
+  }
+  ASSERT_TRUE(SaveDocument(edited.doc, ScratchPath("redact_threads.pdf").c_str()));
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(mismatches[t], 0) << t;
 }
 
 TEST(Redaction, ToolRedactsAndSaves) {
