@@ -16,7 +16,6 @@ bool ContainsPoint(const Rect& r, double x, double y) {
 
 void CollectInto(FPDF_PAGEOBJECT form, const Matrix& outer, int depth,
                  std::vector<FormLeaf>& leaves) {
-  if (depth > kMaxLeafDepth) return;
   Matrix own;
   if (!GetObjectMatrix(form, &own)) own = Matrix{};
   const Matrix toPage = Matrix::Product(own, outer);
@@ -24,9 +23,11 @@ void CollectInto(FPDF_PAGEOBJECT form, const Matrix& outer, int depth,
   for (int i = 0; i < count; ++i) {
     FPDF_PAGEOBJECT child = FPDFFormObj_GetObject(form, static_cast<unsigned long>(i));
     if (!child) continue;
-    if (FPDFPageObj_GetType(child) == kFormObject) {
+    if (FPDFPageObj_GetType(child) == kFormObject && depth + 1 <= kMaxLeafDepth) {
       CollectInto(child, toPage, depth + 1, leaves);
     } else {
+      // A form nested deeper than the walk goes stands for its content with
+      // its own bounds, so nothing drawn under a rectangle escapes the test.
       leaves.push_back({child, toPage});
     }
   }

@@ -47,8 +47,9 @@ bool AnnotationOverlaps(FPDF_ANNOTATION annotation, std::span<const Rect> rects,
 // Forms are walked to this depth for their leaves (the form itself at 0).
 constexpr int kMaxLeafDepth = 8;
 
-// An object inside a form that is no form itself, with the matrix that maps
-// its parent form's content space to page space.
+// An object inside a form that is no form itself (or a form nested deeper
+// than kMaxLeafDepth, which stands for everything it holds), with the matrix
+// that maps its parent form's content space to page space.
 struct FormLeaf {
   FPDF_PAGEOBJECT object;
   Matrix toPage;

@@ -353,6 +353,59 @@ TEST(Redaction, TouchingPathsFormsAndAnnotationsGo) {
   ExpectWrittenInFull(out, {}, {"secret note"});
 }
 
+// A chain of `depth` form XObjects, each drawing the next; the innermost
+// fills a square at (100, 100)-(120, 120), the outermost also one at
+// (300, 300)-(310, 310).
+std::string NestedForms(int depth) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << /XObject << /X 5 0 R "
+      ">> >> /Contents 4 0 R >>",
+      PdfStream("", "/X Do\n")};
+  for (int level = 0; level < depth; ++level) {
+    const bool last = level + 1 == depth;
+    std::string content = last ? "100 100 20 20 re f\n" : "/X Do\n";
+    if (level == 0) content += "300 300 10 10 re f\n";
+    const std::string resources =
+        last ? "" : " /Resources << /XObject << /X " + std::to_string(6 + level) + " 0 R >> >>";
+    objects.push_back(
+        PdfStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400]" + resources, content));
+  }
+  return PdfFromObjects(objects, 1);
+}
+
+// Content anywhere in nested forms counts, however deep; text inside a
+// form goes with its form, never cut out to the page.
+TEST(Redaction, FormsGoWholeWithWhatTheyHold) {
+  for (const int depth : {1, 9, 12}) {
+    Doc d(NestedForms(depth));
+    ASSERT_TRUE(d.page) << depth;
+    ASSERT_EQ(CountObjects(d.page).forms, depth);
+    EXPECT_EQ(AnalyzeRedaction(d.page, 200, 200, 250, 250, nullptr, 0), 0) << depth;
+    EXPECT_EQ(AnalyzeRedaction(d.page, 95, 95, 105, 105, nullptr, 0), 1) << depth;
+    ASSERT_TRUE(ApplyRedaction(d.page, 200, 200, 250, 250));
+    EXPECT_EQ(CountObjects(d.page).forms, depth);
+    ASSERT_TRUE(ApplyRedaction(d.page, 95, 95, 105, 105));
+    EXPECT_EQ(CountObjects(d.page).forms, 0) << depth;
+  }
+
+  PdfBuilder b;
+  b.AddPage(300, 300)
+      .Form("BT /F1 12 Tf 10 10 Td (classified words) Tj ET", 200, 40, 20, 200)
+      .Text(20, 100, 12, "open words")
+      .Text(20, 50, 12, "every letter");
+  Doc d(b.Build());
+  ASSERT_TRUE(d.page);
+  ASSERT_EQ(CountObjects(d.page).texts, 3);
+  // One letter of the form's text, and the whole of "every letter".
+  ASSERT_TRUE(ApplyRedaction(d.page, 28, 208, 36, 222));
+  ASSERT_TRUE(ApplyRedaction(d.page, 15, 45, 120, 65));
+  const Counts after = CountObjects(d.page);
+  EXPECT_EQ(after.forms, 0);
+  ASSERT_EQ(after.texts, 1);
+  EXPECT_EQ(after.textStrings[0], "open words");
+}
+
 TEST(Redaction, BatchSkipsRectanglesWithoutAreaAndStillFlagsTheDocument) {
   VORLAN_REQUIRE_HOST_TOOLS();
   PdfBuilder b;
