@@ -435,19 +435,30 @@ TEST(Redaction, BatchSkipsRectanglesWithoutAreaAndStillFlagsTheDocument) {
   EXPECT_EQ(AnalyzeRedaction(nullptr, 0, 0, 1, 1, nullptr, 0), 0);
 }
 
+// The flag alone blanks the information strings and the XMP packet of the
+// next save (whose text stays) and gives the file new identifiers.
 TEST(Redaction, ScrubFlagsALiveDocumentOnly) {
   VORLAN_REQUIRE_HOST_TOOLS();
-  PdfBuilder b;
-  b.AddPage(200, 200).Text(20, 100, 12, "plain");
-  b.Info("Title", "Quarterly figures");
-  const std::string bytes = b.Build();
+  const std::string xmp =
+      "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+      "<dc:title>Quarterly figures</dc:title></x:xmpmeta><?xpacket end=\"w\"?>";
+  const std::string bytes = PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>",
+       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 << "
+       "/Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R >>",
+       PdfStream("", "BT /F1 12 Tf 20 100 Td (plain words) Tj ET\n"),
+       PdfStream("/Type /Metadata /Subtype /XML", xmp), "<< /Title (Quarterly figures) >>"},
+      1, 6);
   for (const bool scrub : {false, true}) {
     Doc d(bytes);
     ASSERT_TRUE(d.doc);
     if (scrub) ScrubDocumentForRedaction(d.doc);
     const std::string out = ScratchPath("redact_scrub.pdf");
     ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
-    EXPECT_EQ(Contains(ReadFileBytes(out), "Quarterly"), !scrub);
+    const std::string qdf = QdfOf(out);
+    EXPECT_EQ(Occurrences(qdf, "Quarterly"), scrub ? 0u : 2u);
+    EXPECT_TRUE(Contains(Pdftotext(out), "plain words"));
   }
   ScrubDocumentForRedaction(nullptr);
 }
