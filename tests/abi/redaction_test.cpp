@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/document_list.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
 #include "test_paths.h"
@@ -570,11 +569,9 @@ TEST(Redaction, PreviewCountsWhatApplicationChanges) {
 // the saved file, the other words of their line and page stay.
 TEST(Redaction, RealDocumentWordIsGoneFromTheSavedFile) {
   VORLAN_REQUIRE_HOST_TOOLS();
-  std::string path;
-  for (const Listed& listed : ReadDocumentList(VORLAN_REAL_DOCUMENTS_LIST)) {
-    if (listed.path.find("quilt.pdf") != std::string::npos) path = listed.path;
-  }
-  if (path.empty() || ReadFileBytes(path).empty()) GTEST_SKIP() << "quilt.pdf is not installed";
+  // quilt's manual (package quilt), one of the benchmarks' real documents.
+  const std::string path = "/usr/share/doc/quilt/quilt.pdf";
+  if (ReadFileBytes(path).empty()) GTEST_SKIP() << path << " is not installed";
   const std::string source = ReadFileBytes(path);
   const std::string original = Pdftotext(path);
   const std::string originalQdf = QdfOf(path);
