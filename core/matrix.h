@@ -4,6 +4,7 @@
 #ifndef VORLAN_CORE_MATRIX_H_
 #define VORLAN_CORE_MATRIX_H_
 
+#include <array>
 #include <optional>
 
 namespace vorlan {
@@ -36,6 +37,17 @@ struct Matrix {
     if (det == 0) return std::nullopt;
     return Matrix{
         d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+  }
+
+  // The inverse as six doubles (a, b, c, d, e, f), formed and kept in
+  // double precision so that mapping points back lands exactly on pixel
+  // edges; nothing for a determinant below 1e-6 in magnitude.
+  std::optional<std::array<double, 6>> InverseInDouble() const {
+    const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
+    if (det > -1e-6 && det < 1e-6) return std::nullopt;
+    const double ce = static_cast<double>(c) * f - static_cast<double>(d) * e;
+    const double be = static_cast<double>(b) * e - static_cast<double>(a) * f;
+    return std::array<double, 6>{d / det, -b / det, -c / det, a / det, ce / det, be / det};
   }
 
   // The inverse for editing: the determinant formed in double, and the

@@ -1343,6 +1343,64 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
                                   const char* outputFolder, uint64_t maxBytes,
                                   VorlanBool applyWatermark, char* oversizedPages,
                                   SplitProgressCallback progress);
+/* ---- Redaction -------------------------------------------------------------
+ *
+ * Redaction removes for good what lies under rectangles given in page space
+ * (points, origin bottom left, y upwards) as left, bottom, right, top:
+ * characters hit by the rectangle are cut out of their text objects (the
+ * rest of each object stays, as new objects at the end of the page's object
+ * list, with new ids: flat indices and drawing order change), the covered
+ * pixels of images become opaque black in the stored image, every other
+ * object and every form object with content under a rectangle is removed,
+ * overlapping annotations are emptied ("Contents", "V", "DV", "RC") and
+ * removed, and an opaque black box is painted over each rectangle. The
+ * page's content is regenerated at once and the document is flagged: its
+ * next SaveDocument writes the whole file anew (no incremental sections),
+ * blanks the Info strings and XMP metadata and gives it new file
+ * identifiers.
+ *
+ * A character is hit when its centre lies in the rectangle (edges
+ * included) or at least 30 % of its box does; an object or annotation when
+ * its bounds overlap or merely touch the rectangle; a form object when one
+ * of the objects inside it does (eight levels of nested forms are looked
+ * at). Text inside a hit form goes with the form.
+ *
+ * Inverted rectangles: ApplyRedaction and AnalyzeRedaction read a rectangle
+ * whose left is above its right, or bottom above its top, as the area it
+ * spans (the coordinates are put in order), so dragging from any corner
+ * gives the same result. ApplyRedactionBatch instead skips every rectangle
+ * whose left is not below its right or whose bottom is not below its top. */
+
+/* The preview of ApplyRedaction(page, left, bottom, right, top), changing
+ * nothing: stores one box of four floats (left, bottom, right, top) per item
+ * the redaction would remove or blank, in the order characters (their
+ * boxes), images (the covered part; an image that cannot be blanked whole),
+ * other objects and forms (their bounds), annotations (their rectangles),
+ * into `boxes` while fewer than `capacity` are stored (boxes may be null).
+ * Returns the number of items, those that did not fit included; 0 for a
+ * null page and for a closed one ("AnalyzeRedaction: STALE HANDLE
+ * detected"). Served ahead of background work, for use while the user
+ * drags the rectangle. */
+VORLAN_API int32_t AnalyzeRedaction(VorlanPage page, double left, double bottom, double right,
+                                    double top, float* boxes, int32_t capacity);
+
+/* Redacts one rectangle. 1 once done (also when nothing lay under it); 0 for
+ * a null page or a closed one ("ApplyRedaction: STALE HANDLE detected"). */
+VORLAN_API VorlanBool ApplyRedaction(VorlanPage page, double left, double bottom, double right,
+                                     double top);
+
+/* Redacts `count` rectangles, `rects` holding four doubles (left, bottom,
+ * right, top) for each; rectangles with left >= right or bottom >= top are
+ * skipped. 1 once done: with no usable rectangle nothing is removed but the
+ * content is still regenerated and the document flagged. 0 for a null page
+ * or array, count < 1, or a closed page ("ApplyRedactionBatch: STALE HANDLE
+ * detected"). */
+VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, int32_t count);
+
+/* Flags the document as ApplyRedaction does without changing any page: its
+ * next SaveDocument is written in full with blanked metadata and new file
+ * identifiers. Nothing for a null or closed document. */
+VORLAN_API void ScrubDocumentForRedaction(VorlanDocument document);
 
 #ifdef __cplusplus
 } /* extern "C" */

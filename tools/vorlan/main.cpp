@@ -26,6 +26,7 @@ int RunAddText(int argc, char** argv);
 int RunMerge(int argc, char** argv);
 int RunExtract(int argc, char** argv);
 int RunSplit(int argc, char** argv);
+int RunRedact(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -49,6 +50,7 @@ const std::vector<Command>& Commands() {
       {"merge", "the pages of several PDFs in one file", RunMerge},
       {"extract", "chosen pages of a PDF in a new file", RunExtract},
       {"split", "a PDF split into parts of at most a number of bytes", RunSplit},
+      {"redact", "a PDF with what lies under rectangles of a page removed", RunRedact},
   };
   return commands;
 }

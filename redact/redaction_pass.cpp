@@ -1,0 +1,136 @@
+#include "redact/redaction_pass.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "content/object_tree.h"
+#include "core/document_state.h"
+#include "core/registry.h"
+#include "cpp/fpdf_scopers.h"
+#include "fpdf_annot.h"
+#include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
+#include "redact/glyph_hits.h"
+#include "redact/image_blanking.h"
+#include "redact/text_cutting.h"
+
+namespace vorlan::redact {
+
+namespace {
+
+constexpr const char* kScrubbedKeys[] = {"Contents", "V", "DV", "RC"};
+
+void RemoveAndDestroy(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
+  if (FPDFPage_RemoveObject(page, object)) FPDFPageObj_Destroy(object);
+}
+
+// The top-level form holding each text object of `ids` that lies inside a
+// form. Such text cannot be cut where it stands (the parts would leave the
+// form's space), so its whole form goes.
+std::unordered_set<FPDF_PAGEOBJECT> FormsHoldingHitText(
+    FPDF_PAGE page, const std::unordered_map<int32_t, GlyphHitRecord>& records) {
+  std::unordered_set<FPDF_PAGEOBJECT> forms;
+  WalkPageObjects(page, [&](const VisitedObject& visited) {
+    if (!visited.ancestors.empty() && visited.type == kTextObject) {
+      auto it = records.find(FPDFPageObj_GetId(visited.object));
+      if (it != records.end() && !it->second.hitGlyphs.empty()) {
+        forms.insert(visited.ancestors.front());
+      }
+    }
+    return WalkStep::kContinue;
+  });
+  return forms;
+}
+
+void CutText(FPDF_PAGE page, std::span<const Rect> rects,
+             std::unordered_set<FPDF_PAGEOBJECT>& formsToRemove) {
+  const auto records = CollectGlyphHits(page, rects);
+  if (records.empty()) return;
+  std::unordered_set<FPDF_PAGEOBJECT> topLevel;
+  const int count = FPDFPage_CountObjects(page);
+  for (int i = 0; i < count; ++i) topLevel.insert(FPDFPage_GetObject(page, i));
+  bool nested = false;
+  for (const auto& [id, record] : records) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObjectById(page, id);
+    if (!object) continue;
+    if (topLevel.count(object) != 0) {
+      CutTextObject(page, record, rects);
+    } else {
+      nested = true;
+    }
+  }
+  if (nested) formsToRemove = FormsHoldingHitText(page, records);
+}
+
+void RemoveOtherObjects(FPDF_PAGE page, std::span<const Rect> rects,
+                        const std::unordered_set<FPDF_PAGEOBJECT>& formsToRemove) {
+  for (int i = FPDFPage_CountObjects(page) - 1; i >= 0; --i) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
+    if (!object) continue;
+    const int type = FPDFPageObj_GetType(object);
+    if (type == kTextObject) continue;
+    if (type == kImageObject) {
+      if (ObjectOverlaps(object, rects) && BlankImage(object, rects) == BlankResult::kFailed) {
+        RemoveAndDestroy(page, object);
+      }
+    } else if (type == kFormObject) {
+      bool hit = formsToRemove.count(object) != 0;
+      for (const Rect& rect : rects) {
+        if (hit) break;
+        hit = FormContentHit(object, rect);
+      }
+      if (hit) RemoveAndDestroy(page, object);
+    } else if (ObjectOverlaps(object, rects)) {
+      RemoveAndDestroy(page, object);
+    }
+  }
+}
+
+void RemoveAnnotations(FPDF_PAGE page, std::span<const Rect> rects) {
+  static const FPDF_WCHAR kEmpty[] = {0};
+  for (int i = FPDFPage_GetAnnotCount(page) - 1; i >= 0; --i) {
+    ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
+    if (!AnnotationOverlaps(annot.get(), rects)) continue;
+    for (const char* key : kScrubbedKeys) FPDFAnnot_SetStringValue(annot.get(), key, kEmpty);
+    annot.reset();
+    FPDFPage_RemoveAnnot(page, i);
+  }
+}
+
+void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
+  for (const Rect& r : rects) {
+    FPDF_PAGEOBJECT box = FPDFPageObj_CreateNewRect(
+        static_cast<float>(r.left), static_cast<float>(r.bottom),
+        static_cast<float>(r.right - r.left), static_cast<float>(r.top - r.bottom));
+    if (!box) continue;
+    FPDFPageObj_SetFillColor(box, 0, 0, 0, 255);
+    FPDFPath_SetDrawMode(box, FPDF_FILLMODE_ALTERNATE, 0);
+    FPDFPage_InsertObject(page, box);
+  }
+}
+
+}  // namespace
+
+void RunRedactionPass(FPDF_PAGE page, std::span<const Rect> rects) {
+  if (rects.empty()) return;
+  std::unordered_set<FPDF_PAGEOBJECT> formsToRemove;
+  CutText(page, rects, formsToRemove);
+  RemoveOtherObjects(page, rects, formsToRemove);
+  RemoveAnnotations(page, rects);
+  PaintCoverBoxes(page, rects);
+}
+
+void MarkDocumentRedacted(FPDF_DOCUMENT document) {
+  if (!document) return;
+  SaveStateLock guard;
+  SaveState().redactedDocuments[document] = true;
+}
+
+void ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects) {
+  RunRedactionPass(page, rects);
+  FPDFPage_GenerateContent(page);
+  MarkPageModifiedFull(page);
+  if (const auto info = LookupPage(page)) MarkDocumentRedacted(info->document);
+}
+
+}  // namespace vorlan::redact

@@ -1,0 +1,23 @@
+// Cutting hit glyphs out of text objects: each object keeps its unhit glyph
+// runs as new text objects at the end of the page's list, and goes. Every
+// failure removes more, never less. Caller holds the EngineLock.
+#ifndef VORLAN_REDACT_TEXT_CUTTING_H_
+#define VORLAN_REDACT_TEXT_CUTTING_H_
+
+#include <span>
+
+#include "fpdfview.h"
+#include "redact/glyph_hits.h"
+
+namespace vorlan::redact {
+
+// Removes the object with `id` from the page and destroys it; nothing for a
+// negative id or one no longer on the page.
+void RemoveObjectById(FPDF_PAGE page, int32_t id);
+
+// Applies one record to its top-level text object.
+void CutTextObject(FPDF_PAGE page, const GlyphHitRecord& record, std::span<const Rect> rects);
+
+}  // namespace vorlan::redact
+
+#endif  // VORLAN_REDACT_TEXT_CUTTING_H_
