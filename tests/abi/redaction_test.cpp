@@ -352,6 +352,35 @@ TEST(Redaction, TouchingPathsFormsAndAnnotationsGo) {
   ExpectWrittenInFull(out, {}, {"secret note"});
 }
 
+// An annotation's texts are blanked before it goes: a widget stays reachable
+// from the form's field list after its page drops it, a note from its popup
+// (outside the rectangle, kept), and would otherwise carry their value (V),
+// default (DV) and rich text (RC) into the file.
+TEST(Redaction, RemovedAnnotationsLoseTheirTexts) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string bytes = PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Annots [5 0 R 6 0 R 7 0 R] "
+       "/Contents 4 0 R >>",
+       PdfStream("", "10 10 5 5 re f\n"),
+       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (account) /Rect [100 100 200 120] "
+       "/P 3 0 R /V (secret-value) /DV (secret-default) /Contents (secret-contents) >>",
+       "<< /Type /Annot /Subtype /FreeText /Rect [100 200 200 240] /P 3 0 R "
+       "/Contents (secret-note) /RC (<p>secret-rich</p>) /DA (/Helv 10 Tf) /Popup 7 0 R >>",
+       "<< /Type /Annot /Subtype /Popup /Rect [300 300 390 390] /P 3 0 R /Parent 6 0 R >>"},
+      1);
+  Doc d(bytes);
+  ASSERT_TRUE(d.page);
+  ASSERT_EQ(CountObjects(d.page).annotations, 3);
+  ASSERT_TRUE(ApplyRedaction(d.page, 90, 90, 210, 250));
+  EXPECT_EQ(CountObjects(d.page).annotations, 1) << "the popup stays";
+  const std::string out = ScratchPath("redact_annotation_texts.pdf");
+  ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
+  ExpectWrittenInFull(
+      out, {}, {"secret-value", "secret-default", "secret-contents", "secret-note", "secret-rich"});
+}
+
 // A chain of `depth` form XObjects, each drawing the next; the innermost
 // fills a square at (100, 100)-(120, 120), the outermost also one at
 // (300, 300)-(310, 310).
