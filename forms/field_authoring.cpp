@@ -14,11 +14,10 @@
 namespace vorlan::forms {
 namespace {
 
-// Light blue inside, a black border of width 1, printed and shown.
+// Printed and shown. (The engine's field creation gives the widget its
+// colours, border and appearance; setting them here would drop the
+// appearance.)
 void ApplyCreationLook(FPDF_ANNOTATION widget) {
-  FPDFAnnot_SetColor(widget, FPDFANNOT_COLORTYPE_InteriorColor, 201, 226, 253, 255);
-  FPDFAnnot_SetColor(widget, FPDFANNOT_COLORTYPE_Color, 0, 0, 0, 255);
-  FPDFAnnot_SetBorder(widget, 0, 0, 1);
   const int flags = FPDFAnnot_GetFlags(widget);
   FPDFAnnot_SetFlags(widget, (flags & ~(FPDF_ANNOT_FLAG_INVISIBLE | FPDF_ANNOT_FLAG_HIDDEN)) |
                                  FPDF_ANNOT_FLAG_PRINT);

@@ -56,7 +56,8 @@ bool FillChoice(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget, in
     FORM_SetFocusedAnnot(form, widget);
     if (combo) FPDFAnnot_SetFormFieldFlags(form, widget, ComboFlags(flags));
     FORM_SetIndexSelected(form, page, option, true);
-    if (combo) FORM_ForceToKillFocus(form);
+    // The selection reaches the field when the focus leaves it.
+    FORM_ForceToKillFocus(form);
     return true;
   }
   if (engineType == FPDF_FORMFIELD_LISTBOX) {
@@ -64,6 +65,7 @@ bool FillChoice(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget, in
     FORM_SetFocusedAnnot(form, widget);
     const int count = FPDFAnnot_GetOptionCount(form, widget);
     for (int i = 0; i < count; ++i) FORM_SetIndexSelected(form, page, i, false);
+    FORM_ForceToKillFocus(form);
     return false;
   }
   FORM_SetFocusedAnnot(form, widget);
@@ -76,6 +78,9 @@ bool Click(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget) {
   FS_RECTF rect;
   if (!FPDFAnnot_GetRect(widget, &rect)) return false;
   const double x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+  // A click that moves the focus from another button is taken as focusing
+  // only: the focus goes first, so that the click toggles.
+  FORM_ForceToKillFocus(form);
   FORM_OnLButtonDown(form, page, 0, x, y);
   FORM_OnLButtonUp(form, page, 0, x, y);
   return true;

@@ -5,6 +5,7 @@
 // that does not build appearances itself shows it.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -105,8 +106,19 @@ bool ValidRect(float left, float top, float right, float bottom) {
          std::isfinite(bottom) && left != right && top != bottom;
 }
 
-// The widget's look: a light blue box with a black border of width 1.
+RetainPtr<CPDF_Array> NumberArray(CPDF_Dictionary* dict, const char* key,
+                                  std::initializer_list<float> values) {
+  RetainPtr<CPDF_Array> array = dict->SetNewFor<CPDF_Array>(key);
+  for (float v : values) array->AppendNew<CPDF_Number>(v);
+  return array;
+}
+
+// The widget's look: a light blue box with a black border of width 1, for
+// widget readers (/MK, /BS) and annotation readers (/IC, /C, /Border).
 void SetWidgetLook(CPDF_Dictionary* widget) {
+  NumberArray(widget, "IC", {201 / 255.f, 226 / 255.f, 253 / 255.f});
+  NumberArray(widget, "C", {0, 0, 0});
+  NumberArray(widget, "Border", {0, 0, 1});
   RetainPtr<CPDF_Dictionary> mk = widget->GetOrCreateDictFor("MK");
   RetainPtr<CPDF_Array> bg = mk->SetNewFor<CPDF_Array>("BG");
   bg->AppendNew<CPDF_Number>(201 / 255.f);
