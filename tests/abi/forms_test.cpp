@@ -77,10 +77,12 @@ std::string FormFixture(const std::string& file, bool more) {
   return path;
 }
 
+void IgnoreRepaint(VorlanPage, double, double, double, double) {}
+
 // A document with a live form environment and its first page loaded.
 class FormDoc {
  public:
-  explicit FormDoc(const std::string& path, FormInvalidateCallback callback = nullptr)
+  explicit FormDoc(const std::string& path, FormInvalidateCallback callback = IgnoreRepaint)
       : doc_(LoadDocument(path.c_str(), nullptr)) {
     form_ = doc_ ? InitFormFillEnvironment(doc_, callback) : nullptr;
     page_ = doc_ ? LoadPage(doc_, 0) : nullptr;
@@ -501,7 +503,7 @@ TEST(FormEnvironment, TypingRepaintsAndShowsInTheNextRender) {
 }
 
 TEST(FormEnvironment, RepaintWithoutCallbackIsLogged) {
-  FormDoc d(FormFixture("form_nocallback.pdf", false));
+  FormDoc d(FormFixture("form_nocallback.pdf", false), nullptr);
   ASSERT_TRUE(d.form() && d.page());
   FormOnLButtonDown(d.form(), d.page(), 0, 200, 710);
   FormOnLButtonUp(d.form(), d.page(), 0, 200, 710);
@@ -528,7 +530,7 @@ TEST(FormEnvironment, EndedEnvironmentsIgnoreEveryCall) {
   VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
   ASSERT_TRUE(doc);
   VorlanFormHandle first = InitFormFillEnvironment(doc, RecordRepaint);
-  VorlanFormHandle second = InitFormFillEnvironment(doc, nullptr);
+  VorlanFormHandle second = InitFormFillEnvironment(doc, IgnoreRepaint);
   ASSERT_TRUE(first && second && first != second);
   VorlanPage page = LoadPage(doc, 0);
   ASSERT_TRUE(page);
@@ -570,6 +572,47 @@ TEST(FormEnvironment, EndedEnvironmentsIgnoreEveryCall) {
     EXPECT_TRUE(Repaints().empty());
   }
   EXPECT_EQ(other.Value(0), "Ada");
+}
+
+
+TEST(FormTool, FieldsListsAndFillFills) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string in = FormFixture("form_tool.pdf", true), out = ScratchPath("form_tool_out.pdf");
+  auto tool = [](const std::string& args) {
+    return RunCommand(std::string("'") + VORLAN_TOOL + "' " + args + " 2>&1");
+  };
+  const CommandResult listed = tool("fields '" + in + "'");
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.output,
+            "Page 1 field 0: name=name type=text value=Ada\n"
+            "Page 1 field 1: name=choice type=radiobutton value=Off export=One\n"
+            "Page 1 field 2: name=choice type=radiobutton value=Off export=Two\n"
+            "Page 1 field 3: name=choice type=radiobutton value=Off export=Three\n"
+            "Page 1 field 4: name=member type=checkbox value=Off export=Yes\n"
+            "Page 1 field 5: name=colour type=combobox value=Red options=Red|Green|Blue\n"
+            "Page 1 field 6: name=fruit type=listbox value=Pear options=Apple|Pear|Plum\n");
+
+  const CommandResult filled = tool("fill '" + in + "' '" + out +
+                                    "' 'name=Zoë Ødegaard' choice=Three member=yes colour=Blue "
+                                    "fruit=Apple");
+  EXPECT_EQ(filled.exitCode, 0) << filled.output;
+  const CommandResult again = tool("fields '" + out + "'");
+  EXPECT_EQ(again.output,
+            "Page 1 field 0: name=name type=text value=Zoë Ødegaard\n"
+            "Page 1 field 1: name=choice type=radiobutton value=Three export=One\n"
+            "Page 1 field 2: name=choice type=radiobutton value=Three export=Two\n"
+            "Page 1 field 3: name=choice type=radiobutton value=Three export=Three\n"
+            "Page 1 field 4: name=member type=checkbox value=Yes export=Yes\n"
+            "Page 1 field 5: name=colour type=combobox value=Blue options=Red|Green|Blue\n"
+            "Page 1 field 6: name=fruit type=listbox value=Apple options=Apple|Pear|Plum\n");
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "' >/dev/null 2>&1").exitCode, 0);
+
+  // An unknown name writes nothing.
+  const std::string none = ScratchPath("form_tool_none.pdf");
+  const CommandResult unknown = tool("fill '" + in + "' '" + none + "' nobody=1");
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_NE(unknown.output.find("no field named 'nobody'"), std::string::npos) << unknown.output;
+  EXPECT_EQ(ReadFileBytes(none), "");
 }
 
 }  // namespace

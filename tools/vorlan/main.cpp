@@ -23,6 +23,8 @@ int RunCompress(int argc, char** argv);
 int RunFromImages(int argc, char** argv);
 int RunWatermark(int argc, char** argv);
 int RunAddText(int argc, char** argv);
+int RunFields(int argc, char** argv);
+int RunFill(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -43,6 +45,8 @@ const std::vector<Command>& Commands() {
       {"from-images", "a PDF with one page per picture file", RunFromImages},
       {"watermark", "a PDF with the watermark written into its pages", RunWatermark},
       {"add-text", "a PDF with a line of text added to a page", RunAddText},
+      {"fields", "the form fields of each page with their values", RunFields},
+      {"fill", "a PDF with named form fields filled in", RunFill},
   };
   return commands;
 }
