@@ -4,9 +4,13 @@
 // with a live form handle, repaint requests, and environments that end.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pdf_builder.h"
@@ -613,6 +617,30 @@ TEST(FormTool, FieldsListsAndFillFills) {
   EXPECT_NE(unknown.exitCode, 0);
   EXPECT_NE(unknown.output.find("no field named 'nobody'"), std::string::npos) << unknown.output;
   EXPECT_EQ(ReadFileBytes(none), "");
+}
+
+
+// Filling from one thread while another renders with the same form handle.
+TEST(FormThreads, FillingWhileRenderingWithTheFormHandle) {
+  FormDoc d(FormFixture("form_threads.pdf", true));
+  ASSERT_TRUE(d.form() && d.page());
+  std::atomic<bool> done{false};
+  std::thread renderer([&] {
+    std::vector<uint8_t> tile(128 * 128 * 4);
+    while (!done) {
+      RenderPageTile(d.page(), 128, 1, 0, 1.0, tile.data(), 128 * 4, d.form());
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(d.Set(0, "value " + std::to_string(i)));
+    EXPECT_TRUE(d.Set(4, "Yes"));
+    EXPECT_TRUE(d.Set(6, i % 2 ? "Apple" : "Plum"));
+  }
+  done = true;
+  renderer.join();
+  EXPECT_EQ(d.Value(0), "value 19");
+  EXPECT_EQ(d.Value(4), "Off");  // toggled an even number of times
+  EXPECT_EQ(d.Value(6), "Apple");
 }
 
 }  // namespace
