@@ -400,3 +400,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_ClearOptions(FPDF_ANNOTATION annot
   ForEachWidget(field, [&](CPDF_Dictionary* w) { RegenerateAppearance(doc, w); });
   return true;
 }
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_UpdateFieldAppearance(FPDF_ANNOTATION annot) {
+  CPDF_AnnotContext* context = CPDFAnnotContextFromFPDFAnnotation(annot);
+  if (!context || !context->GetPage() || !context->GetPage()->AsPDFPage()) return false;
+  RetainPtr<CPDF_Dictionary> widget = context->GetMutableAnnotDict();
+  if (!widget || widget->GetNameFor("Subtype") != "Widget") return false;
+  RetainPtr<const CPDF_Object> ft = CPDF_FormField::GetFieldAttrForDict(widget.Get(), "FT");
+  if (!ft || (ft->GetString() != "Tx" && ft->GetString() != "Ch")) return false;
+  RegenerateAppearance(context->GetPage()->AsPDFPage()->GetDocument(), widget.Get());
+  return true;
+}

@@ -432,6 +432,11 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_AddOption(FPDF_ANNOTATION annot,
 // widget `annot`; its value stays. False as FPDFAnnot_AddOption.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_ClearOptions(FPDF_ANNOTATION annot);
 
+// Rebuilds the normal appearance of text or choice widget `annot` from its
+// field's value (and options and selection). False for a widget of another
+// field type or no widget.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_UpdateFieldAppearance(FPDF_ANNOTATION annot);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -241,6 +241,11 @@ TEST(FormFields, FilledValuesSurviveSaveForLibraryAndQpdf) {
   EXPECT_EQ((*fields["member"])["value"].text, "/Yes");
   EXPECT_EQ(QpdfText((*fields["colour"])["value"]), "Purple");
   EXPECT_EQ(QpdfText((*fields["fruit"])["value"]), "Plum");
+  // The widgets show the values: their appearances were written anew.
+  const std::string streams = UncompressedWithQpdf(ReadFileBytes(out));
+  for (const char* shown : {"(Grace Hopper) Tj", "(Purple) Tj"}) {
+    EXPECT_NE(streams.find(shown), std::string::npos) << shown;
+  }
 
   const QpdfJson cleared(out2);
   ASSERT_TRUE(cleared.Ok());
