@@ -4,12 +4,12 @@
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
-#include "fpdf_annot.h"
-#include "fpdf_vorlan_ext.h"
 #include "forms/field_authoring.h"
 #include "forms/field_filling.h"
 #include "forms/field_reading.h"
 #include "forms/widgets.h"
+#include "fpdf_annot.h"
+#include "fpdf_vorlan_ext.h"
 #include "vorlan.h"
 
 using namespace vorlan;
@@ -92,8 +92,8 @@ VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage pa
   });
 }
 
-VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page,
-                                        int32_t widgetIndex, const uint16_t* value) {
+VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
+                                        const uint16_t* value) {
   if (!form || !page || !value) return 0;
   EngineLockGuard lock;
   if (!IsPageLive(page) || !IsFormHandleLive(form)) return 0;
@@ -128,8 +128,7 @@ VORLAN_API VorlanBool Vorlan_UpdateFormFieldRect(VorlanPage page, void* context,
   return forms::MoveWidget(page, widgetIndex, {left, top, right, bottom}) ? 1 : 0;
 }
 
-VORLAN_API VorlanBool Vorlan_DeleteFormField(VorlanPage page, void* context,
-                                             int32_t widgetIndex) {
+VORLAN_API VorlanBool Vorlan_DeleteFormField(VorlanPage page, void* context, int32_t widgetIndex) {
   if (!page || !context) return 0;
   EngineLockGuard lock;
   if (!IsPageLive(page)) return 0;

@@ -4,8 +4,8 @@
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
-#include "fpdf_formfill.h"
 #include "forms/form_environment.h"
+#include "fpdf_formfill.h"
 #include "vorlan.h"
 
 using namespace vorlan;
@@ -44,15 +44,15 @@ VORLAN_API void FormOnLButtonDown(VorlanFormHandle form, VorlanPage page, int32_
   if (LivePageAndForm(form, page)) FORM_OnLButtonDown(form, page, modifiers, x, y);
 }
 
-VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
-                                double x, double y) {
+VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
+                                double y) {
   if (!form || !page) return;
   EngineLockGuard lock;
   if (LivePageAndForm(form, page)) FORM_OnLButtonUp(form, page, modifiers, x, y);
 }
 
-VORLAN_API void FormOnMouseMove(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
-                                double x, double y) {
+VORLAN_API void FormOnMouseMove(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
+                                double y) {
   if (!form || !page) return;
   EngineLockGuard lock;
   if (LivePageAndForm(form, page)) FORM_OnMouseMove(form, page, modifiers, x, y);

@@ -5,11 +5,11 @@
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
+#include "forms/field_types.h"
+#include "forms/widgets.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
-#include "forms/field_types.h"
-#include "forms/widgets.h"
 
 namespace vorlan::forms {
 namespace {

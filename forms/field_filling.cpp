@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/registry.h"
-#include "fpdf_annot.h"
-#include "fpdf_vorlan_ext.h"
 #include "forms/field_types.h"
 #include "forms/widgets.h"
+#include "fpdf_annot.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan::forms {
 namespace {
@@ -114,8 +114,8 @@ bool SetFieldValue(FPDF_FORMHANDLE form, FPDF_PAGE page, int widgetIndex, const 
     default:
       break;
   }
-  const bool set = FPDFAnnot_SetStringValue(widget.get(), "V",
-                                            reinterpret_cast<FPDF_WIDESTRING>(value));
+  const bool set =
+      FPDFAnnot_SetStringValue(widget.get(), "V", reinterpret_cast<FPDF_WIDESTRING>(value));
   // A value written past the engine's own filling (a combo box without the
   // Edit flag takes no typing) would not show in the widget's appearance.
   if (set && (type == FPDF_FORMFIELD_COMBOBOX || type == FPDF_FORMFIELD_LISTBOX)) {

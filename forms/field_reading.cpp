@@ -1,8 +1,8 @@
 #include "forms/field_reading.h"
 
-#include "fpdf_annot.h"
 #include "forms/field_types.h"
 #include "forms/widgets.h"
+#include "fpdf_annot.h"
 
 namespace vorlan::forms {
 

@@ -1288,10 +1288,10 @@ VORLAN_API void ExitFormFillEnvironment(VorlanFormHandle form);
  * FormOnLButtonDown logs "FormOnLButtonDown: Invalid handle or page". */
 VORLAN_API void FormOnLButtonDown(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
                                   double x, double y);
-VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
-                                double x, double y);
-VORLAN_API void FormOnMouseMove(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
-                                double x, double y);
+VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
+                                double y);
+VORLAN_API void FormOnMouseMove(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
+                                double y);
 
 /* A typed character (a UTF-16 unit) for the focused field. */
 VORLAN_API void FormOnChar(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
@@ -1375,8 +1375,8 @@ VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage pa
  * fields also get `value` written as the widget's value entry. Returns 1 on
  * success; 0 for a null or ended form, a null or closed page or no such
  * widget. */
-VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page,
-                                        int32_t widgetIndex, const uint16_t* value);
+VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
+                                        const uint16_t* value);
 
 /* Creates a field of `fieldType` (1 to 7) with one widget at the rectangle
  * (page space) and enters it in the document's form, which is created when
@@ -1414,8 +1414,7 @@ VORLAN_API VorlanBool Vorlan_UpdateFormFieldRect(VorlanPage page, void* context,
 
 /* Removes the widget from the page; its field stays in the document's form.
  * `context` as above. */
-VORLAN_API VorlanBool Vorlan_DeleteFormField(VorlanPage page, void* context,
-                                             int32_t widgetIndex);
+VORLAN_API VorlanBool Vorlan_DeleteFormField(VorlanPage page, void* context, int32_t widgetIndex);
 
 /* The engine's field type of an annotation (from Vorlan_GetAnnot), without
  * the combo reclassification; -1 for a null argument or an ended form. */

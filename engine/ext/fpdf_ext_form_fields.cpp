@@ -251,10 +251,10 @@ RetainPtr<CPDF_Dictionary> NewWidget(CPDF_Document* doc, CPDF_Page* page, float 
 }  // namespace
 
 FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFPage_CreateFormField(FPDF_PAGE page,
-                                                                   FPDF_DOCUMENT document,
-                                                                   int type, FPDF_BYTESTRING name,
-                                                                   float left, float top,
-                                                                   float right, float bottom) {
+                                                                   FPDF_DOCUMENT document, int type,
+                                                                   FPDF_BYTESTRING name, float left,
+                                                                   float top, float right,
+                                                                   float bottom) {
   CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
   CPDF_Page* pdfPage = CPDFPageFromFPDFPage(page);
   if (!doc || !pdfPage || pdfPage->GetDocument() != doc) return nullptr;
@@ -327,9 +327,8 @@ FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFPage_CreateFormField(FPDF_PAGE pag
   return HandOut(std::move(widget), page);
 }
 
-FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFAnnot_AddWidget(FPDF_ANNOTATION annot,
-                                                              FPDF_PAGE page, float left,
-                                                              float top, float right,
+FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFAnnot_AddWidget(FPDF_ANNOTATION annot, FPDF_PAGE page,
+                                                              float left, float top, float right,
                                                               float bottom) {
   CPDF_AnnotContext* context = CPDFAnnotContextFromFPDFAnnotation(annot);
   CPDF_Page* pdfPage = CPDFPageFromFPDFPage(page);

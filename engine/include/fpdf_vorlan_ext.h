@@ -408,18 +408,17 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT t
 // Returns the new widget (close with FPDFPage_CloseAnnot) or null for a bad
 // handle, a page of another document, an unknown type or an empty rectangle.
 FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFPage_CreateFormField(FPDF_PAGE page,
-                                                                   FPDF_DOCUMENT document,
-                                                                   int type, FPDF_BYTESTRING name,
-                                                                   float left, float top,
-                                                                   float right, float bottom);
+                                                                   FPDF_DOCUMENT document, int type,
+                                                                   FPDF_BYTESTRING name, float left,
+                                                                   float top, float right,
+                                                                   float bottom);
 
 // Adds another button to the radio group of widget `annot` (a kid of its
 // field) on `page`, with an on state of its own ("ChoiceN", the first number
 // no button of the group uses). Null when `annot` is no kid widget of a radio
 // field or the rectangle is empty.
-FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFAnnot_AddWidget(FPDF_ANNOTATION annot,
-                                                              FPDF_PAGE page, float left,
-                                                              float top, float right,
+FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFAnnot_AddWidget(FPDF_ANNOTATION annot, FPDF_PAGE page,
+                                                              float left, float top, float right,
                                                               float bottom);
 
 // Appends `option` (UTF-8, stored as a PDF text string) to the /Opt of the

@@ -56,24 +56,30 @@ std::string FormFixture(const std::string& file, bool more) {
   o[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
   std::string annots = "8 0 R 7 0 R 10 0 R 11 0 R 12 0 R", fields = "7 0 R 9 0 R";
   if (more) annots += " 13 0 R 14 0 R 15 0 R", fields += " 13 0 R 14 0 R 15 0 R";
-  o[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << "
-         "/Font << /Helv 6 0 R >> >> /Annots [" + annots + "] >>";
+  o[2] =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << "
+      "/Font << /Helv 6 0 R >> >> /Annots [" +
+      annots + "] >>";
   o[3] = "<< /Fields [" + fields + "] /DR << /Font << /Helv 6 0 R >> >> /DA (/Helv 0 Tf 0 g) >>";
   o[4] = PdfStream("", "BT /Helv 12 Tf 72 705 Td (Name:) Tj ET\n");
   o[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-  o[6] = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /F 4 /P 3 0 R "
-         "/Rect [150 700 400 720] /DA (/Helv 12 Tf 0 g) >>";
+  o[6] =
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /F 4 /P 3 0 R "
+      "/Rect [150 700 400 720] /DA (/Helv 12 Tf 0 g) >>";
   o[7] = "<< /Type /Annot /Subtype /Text /Rect [20 20 40 40] /Contents (note) >>";
   o[8] = "<< /FT /Btn /Ff 49152 /T (choice) /V /Off /Kids [10 0 R 11 0 R 12 0 R] >>";
   o[9] = button("One", 660);
   o[10] = button("Two", 630);
   o[11] = button("Three", 600);
-  o[12] = "<< /Type /Annot /Subtype /Widget /FT /Btn /T (member) /V /Off /AS /Off /F 4 "
-          "/Rect [150 560 170 580] /AP << /N << /Yes 16 0 R /Off 17 0 R >> >> >>";
-  o[13] = "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 393216 /T (colour) /V (Red) /F 4 "
-          "/Opt [(Red) (Green) (Blue)] /Rect [150 520 300 540] /DA (/Helv 12 Tf 0 g) >>";
-  o[14] = "<< /Type /Annot /Subtype /Widget /FT /Ch /T (fruit) /V (Pear) /I [1] /F 4 "
-          "/Opt [(Apple) (Pear) (Plum)] /Rect [150 440 300 500] /DA (/Helv 12 Tf 0 g) >>";
+  o[12] =
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (member) /V /Off /AS /Off /F 4 "
+      "/Rect [150 560 170 580] /AP << /N << /Yes 16 0 R /Off 17 0 R >> >> >>";
+  o[13] =
+      "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 393216 /T (colour) /V (Red) /F 4 "
+      "/Opt [(Red) (Green) (Blue)] /Rect [150 520 300 540] /DA (/Helv 12 Tf 0 g) >>";
+  o[14] =
+      "<< /Type /Annot /Subtype /Widget /FT /Ch /T (fruit) /V (Pear) /I [1] /F 4 "
+      "/Opt [(Apple) (Pear) (Plum)] /Rect [150 440 300 500] /DA (/Helv 12 Tf 0 g) >>";
   o[15] = on;
   o[16] = off;
   const std::string path = ScratchPath(file);
@@ -101,10 +107,12 @@ class FormDoc {
   VorlanFormHandle form() const { return form_; }
 
   std::string Name(int w) const {
-    return ReadText([&](uint16_t* b, uint32_t n) { return GetFormFieldName(form_, page_, w, b, n); });
+    return ReadText(
+        [&](uint16_t* b, uint32_t n) { return GetFormFieldName(form_, page_, w, b, n); });
   }
   std::string Value(int w) const {
-    return ReadText([&](uint16_t* b, uint32_t n) { return GetFormFieldValue(form_, page_, w, b, n); });
+    return ReadText(
+        [&](uint16_t* b, uint32_t n) { return GetFormFieldValue(form_, page_, w, b, n); });
   }
   std::string Export(int w) const {
     return ReadText(
@@ -253,7 +261,6 @@ TEST(FormFields, FilledValuesSurviveSaveForLibraryAndQpdf) {
   EXPECT_FALSE(fruit.Has("/I") && !fruit["/I"].items.empty());
 }
 
-
 // BGRA pixels of a whole page at 1 pixel per point (612 x 792).
 struct Pixels {
   std::vector<uint8_t> bgra = std::vector<uint8_t>(612 * 792 * 4);
@@ -285,8 +292,8 @@ Ppm ReadPpm(const std::string& path) {
   Ppm out;
   const std::string bytes = ReadFileBytes(path);
   int maxValue = 0, consumed = 0;
-  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &out.width, &out.height, &maxValue,
-                  &consumed) == 3 &&
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &out.width, &out.height, &maxValue, &consumed) ==
+          3 &&
       bytes.size() >= consumed + 1 + static_cast<size_t>(out.width) * out.height * 3) {
     out.rgb = bytes.substr(consumed + 1);
   }
@@ -328,9 +335,9 @@ TEST(FormAuthoring, CreatedFieldsAreRealAcroFormFields) {
                             {7, "sign", 100, 440, 300, 400},  {6, "name", 320, 480, 500, 460}};
     for (int i = 0; i < 8; ++i) {
       const Field& f = fields[i];
-      EXPECT_EQ(Vorlan_CreateFormField(d.form(), d.page(), d.doc(), f.type, f.name, f.l, f.t, f.r,
-                                       f.b),
-                i + 1)
+      EXPECT_EQ(
+          Vorlan_CreateFormField(d.form(), d.page(), d.doc(), f.type, f.name, f.l, f.t, f.r, f.b),
+          i + 1)
           << f.name;
     }
     EXPECT_EQ(Vorlan_CreateFormField(d.form(), d.page(), d.doc(), 9, "bad", 0, 10, 10, 0), -1);
@@ -391,12 +398,12 @@ TEST(FormAuthoring, CreatedFieldsAreRealAcroFormFields) {
     ++widgets[QpdfText(f["fullname"])];
   }
   EXPECT_EQ(widgets, (std::map<std::string, int>{{"agree", 1},
-                                                  {"colour", 1},
-                                                  {"fruit", 1},
-                                                  {"name", 1},
-                                                  {"name_1", 1},
-                                                  {"sign", 1},
-                                                  {"size", 3}}));
+                                                 {"colour", 1},
+                                                 {"fruit", 1},
+                                                 {"name", 1},
+                                                 {"name_1", 1},
+                                                 {"sign", 1},
+                                                 {"size", 3}}));
   auto fields = QpdfFields(json);
   struct Expect {
     const char* name;
@@ -431,8 +438,7 @@ TEST(FormAuthoring, CreatedFieldsAreRealAcroFormFields) {
   // Every widget shows, with its own appearance, in poppler's rendering
   // (which draws the appearances as written) and in the library's with a
   // form handle.
-  ASSERT_EQ(RunCommand("pdftoppm -r 72 -f 1 -l 1 '" + out + "' '" + ScratchPath("built") +
-                       "' 2>&1")
+  ASSERT_EQ(RunCommand("pdftoppm -r 72 -f 1 -l 1 '" + out + "' '" + ScratchPath("built") + "' 2>&1")
                 .exitCode,
             0);
   const Ppm ppm = ReadPpm(ScratchPath("built-1.ppm"));
@@ -527,7 +533,8 @@ TEST(FormEnvironment, RepaintWithoutCallbackIsLogged) {
 
   ::testing::internal::CaptureStderr();
   FormOnLButtonDown(nullptr, d.page(), 0, 1, 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "FormOnLButtonDown: Invalid handle or page\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "FormOnLButtonDown: Invalid handle or page\n");
   EXPECT_EQ(InitFormFillEnvironment(nullptr, nullptr), nullptr);
 }
 
@@ -583,7 +590,6 @@ TEST(FormEnvironment, EndedEnvironmentsIgnoreEveryCall) {
   EXPECT_EQ(other.Value(0), "Ada");
 }
 
-
 TEST(FormTool, FieldsListsAndFillFills) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const std::string in = FormFixture("form_tool.pdf", true), out = ScratchPath("form_tool_out.pdf");
@@ -623,7 +629,6 @@ TEST(FormTool, FieldsListsAndFillFills) {
   EXPECT_NE(unknown.output.find("no field named 'nobody'"), std::string::npos) << unknown.output;
   EXPECT_EQ(ReadFileBytes(none), "");
 }
-
 
 // Filling from one thread while another renders with the same form handle.
 TEST(FormThreads, FillingWhileRenderingWithTheFormHandle) {

@@ -30,7 +30,8 @@ std::u16string FromUtf8(const std::string& text) {
       continue;
     }
     uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += extra + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -98,9 +99,8 @@ Widget Describe(VorlanFormHandle form, VorlanPage page, int w) {
       Read([&](uint16_t* b, uint32_t n) { return GetFormFieldExportValue(form, page, w, b, n); });
   const int options = GetFormFieldOptionCount(form, page, w);
   for (int i = 0; i < options; ++i) {
-    out.options.push_back(Read([&](uint16_t* b, uint32_t n) {
-      return GetFormFieldOptionLabel(form, page, w, i, b, n);
-    }));
+    out.options.push_back(Read(
+        [&](uint16_t* b, uint32_t n) { return GetFormFieldOptionLabel(form, page, w, i, b, n); }));
   }
   return out;
 }
@@ -146,24 +146,26 @@ int RunFields(int argc, char** argv) {
   if (!doc) return code;
   VorlanFormHandle form = InitFormFillEnvironment(doc, nullptr);
   const bool ok = form && ForEachPage(doc, form, [&](VorlanPage page, int number) {
-    const int count = GetFormFieldCount(page);
-    for (int w = 0; w < count; ++w) {
-      const Widget d = Describe(form, page, w);
-      std::printf("Page %d field %d: name=%s type=%s value=%s", number, w, d.name.c_str(),
-                  TypeName(d.type), d.value.c_str());
-      if (d.type == 2 || d.type == 3) std::printf(" export=%s", d.exportValue.c_str());
-      if (!d.options.empty()) {
-        std::printf(" options=");
-        for (size_t i = 0; i < d.options.size(); ++i) {
-          std::printf("%s%s", i ? "|" : "", d.options[i].c_str());
-        }
-      }
-      std::fputc('\n', stdout);
-    }
-  });
+                    const int count = GetFormFieldCount(page);
+                    for (int w = 0; w < count; ++w) {
+                      const Widget d = Describe(form, page, w);
+                      std::printf("Page %d field %d: name=%s type=%s value=%s", number, w,
+                                  d.name.c_str(), TypeName(d.type), d.value.c_str());
+                      if (d.type == 2 || d.type == 3)
+                        std::printf(" export=%s", d.exportValue.c_str());
+                      if (!d.options.empty()) {
+                        std::printf(" options=");
+                        for (size_t i = 0; i < d.options.size(); ++i) {
+                          std::printf("%s%s", i ? "|" : "", d.options[i].c_str());
+                        }
+                      }
+                      std::fputc('\n', stdout);
+                    }
+                  });
   CloseDocument(doc);
-  return ok ? kExitOk : Fail(kExitFailure, "fields: the form of %s cannot be read",
-                             args.positional[0].c_str());
+  return ok ? kExitOk
+            : Fail(kExitFailure, "fields: the form of %s cannot be read",
+                   args.positional[0].c_str());
 }
 
 int RunFill(int argc, char** argv) {
