@@ -21,7 +21,7 @@ template <typename Read>
 uint32_t ReadWidgetText(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex, Read read) {
   if (!form || !page) return 0;
   EngineLockGuard lock;
-  if (!IsPageLive(page) || !IsFormHandleLive(form)) return 0;
+  if (!IsFormHandleForPage(form, page)) return 0;
   ScopedFPDFAnnotation widget = forms::FindWidget(page, widgetIndex);
   return widget ? static_cast<uint32_t>(read(widget.get())) : 0;
 }
@@ -42,7 +42,7 @@ VORLAN_API VorlanBool GetFormField(VorlanFormHandle form, VorlanPage page, int32
                                    FormFieldInfo* info) {
   if (!page || !info) return 0;
   EngineLockGuard lock;
-  if (!IsPageLive(page) || (form && !IsFormHandleLive(form))) return 0;
+  if (!IsPageLive(page) || (form && !IsFormHandleForPage(form, page))) return 0;
   const std::optional<forms::WidgetFacts> facts = forms::ReadWidgetFacts(form, page, widgetIndex);
   if (!facts) return 0;
   info->reserved = 0;
@@ -79,7 +79,7 @@ VORLAN_API int32_t GetFormFieldOptionCount(VorlanFormHandle form, VorlanPage pag
                                            int32_t widgetIndex) {
   if (!form || !page) return -1;
   EngineLockGuard lock;
-  if (!IsPageLive(page) || !IsFormHandleLive(form)) return -1;
+  if (!IsFormHandleForPage(form, page)) return -1;
   ScopedFPDFAnnotation widget = forms::FindWidget(page, widgetIndex);
   return widget ? FPDFAnnot_GetOptionCount(form, widget.get()) : -1;
 }
@@ -96,7 +96,7 @@ VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page, 
                                         const uint16_t* value) {
   if (!form || !page || !value) return 0;
   EngineLockGuard lock;
-  if (!IsPageLive(page) || !IsFormHandleLive(form)) return 0;
+  if (!IsFormHandleForPage(form, page)) return 0;
   return forms::SetFieldValue(form, page, widgetIndex, value) ? 1 : 0;
 }
 

@@ -13,7 +13,7 @@ using namespace vorlan;
 namespace {
 
 bool LivePageAndForm(VorlanFormHandle form, VorlanPage page) {
-  return IsPageLive(page) && IsFormHandleLive(form);
+  return IsFormHandleForPage(form, page);
 }
 
 }  // namespace

@@ -565,6 +565,10 @@ TEST(FormEnvironment, EndedEnvironmentsIgnoreEveryCall) {
   EXPECT_EQ(info.fieldType, 6);
   EXPECT_FALSE(SetFormFieldValue(first, page, 0, U16("x").data()));
   FormOnChar(first, page, 0, 'x');
+  // A live handle is refused for a page of another document.
+  EXPECT_FALSE(GetFormField(second, other.page(), 0, &info));
+  EXPECT_FALSE(SetFormFieldValue(second, other.page(), 0, U16("x").data()));
+  EXPECT_EQ(GetFormFieldOptionCount(second, other.page(), 0), -1);
   ClosePage(page);
   CloseDocument(doc);
 
