@@ -528,8 +528,10 @@ TEST(FormEnvironment, RepaintWithoutCallbackIsLogged) {
   EXPECT_NE(log.find("FFI_Invalidate: No callback registered\n"), std::string::npos) << log;
   EXPECT_EQ(log.find_first_not_of("FFI_Invalidate: No callback registered\n"), std::string::npos)
       << log;
+  // Character 65 arrived as typed, with no modifiers.
   Vorlan_Form_ForceToKillFocus(d.form());
   EXPECT_EQ(d.Value(0).size(), 4u);
+  EXPECT_NE(d.Value(0).find('A'), std::string::npos) << d.Value(0);
 
   ::testing::internal::CaptureStderr();
   FormOnLButtonDown(nullptr, d.page(), 0, 1, 1);
