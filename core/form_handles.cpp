@@ -1,6 +1,9 @@
 #include "core/form_handles.h"
 
+#include <optional>
 #include <unordered_map>
+
+#include "core/registry.h"
 
 namespace vorlan {
 namespace {
@@ -18,6 +21,14 @@ void RegisterFormHandle(FPDF_FORMHANDLE handle, std::unique_ptr<FormEnvironment>
 }
 
 bool IsFormHandleLive(FPDF_FORMHANDLE handle) { return handle && Registry().count(handle) != 0; }
+
+bool IsFormHandleForPage(FPDF_FORMHANDLE handle, FPDF_PAGE page) {
+  if (!handle) return false;
+  auto it = Registry().find(handle);
+  if (it == Registry().end()) return false;
+  const std::optional<PageInfo> info = LookupPage(page);
+  return info && info->document && info->document == it->second->document;
+}
 
 FPDF_FORMHANDLE FindFormHandleForDocument(FPDF_DOCUMENT document) {
   for (const auto& [handle, env] : Registry()) {

@@ -20,6 +20,11 @@ struct FormEnvironment {
 
 void RegisterFormHandle(FPDF_FORMHANDLE handle, std::unique_ptr<FormEnvironment> env);
 bool IsFormHandleLive(FPDF_FORMHANDLE handle);
+// Live, and the environment of the document of registered `page`: the engine
+// keeps a view of every page a form call or drawing names, which must not
+// outlive the page, and only the page's own document's environments are told
+// when it closes.
+bool IsFormHandleForPage(FPDF_FORMHANDLE handle, FPDF_PAGE page);
 // The first live form handle of the document, or null.
 FPDF_FORMHANDLE FindFormHandleForDocument(FPDF_DOCUMENT document);
 std::vector<FPDF_FORMHANDLE> FormHandlesOfDocument(FPDF_DOCUMENT document);

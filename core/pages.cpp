@@ -47,7 +47,9 @@ void ReleasePage(FPDF_PAGE page) {
   }
   if (remaining > 0) return;  // other holders keep it open
 
-  if (FPDF_FORMHANDLE form = FindFormHandleForDocument(entry->document)) {
+  // Every environment of the document may hold a view of the page; one
+  // left behind would point at the closed page.
+  for (FPDF_FORMHANDLE form : FormHandlesOfDocument(entry->document)) {
     FORM_OnBeforeClosePage(page, form);
   }
   RegenerateModifiedContent(page);
@@ -61,7 +63,10 @@ FPDF_PAGE ReloadPage(FPDF_DOCUMENT document, int index) {
   // hand out the old address again: the old holders' handle must stay stale
   // instead of aliasing the new page.
   FPDF_PAGE page = FPDF_LoadPage(document, index);
-  if (old) FPDF_ClosePage(old);
+  if (old) {
+    for (FPDF_FORMHANDLE form : FormHandlesOfDocument(document)) FORM_OnBeforeClosePage(old, form);
+    FPDF_ClosePage(old);
+  }
   return RegisterLoaded(document, index, page, "ForceReloadPage");
 }
 

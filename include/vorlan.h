@@ -1401,6 +1401,184 @@ VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, 
  * next SaveDocument is written in full with blanked metadata and new file
  * identifiers. Nothing for a null or closed document. */
 VORLAN_API void ScrubDocumentForRedaction(VorlanDocument document);
+/* ---- Interactive forms: environment and events ---------------------------
+ *
+ * A form handle is the form-fill environment of one document: create it with
+ * InitFormFillEnvironment after loading the document, pass it to the render
+ * functions to draw the form fields over the page, send it the user's mouse
+ * and keyboard input, and end it with ExitFormFillEnvironment (CloseDocument
+ * ends every environment of the document). An ended handle is recognised and
+ * ignored by every function. Several environments may exist for one
+ * document. No scripts run: the engine is built without a script engine.
+ * Only pages the application has loaded are visible to the form's actions. */
+
+/* Repaint request: the rectangle (left, top, right, bottom in page space) of
+ * `page` changed and should be drawn again. Called on the thread of the
+ * function that caused it (an event, SetFormFieldValue, ...) while the
+ * library's lock is held; the callback may call the library again. */
+typedef void (*FormInvalidateCallback)(VorlanPage page, double left, double top, double right,
+                                       double bottom);
+
+/* A new form handle for the document, or null for a null or closed document
+ * or when the engine refuses (logs "InitFormFillEnvironment: Failed to create
+ * handle"). `callback` may be null: each repaint request then logs
+ * "FFI_Invalidate: No callback registered". */
+VORLAN_API VorlanFormHandle InitFormFillEnvironment(VorlanDocument document,
+                                                    FormInvalidateCallback callback);
+
+/* Ends the environment; null or ended handles are ignored. */
+VORLAN_API void ExitFormFillEnvironment(VorlanFormHandle form);
+
+/* Mouse input at (x, y) in page space. `modifiers` is the engine's key-state
+ * bit set (FWL_EVENTFLAG_*: 1 shift, 2 control, 4 alt, 8 meta, ...). Ignored
+ * for ended handles or closed pages; a null form or page in
+ * FormOnLButtonDown logs "FormOnLButtonDown: Invalid handle or page". */
+VORLAN_API void FormOnLButtonDown(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
+                                  double x, double y);
+VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
+                                double y);
+VORLAN_API void FormOnMouseMove(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
+                                double y);
+
+/* A typed character (a UTF-16 unit) for the focused field. */
+VORLAN_API void FormOnChar(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
+                           int32_t charCode);
+
+/* Tell the environment that the page was loaded, or is about to be closed
+ * (ClosePage does the latter itself). */
+VORLAN_API void FormOnAfterLoadPage(VorlanFormHandle form, VorlanPage page);
+VORLAN_API void FormOnBeforeClosePage(VorlanFormHandle form, VorlanPage page);
+
+/* Run the document's document-level and open actions (no scripts run). */
+VORLAN_API void FormDoDocumentJSAction(VorlanFormHandle form);
+VORLAN_API void FormDoDocumentOpenAction(VorlanFormHandle form);
+
+/* Takes the focus from the focused field, which commits its edited value. */
+VORLAN_API void Vorlan_Form_ForceToKillFocus(VorlanFormHandle form);
+
+/* ---- Interactive forms: fields ------------------------------------------
+ *
+ * Fields are addressed by page and widget index: the index of a widget among
+ * the widget annotations of the page, in annotation order, from 0; every
+ * widget counts (three radio buttons of one group are three widgets). The
+ * creating functions return instead the new widget's index among all
+ * annotations of the page (as Vorlan_GetAnnot takes it).
+ *
+ * Field types: 0 unknown, 1 push button, 2 check box, 3 radio button,
+ * 4 combo box, 5 list box, 6 text field, 7 signature. Field flags are the
+ * PDF field flags (Combo 0x20000, Edit 0x40000, ...).
+ *
+ * Text buffers of the getters are UTF-16LE: each returns the byte length of
+ * the text with its two-byte terminator, and writes the text only when
+ * bufferBytes is at least that (call with a null buffer to learn the size). */
+
+typedef struct FormFieldRect {
+  double left, top, right, bottom; /* page space */
+} FormFieldRect;
+
+typedef struct FormFieldInfo {
+  int32_t reserved;    /* always 0 */
+  int32_t widgetIndex; /* the index asked for */
+  FormFieldRect rect;  /* left unchanged when the widget has no rectangle */
+  int32_t fieldType;   /* 0 when the form handle is null; a list box with the
+                          Combo flag reads as a combo box */
+  int32_t fieldFlags;  /* 0 when the form handle is null */
+} FormFieldInfo;
+
+/* Number of widgets on the page; 0 for a null or closed page. */
+VORLAN_API int32_t GetFormFieldCount(VorlanPage page);
+
+/* Fills *info for the widget. `form` may be null (type and flags 0). 0 for a
+ * null page or info, a closed page, an ended form or no such widget. */
+VORLAN_API VorlanBool GetFormField(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
+                                   FormFieldInfo* info);
+
+/* The field's fully qualified name, its value, and the widget's export value
+ * (the on state of a check box or radio button). 0 for a null or ended form,
+ * a null or closed page, or no such widget. */
+VORLAN_API uint32_t GetFormFieldName(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
+                                     uint16_t* buffer, uint32_t bufferBytes);
+VORLAN_API uint32_t GetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
+                                      uint16_t* buffer, uint32_t bufferBytes);
+VORLAN_API uint32_t GetFormFieldExportValue(VorlanFormHandle form, VorlanPage page,
+                                            int32_t widgetIndex, uint16_t* buffer,
+                                            uint32_t bufferBytes);
+
+/* Options of a combo or list box: their count (-1 on the failures above or
+ * for a field with no options list) and the label at `optionIndex`. */
+VORLAN_API int32_t GetFormFieldOptionCount(VorlanFormHandle form, VorlanPage page,
+                                           int32_t widgetIndex);
+VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage page,
+                                            int32_t widgetIndex, int32_t optionIndex,
+                                            uint16_t* buffer, uint32_t bufferBytes);
+
+/* Sets the field of the widget to `value` (NUL-terminated UTF-16LE) as a user
+ * would: a text field gets the text typed in; a combo box gets the option
+ * whose label equals `value` selected, or else `value` typed in (its Edit
+ * flag is cleared); a list box gets the matching option selected, or every
+ * option deselected when `value` is empty (the value entry is then not
+ * written); a check box is clicked (each call toggles it, whatever `value`
+ * holds) and a radio button is clicked (selected). Text, choice and other
+ * fields also get `value` written as the widget's value entry. Returns 1 on
+ * success; 0 for a null or ended form, a null or closed page or no such
+ * widget. */
+VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
+                                        const uint16_t* value);
+
+/* Creates a field of `fieldType` (1 to 7) with one widget at the rectangle
+ * (page space) and enters it in the document's form, which is created when
+ * the document has none. `name` is the field's name in UTF-8 (null or empty:
+ * "Field"); when a field of that fully qualified name exists, "_1", "_2", ...
+ * is appended. A radio button starts a radio group (add its other buttons
+ * with Vorlan_AddRadioButtonWidget). The widget is light blue with a black
+ * border and carries an appearance, so it shows in every reader. Returns the
+ * widget's annotation index, or -1 (null handle, closed page or document, a
+ * page of another document, an unknown type, an empty rectangle; the engine's
+ * refusal logs "[ERROR] Vorlan_CreateFormField: FPDFPage_CreateFormField
+ * returned NULL"). `form` is the document's form handle (not checked; when
+ * live, its view of the page is updated). */
+VORLAN_API int32_t Vorlan_CreateFormField(VorlanFormHandle form, VorlanPage page,
+                                          VorlanDocument document, int32_t fieldType,
+                                          const char* name, float left, float top, float right,
+                                          float bottom);
+
+/* Adds a button to the radio group of the widget at `groupWidgetIndex` (a
+ * group made by Vorlan_CreateFormField, or any group whose buttons are kids
+ * of one field), with an on state of its own ("Choice2", "Choice3", ...).
+ * `context` must not be null and is otherwise not used. Returns the new
+ * widget's annotation index or -1 (logs "[ERROR]
+ * Vorlan_AddRadioButtonWidget: Parent annot not found." when there is no
+ * such widget, "[ERROR] Vorlan_AddRadioButtonWidget: FPDFAnnot_AddWidget
+ * returned NULL" when it is no button of such a group). */
+VORLAN_API int32_t Vorlan_AddRadioButtonWidget(VorlanPage page, void* context,
+                                               int32_t groupWidgetIndex, float left, float top,
+                                               float right, float bottom);
+
+/* Moves the widget to a new rectangle. `context` as above. */
+VORLAN_API VorlanBool Vorlan_UpdateFormFieldRect(VorlanPage page, void* context,
+                                                 int32_t widgetIndex, float left, float top,
+                                                 float right, float bottom);
+
+/* Removes the widget from the page; its field stays in the document's form.
+ * `context` as above. */
+VORLAN_API VorlanBool Vorlan_DeleteFormField(VorlanPage page, void* context, int32_t widgetIndex);
+
+/* The engine's field type of an annotation (from Vorlan_GetAnnot), without
+ * the combo reclassification; -1 for a null argument or an ended form. */
+VORLAN_API int32_t Vorlan_GetFormFieldType(VorlanFormHandle form, VorlanAnnotation annot);
+
+/* Appends an option (UTF-8; `preferredOption` when not null, else `option`)
+ * to the options of the choice field of `annot` and rebuilds its
+ * appearance. `kind`: 4 makes the field a combo box (Edit cleared), 5 a list
+ * box, 0 keeps what it is, anything else leaves its flags alone. Null form
+ * or annot, or both options null, logs "Vorlan_Annot_AddOption: Invalid
+ * arguments". 0 also for an ended form or a field that is no choice field. */
+VORLAN_API VorlanBool Vorlan_Annot_AddOption(VorlanFormHandle form, VorlanAnnotation annot,
+                                             const char* option, const char* preferredOption,
+                                             int32_t kind);
+
+/* Removes every option of the choice field of `annot` (its value stays). */
+VORLAN_API VorlanBool Vorlan_Annot_ClearOptions(VorlanAnnotation annot);
 
 #ifdef __cplusplus
 } /* extern "C" */

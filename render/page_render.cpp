@@ -34,7 +34,7 @@ DrawResult DrawPage(EngineLockHold& hold, FPDF_PAGE page, int width, int height,
                                            pause);
       });
   if (outcome != SlicedOutcome::kDrawn) return Outcome(outcome);
-  if (form && IsFormHandleLive(form)) {
+  if (form && IsFormHandleForPage(form, page)) {
     FPDF_FFLDraw(form, bitmap.get(), page, 0, 0, width, height, 0, kRenderFlags);
   }
   if (nightMask) *nightMask = BuildImageMask(page, width, height);
@@ -78,7 +78,7 @@ DrawResult DrawTile(EngineLockHold& hold, FPDF_PAGE page, const TileGeometry& ti
 
 void DrawTileForms(FPDF_PAGE page, const TileGeometry& tile, FPDF_BITMAP bitmap,
                    FPDF_FORMHANDLE form) {
-  if (!form || !IsFormHandleLive(form)) return;
+  if (!form || !IsFormHandleForPage(form, page)) return;
   FPDF_FFLDraw(form, bitmap, page, -(tile.tileX * tile.tileSize), -(tile.tileY * tile.tileSize),
                static_cast<int>(std::lround(FPDF_GetPageWidth(page) * tile.scale)),
                static_cast<int>(std::lround(FPDF_GetPageHeight(page) * tile.scale)), 0,

@@ -402,6 +402,47 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_obj
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT text_object,
                                                               float spacing);
 
+// ---- Form fields -----------------------------------------------------------
+
+// Creates a field of form field type `type` (FPDF_FORMFIELD_PUSHBUTTON to
+// FPDF_FORMFIELD_SIGNATURE) with one widget on `page` at the rectangle
+// (left, top, right, bottom in page space), enters it in the document's
+// /AcroForm /Fields (creating /AcroForm with a default appearance and a
+// /Helv font resource when missing) and gives the widget an appearance.
+// `name` is UTF-8 (null or empty: "Field"); when a field of that fully
+// qualified name exists, "_1", "_2", ... is appended to make it unique. A
+// radio group is a field with the widget as its kid, on state "Choice1".
+// Returns the new widget (close with FPDFPage_CloseAnnot) or null for a bad
+// handle, a page of another document, an unknown type or an empty rectangle.
+FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFPage_CreateFormField(FPDF_PAGE page,
+                                                                   FPDF_DOCUMENT document, int type,
+                                                                   FPDF_BYTESTRING name, float left,
+                                                                   float top, float right,
+                                                                   float bottom);
+
+// Adds another button to the radio group of widget `annot` (a kid of its
+// field) on `page`, with an on state of its own ("ChoiceN", the first number
+// no button of the group uses). Null when `annot` is no kid widget of a radio
+// field or the rectangle is empty.
+FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV FPDFAnnot_AddWidget(FPDF_ANNOTATION annot, FPDF_PAGE page,
+                                                              float left, float top, float right,
+                                                              float bottom);
+
+// Appends `option` (UTF-8, stored as a PDF text string) to the /Opt of the
+// choice field of widget `annot` and rebuilds the appearances of its
+// widgets. False for a null argument or a widget of another field type.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_AddOption(FPDF_ANNOTATION annot,
+                                                        FPDF_BYTESTRING option);
+
+// Removes the /Opt (and the selected indices /I) of the choice field of
+// widget `annot`; its value stays. False as FPDFAnnot_AddOption.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_ClearOptions(FPDF_ANNOTATION annot);
+
+// Rebuilds the normal appearance of text or choice widget `annot` from its
+// field's value (and options and selection). False for a widget of another
+// field type or no widget.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_UpdateFieldAppearance(FPDF_ANNOTATION annot);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

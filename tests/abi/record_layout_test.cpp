@@ -122,4 +122,15 @@ TEST(RecordLayout, AnnotationsLinksAndBookmarks) {
   EXPECT_EQ(offsetof(BookmarkNode, handle), 48u);
 }
 
+TEST(RecordLayout, FormFieldInfo) {
+  EXPECT_EQ(sizeof(FormFieldInfo), 48u);
+  EXPECT_EQ(alignof(FormFieldInfo), 8u);
+  EXPECT_EQ(offsetof(FormFieldInfo, reserved), 0u);
+  EXPECT_EQ(offsetof(FormFieldInfo, widgetIndex), 4u);
+  EXPECT_EQ(offsetof(FormFieldInfo, rect), 8u);
+  EXPECT_EQ(offsetof(FormFieldInfo, rect.bottom), 32u);
+  EXPECT_EQ(offsetof(FormFieldInfo, fieldType), 40u);
+  EXPECT_EQ(offsetof(FormFieldInfo, fieldFlags), 44u);
+}
+
 }  // namespace

@@ -27,6 +27,8 @@ int RunMerge(int argc, char** argv);
 int RunExtract(int argc, char** argv);
 int RunSplit(int argc, char** argv);
 int RunRedact(int argc, char** argv);
+int RunFields(int argc, char** argv);
+int RunFill(int argc, char** argv);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -51,6 +53,8 @@ const std::vector<Command>& Commands() {
       {"extract", "chosen pages of a PDF in a new file", RunExtract},
       {"split", "a PDF split into parts of at most a number of bytes", RunSplit},
       {"redact", "a PDF with what lies under rectangles of a page removed", RunRedact},
+      {"fields", "the form fields of each page with their values", RunFields},
+      {"fill", "a PDF with named form fields filled in", RunFill},
   };
   return commands;
 }

@@ -50,9 +50,13 @@ int RunRender(int argc, char** argv) {
     return Fail(kExitFailure, "render: a %ld x %ld pixel image is too large", width, height);
   }
   std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+  // Form fields are drawn through a form environment.
+  VorlanFormHandle form = InitFormFillEnvironment(doc, nullptr);
+  if (form) FormOnAfterLoadPage(form, page);
   RenderPageBitmap(page, static_cast<int>(width), static_cast<int>(height), bgra.data(),
-                   static_cast<int>(width * 4), args.options.count("--night") ? 1 : 0, nullptr);
+                   static_cast<int>(width * 4), args.options.count("--night") ? 1 : 0, form);
   ClosePage(page);
+  ExitFormFillEnvironment(form);
   CloseDocument(doc);
 
   const std::vector<uint8_t> png = EncodeBgraAsPng(
