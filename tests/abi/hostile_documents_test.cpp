@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_resources.h"
+#include "fuzz/document_entries.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
 #include "vorlan.h"
@@ -175,6 +176,21 @@ TEST(HostileDocuments, CrossReferenceSubsectionPastTheLargestObjectNumberIsRefus
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(GetPageCount(next), 1);
   CloseDocument(next);
+}
+
+// Each file through what the document fuzz targets do (reading every page,
+// conversion, saving at level 9), which aborts on a broken promise.
+TEST(HostileDocuments, FuzzTargetsGetThroughEachFile) {
+  std::vector<std::string> files = {NestedForms(20), ExhaustedJbig2SymbolDictionary()};
+  const std::string engineFile = ReadFileBytes(std::string(VORLAN_ENGINE_TEST_RESOURCES) + "/bug_457855936.pdf");
+  if (!engineFile.empty()) files.push_back(engineFile);
+  for (const std::string& bytes : files) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    fuzz::DocumentOne(data, bytes.size());
+    fuzz::DocxOne(data, bytes.size(), ScratchPath("fuzzed.docx"));
+    fuzz::SaveOne(data, bytes.size(), ScratchPath("fuzzed.pdf"));
+  }
+  EXPECT_GE(files.size(), 2u);
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ void RunOneAction(Worker& worker, const std::vector<Family>& families);
 
 bool PrepareShared(Shared& shared);
 void ReleaseShared(Shared& shared);
+// The documents, and what the library saves of each, as files in `dir`.
+int WriteSeedCorpus(Shared& shared, const std::string& dir);
 void CaptureLibraryLines(Shared& shared);
 void EndLibraryLines(Shared& shared);
 int CurrentThreadId();

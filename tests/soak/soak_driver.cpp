@@ -3,6 +3,8 @@
 // invariants are checked as they go; a watchdog fails the run when no thread
 // makes progress. Prints calls per family, failures by kind and peak memory.
 //   vorlan_soak [--seconds S] [--threads N] [--seed X] [--stall-seconds S]
+//   vorlan_soak --write-corpus DIR   its documents and the library's saved
+//                                    copies of them, as fuzzing seeds
 // Exit status: 0 clean, 1 an invariant broke, 3 the watchdog fired.
 //
 // Actions are listed per family in Families() (soak_actions.cpp); a family of
@@ -29,6 +31,7 @@ struct Options {
   int threads = 8;
   uint64_t seed = 0;
   double stallSeconds = 10;
+  std::string corpusDir;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -41,6 +44,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (flag == "--threads") o.threads = std::max(1, std::atoi(value));
     else if (flag == "--seed") o.seed = std::strtoull(value, nullptr, 10);
     else if (flag == "--stall-seconds") o.stallSeconds = std::atof(value);
+    else if (flag == "--write-corpus") o.corpusDir = value;
     else {
       std::fprintf(stderr, "vorlan_soak: unknown option %s\n", flag.c_str());
       std::exit(2);
@@ -92,6 +96,13 @@ int main(int argc, char** argv) {
   if (!PrepareShared(shared)) {
     std::printf("vorlan_soak: could not prepare the documents\n");
     return 1;
+  }
+  if (!options.corpusDir.empty()) {
+    const int written = WriteSeedCorpus(shared, options.corpusDir);
+    std::printf("vorlan_soak: %d seed files in %s\n", written, options.corpusDir.c_str());
+    ReleaseShared(shared);
+    EndLibraryLines(shared);
+    return written > 0 ? 0 : 1;
   }
   const std::vector<Family> families = Families();
 

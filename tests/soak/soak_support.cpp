@@ -158,6 +158,34 @@ void ReleaseShared(Shared& shared) {
   std::filesystem::remove_all(shared.scratch, ec);
 }
 
+int WriteSeedCorpus(Shared& shared, const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  int written = 0;
+  auto write = [&](const std::string& name, const void* data, size_t size) {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    written += out.good() ? 1 : 0;
+  };
+  for (const CorpusDocument& doc : shared.corpus) {
+    write(doc.name + ".pdf", doc.bytes.data(), doc.bytes.size());
+    VorlanDocument d =
+        LoadDocumentFromMemory(doc.bytes.data(), static_cast<int32_t>(doc.bytes.size()), nullptr);
+    if (!d) continue;
+    for (int level : {0, 9}) {
+      SetSaveTextCompressionLevel(d, level);
+      uint8_t* data = nullptr;
+      int32_t size = 0;
+      if (SaveDocumentToMemory(d, &data, &size) && size > 0) {
+        write(doc.name + "-saved-" + std::to_string(level) + ".pdf", data, static_cast<size_t>(size));
+      }
+      FreeBuffer(data);
+    }
+    CloseDocument(d);
+  }
+  return written;
+}
+
 void CaptureLibraryLines(Shared& shared) {
   int fds[2];
   if (pipe(fds) != 0) return;
