@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,13 +33,23 @@ struct Options {
   uint64_t seed = 0;
   double stallSeconds = 10;
   std::string corpusDir;
+  bool simulateStall = false;  // the watchdog's own test: every thread blocks
 };
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
   o.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string flag = argv[i];
+    if (flag == "--simulate-stall") {
+      o.simulateStall = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "vorlan_soak: %s needs a value\n", flag.c_str());
+      std::exit(2);
+    }
     const char* value = argv[i + 1];
     if (flag == "--seconds") o.seconds = std::atof(value);
     else if (flag == "--threads") o.threads = std::max(1, std::atoi(value));
@@ -114,10 +125,18 @@ int main(int argc, char** argv) {
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(options.seconds));
   std::atomic<bool> stop{false};
+  std::mutex stallLock;
+  std::unique_lock<std::mutex> stall(stallLock, std::defer_lock);
+  if (options.simulateStall) stall.lock();
   std::vector<std::thread> threads;
   for (auto& w : workers) {
     threads.emplace_back([&, worker = w.get()] {
       worker->tid = CurrentThreadId();
+      if (options.simulateStall) {
+        RunOneAction(*worker, families);
+        worker->call = "(blocked by --simulate-stall)";
+        std::lock_guard<std::mutex> blocked(stallLock);
+      }
       while (!stop.load(std::memory_order_relaxed)) RunOneAction(*worker, families);
       worker->finished = true;
     });

@@ -236,6 +236,7 @@ void RunOneAction(Worker& worker, const std::vector<Family>& families) {
   const Action& action = family->actions[worker.Uniform(0, static_cast<int>(family->actions.size()) - 1)];
   worker.family = family->name;
   worker.action = action.name;
+  worker.callStarted = Now();
   if (action.alone) {
     ++worker.shared.exclusiveWaiting;
     std::unique_lock<std::shared_mutex> alone(worker.shared.gate);
