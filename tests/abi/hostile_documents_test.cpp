@@ -26,7 +26,8 @@ std::string Be32(uint32_t v) {
 
 std::string Hex(const char* hex) {
   std::string out;
-  for (; hex[0] && hex[1]; hex += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16)));
+  for (; hex[0] && hex[1]; hex += 2)
+    out.push_back(static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16)));
   return out;
 }
 
@@ -44,8 +45,9 @@ std::string NestedForms(int depth) {
     const bool last = level + 1 == depth;
     const std::string resources =
         last ? "" : "/Resources << /XObject << /N " + std::to_string(self + 1) + " 0 R >> >>";
-    objects.push_back(PdfStream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] " + resources,
-                                last ? "0 0 1 1 re f" : "q 0.5 0 0 1 0 0 cm /N Do Q q 0.5 0 0 1 100 0 cm /N Do Q"));
+    objects.push_back(PdfStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 200 200] " + resources,
+        last ? "0 0 1 1 re f" : "q 0.5 0 0 1 0 0 cm /N Do Q q 0.5 0 0 1 100 0 cm /N Do Q"));
   }
   return PdfFromObjects(objects, 1);
 }
@@ -56,8 +58,8 @@ std::string NestedForms(int depth) {
 // padding past the data, for minutes, holding the engine.
 std::string ExhaustedJbig2SymbolDictionary() {
   const auto segment = [](uint32_t number, uint8_t type, const std::string& data) {
-    return Be32(number) + std::string{static_cast<char>(type), 0, 1} + Be32(static_cast<uint32_t>(data.size())) +
-           data;
+    return Be32(number) + std::string{static_cast<char>(type), 0, 1} +
+           Be32(static_cast<uint32_t>(data.size())) + data;
   };
   const std::string pageInfo = Be32(64) + Be32(64) + Be32(0) + Be32(0) + std::string(3, '\0');
   const std::string symbols =
@@ -150,7 +152,8 @@ TEST(HostileDocuments, ExhaustedJbig2SymbolDictionaryEndsTheImageAndFreesTheEngi
   EXPECT_TRUE(AllWhite(pixels));
   // A progressive tile of the same page ends too.
   std::vector<uint8_t> tile(64 * 64 * 4);
-  EXPECT_EQ(RenderPageTileProgressive(page, 64, 0, 0, 0.32, tile.data(), 0, nullptr, 5, nullptr), 1);
+  EXPECT_EQ(RenderPageTileProgressive(page, 64, 0, 0, 0.32, tile.data(), 0, nullptr, 5, nullptr),
+            1);
   ClosePage(page);
   CloseDocument(doc);
 }
@@ -182,7 +185,8 @@ TEST(HostileDocuments, CrossReferenceSubsectionPastTheLargestObjectNumberIsRefus
 // conversion, saving at level 9), which aborts on a broken promise.
 TEST(HostileDocuments, FuzzTargetsGetThroughEachFile) {
   std::vector<std::string> files = {NestedForms(20), ExhaustedJbig2SymbolDictionary()};
-  const std::string engineFile = ReadFileBytes(std::string(VORLAN_ENGINE_TEST_RESOURCES) + "/bug_457855936.pdf");
+  const std::string engineFile =
+      ReadFileBytes(std::string(VORLAN_ENGINE_TEST_RESOURCES) + "/bug_457855936.pdf");
   if (!engineFile.empty()) files.push_back(engineFile);
   for (const std::string& bytes : files) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -33,20 +33,22 @@ template <int Site>
     sink = n;               \
     break;
   switch (bucket) {
-    VORLAN_FUZZ_CASE(0) VORLAN_FUZZ_CASE(1) VORLAN_FUZZ_CASE(2) VORLAN_FUZZ_CASE(3)
-    VORLAN_FUZZ_CASE(4) VORLAN_FUZZ_CASE(5) VORLAN_FUZZ_CASE(6) VORLAN_FUZZ_CASE(7)
-    VORLAN_FUZZ_CASE(8) VORLAN_FUZZ_CASE(9) VORLAN_FUZZ_CASE(10) VORLAN_FUZZ_CASE(11)
-    VORLAN_FUZZ_CASE(12) VORLAN_FUZZ_CASE(13) VORLAN_FUZZ_CASE(14) VORLAN_FUZZ_CASE(15)
-    VORLAN_FUZZ_CASE(16) VORLAN_FUZZ_CASE(17) VORLAN_FUZZ_CASE(18) VORLAN_FUZZ_CASE(19)
-    VORLAN_FUZZ_CASE(20) VORLAN_FUZZ_CASE(21) VORLAN_FUZZ_CASE(22) VORLAN_FUZZ_CASE(23)
-    default:
-      sink = -1;
+    VORLAN_FUZZ_CASE(0)
+    VORLAN_FUZZ_CASE(1) VORLAN_FUZZ_CASE(2) VORLAN_FUZZ_CASE(3) VORLAN_FUZZ_CASE(4)
+        VORLAN_FUZZ_CASE(5) VORLAN_FUZZ_CASE(6) VORLAN_FUZZ_CASE(7) VORLAN_FUZZ_CASE(8)
+            VORLAN_FUZZ_CASE(9) VORLAN_FUZZ_CASE(10) VORLAN_FUZZ_CASE(11) VORLAN_FUZZ_CASE(12)
+                VORLAN_FUZZ_CASE(13) VORLAN_FUZZ_CASE(14) VORLAN_FUZZ_CASE(15) VORLAN_FUZZ_CASE(16)
+                    VORLAN_FUZZ_CASE(17) VORLAN_FUZZ_CASE(18) VORLAN_FUZZ_CASE(19)
+                        VORLAN_FUZZ_CASE(20) VORLAN_FUZZ_CASE(21) VORLAN_FUZZ_CASE(22)
+                            VORLAN_FUZZ_CASE(23) default : sink = -1;
   }
 #undef VORLAN_FUZZ_CASE
 }
 
 // A list's records: null exactly when there are none.
-inline void CheckRecords(const void* items, int32_t count) { Check(count >= 0 && (count == 0) == !items); }
+inline void CheckRecords(const void* items, int32_t count) {
+  Check(count >= 0 && (count == 0) == !items);
+}
 
 constexpr int kMaxFuzzPages = 8;
 
@@ -113,7 +115,8 @@ inline void DocumentOne(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels(32 * 32 * 4);
     RenderPageBitmap(page, 32, 32, pixels.data(), 0, 0, nullptr);
     uint64_t inked = 0;
-    for (size_t p = 0; p < pixels.size(); p += 4) inked += pixels[p] != 0xff || pixels[p + 1] != 0xff;
+    for (size_t p = 0; p < pixels.size(); p += 4)
+      inked += pixels[p] != 0xff || pixels[p + 1] != 0xff;
     Feature<14>(inked);
     ClosePage(page);
   }

@@ -28,10 +28,10 @@ struct Slot {
 
 struct CorpusDocument {
   std::string name;
-  std::string bytes;     // kept for the life of the run (LoadDocumentFromMemory)
-  std::string path;      // the same bytes in a file
-  int pageCount = 0;     // 0: not a document the library opens
-  bool small = false;    // cheap enough to convert to DOCX often
+  std::string bytes;   // kept for the life of the run (LoadDocumentFromMemory)
+  std::string path;    // the same bytes in a file
+  int pageCount = 0;   // 0: not a document the library opens
+  bool small = false;  // cheap enough to convert to DOCX often
 };
 
 struct Shared {

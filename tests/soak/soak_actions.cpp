@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <type_traits>
-#include <string>
 #include <vector>
 
 #include "soak/soak.h"
@@ -48,11 +48,12 @@ void OpenDocument(Worker& w) {
   const int index = w.Uniform(0, static_cast<int>(w.shared.corpus.size()) - 1);
   const CorpusDocument& doc = w.shared.corpus[index];
   const bool fromFile = w.Chance(0.3);
-  VorlanDocument d = fromFile ? Call(w, "LoadDocument", [&] { return LoadDocument(doc.path.c_str(), nullptr); })
-                              : Call(w, "LoadDocumentFromMemory", [&] {
-                                  return LoadDocumentFromMemory(doc.bytes.data(),
-                                                                static_cast<int32_t>(doc.bytes.size()), nullptr);
-                                });
+  VorlanDocument d =
+      fromFile ? Call(w, "LoadDocument", [&] { return LoadDocument(doc.path.c_str(), nullptr); })
+               : Call(w, "LoadDocumentFromMemory", [&] {
+                   return LoadDocumentFromMemory(doc.bytes.data(),
+                                                 static_cast<int32_t>(doc.bytes.size()), nullptr);
+                 });
   if (!d) {
     if (doc.pageCount > 0) w.Violation(doc.name + " did not open");
     w.Fail("load refused");
@@ -62,7 +63,8 @@ void OpenDocument(Worker& w) {
   if (doc.pageCount == 0) {
     w.Fail("load of a broken file gave a document");  // allowed: the engine repairs what it can
   } else if (pages != doc.pageCount) {
-    w.Violation(doc.name + ": " + std::to_string(pages) + " pages, expected " + std::to_string(doc.pageCount));
+    w.Violation(doc.name + ": " + std::to_string(pages) + " pages, expected " +
+                std::to_string(doc.pageCount));
   }
   VorlanDocument expected = nullptr;
   slot.corpusIndex = index;
@@ -91,7 +93,8 @@ void StaleHandles(Worker& w) {
   if (!w.Chance(0.05)) return;  // it stops every other thread while it runs
   const CorpusDocument& doc = w.shared.corpus[0];
   VorlanDocument d = Call(w, "LoadDocumentFromMemory", [&] {
-    return LoadDocumentFromMemory(doc.bytes.data(), static_cast<int32_t>(doc.bytes.size()), nullptr);
+    return LoadDocumentFromMemory(doc.bytes.data(), static_cast<int32_t>(doc.bytes.size()),
+                                  nullptr);
   });
   if (!d) return w.Violation("the text document did not open");
   VorlanPage page = Call(w, "LoadPage", [&] { return LoadPage(d, 0); });
@@ -106,8 +109,9 @@ void StaleHandles(Worker& w) {
     w.Violation("GetPageObjects accepted a closed page");
   }
   std::vector<uint8_t> tile(32 * 32 * 4);
-  if (Call(w, "RenderPageTileProgressive",
-           [&] { return RenderPageTileProgressive(page, 32, 0, 0, 0.1, tile.data(), 0, nullptr, 5, nullptr); })) {
+  if (Call(w, "RenderPageTileProgressive", [&] {
+        return RenderPageTileProgressive(page, 32, 0, 0, 0.1, tile.data(), 0, nullptr, 5, nullptr);
+      })) {
     w.Violation("RenderPageTileProgressive accepted a closed page");
   }
   Call(w, "CloseDocument", [&] { CloseDocument(d); });
@@ -118,7 +122,8 @@ void StaleHandles(Worker& w) {
   if (Call(w, "GetPageCount", [&] { return GetPageCount(d); }) != 0) {
     w.Violation("GetPageCount counted a closed document");
   }
-  if (Call(w, "LoadPage", [&] { return LoadPage(d, 0); })) w.Violation("LoadPage accepted a closed document");
+  if (Call(w, "LoadPage", [&] { return LoadPage(d, 0); }))
+    w.Violation("LoadPage accepted a closed document");
   w.Fail("stale handle refused (checked)");
 }
 
@@ -133,7 +138,8 @@ void OpenPage(Worker& w) {
   VorlanPage page = Call(w, "LoadPage", [&] { return LoadPage(d, i); });
   if (!page) return w.Fail("page load refused");
   VorlanPage expected = nullptr;
-  if (!slot.pages[i].compare_exchange_strong(expected, page)) Call(w, "ClosePage", [&] { ClosePage(page); });
+  if (!slot.pages[i].compare_exchange_strong(expected, page))
+    Call(w, "ClosePage", [&] { ClosePage(page); });
 }
 
 void CloseSlotPage(Worker& w) {
@@ -178,7 +184,8 @@ void RenderWhole(Worker& w) {
   const int width = w.Uniform(8, 160), height = w.Uniform(8, 160);
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
   const bool night = w.Chance(0.2);
-  Call(w, "RenderPageBitmap", [&] { RenderPageBitmap(page, width, height, pixels.data(), 0, night, nullptr); });
+  Call(w, "RenderPageBitmap",
+       [&] { RenderPageBitmap(page, width, height, pixels.data(), 0, night, nullptr); });
 }
 
 void RenderTile(Worker& w) {
@@ -204,7 +211,8 @@ void RenderProgressive(Worker& w) {
     });
   }
   const VorlanBool done = Call(w, "RenderPageTileProgressive", [&] {
-    return RenderPageTileProgressive(page, 64, 0, 0, w.Real(0.1, 1.0), pixels.data(), 0, nullptr, 2, &cancel);
+    return RenderPageTileProgressive(page, 64, 0, 0, w.Real(0.1, 1.0), pixels.data(), 0, nullptr, 2,
+                                     &cancel);
   });
   if (canceller.joinable()) canceller.join();
   if (!done) w.Fail("progressive tile not completed");
@@ -217,7 +225,8 @@ void HitTest(Worker& w) {
   double l, r, b, t;
   int32_t id = -1;
   const double x = w.Real(0, 612), y = w.Real(0, 792);
-  Call(w, "Vorlan_HitTestText", [&] { return Vorlan_HitTestText(page, x, y, 4, &l, &r, &b, &t, &id); });
+  Call(w, "Vorlan_HitTestText",
+       [&] { return Vorlan_HitTestText(page, x, y, 4, &l, &r, &b, &t, &id); });
   Call(w, "Vorlan_GetCharIndexAtPos", [&] { return Vorlan_GetCharIndexAtPos(page, x, y, 3, 3); });
   const int32_t count = Call(w, "Vorlan_GetCharCount", [&] { return Vorlan_GetCharCount(page); });
   if (count > 0) {
@@ -240,8 +249,10 @@ void Coordinates(Worker& w) {
   }
   int32_t xs[4] = {0, 50, 100, 199}, ys[4] = {0, 50, 100, 199};
   double pxs[4] = {}, pys[4] = {};
-  Call(w, "DeviceToUserBatch", [&] { return DeviceToUserBatch(page, xs, ys, 4, 200, 200, pxs, pys); });
-  Call(w, "UserToDeviceBatch", [&] { return UserToDeviceBatch(page, pxs, pys, 4, 200, 200, xs, ys); });
+  Call(w, "DeviceToUserBatch",
+       [&] { return DeviceToUserBatch(page, xs, ys, 4, 200, 200, pxs, pys); });
+  Call(w, "UserToDeviceBatch",
+       [&] { return UserToDeviceBatch(page, pxs, pys, 4, 200, 200, xs, ys); });
 }
 
 // ---- enumeration -----------------------------------------------------------
@@ -265,7 +276,8 @@ void Enumerate(Worker& w) {
     CheckItems<ObjectInfoList>(w, "text objects", texts->items, texts->count);
     FreeTextPage(texts);
   }
-  if (TextSegmentList* segments = Call(w, "GetTextSegments", [&] { return GetTextSegments(page); })) {
+  if (TextSegmentList* segments =
+          Call(w, "GetTextSegments", [&] { return GetTextSegments(page); })) {
     CheckItems<TextSegmentList>(w, "segments", segments->segments, segments->count);
     FreeTextSegments(segments);
   }
@@ -289,14 +301,17 @@ void EnumerateDocument(Worker& w) {
 void AddShapes(Worker& w) {
   VorlanPage page = w.AnyPage();
   const double x = w.Real(0, 500), y = w.Real(0, 700);
-  Call(w, "AddRectObject", [&] { return AddRectObject(page, x, y, 30, 20, 200, 10, 10, 255, 1, 1); });
-  Call(w, "AddLineObject", [&] { return AddLineObject(page, x, y, x + 40, y + 5, 0, 0, 0, 255, 1); });
+  Call(w, "AddRectObject",
+       [&] { return AddRectObject(page, x, y, 30, 20, 200, 10, 10, 255, 1, 1); });
+  Call(w, "AddLineObject",
+       [&] { return AddLineObject(page, x, y, x + 40, y + 5, 0, 0, 0, 255, 1); });
 }
 
 void AddText(Worker& w) {
   VorlanPage page = w.AnyPage();
   Call(w, "AddTextObject", [&] {
-    return AddTextObject(page, "soak text", w.Real(0, 500), w.Real(0, 700), 10, -1, "Helvetica", 0, 0, 0, 0, 255);
+    return AddTextObject(page, "soak text", w.Real(0, 500), w.Real(0, 700), 10, -1, "Helvetica", 0,
+                         0, 0, 0, 255);
   });
 }
 
@@ -304,7 +319,8 @@ void ChangeObjects(Worker& w) {
   VorlanPage page = w.AnyPage();
   const int32_t index = w.Uniform(0, 40);
   if (w.Chance(0.5)) {
-    Call(w, "UpdateObjectMatrix", [&] { return UpdateObjectMatrix(page, index, 1, 0, 0, 1, 2, 2); });
+    Call(w, "UpdateObjectMatrix",
+         [&] { return UpdateObjectMatrix(page, index, 1, 0, 0, 1, 2, 2); });
   } else if (w.Chance(0.5)) {
     Call(w, "MoveObjectToFront", [&] { return MoveObjectToFront(page, index); });
   } else {
@@ -324,14 +340,17 @@ void Annotate(Worker& w) {
   VorlanPage page = w.AnyPage();
   const double x = w.Real(0, 500), y = w.Real(0, 700);
   if (w.Chance(0.5)) {
-    Call(w, "Vorlan_AddStickyNote", [&] { return Vorlan_AddStickyNote(page, x, y, "soak", "Comment", 255, 200, 0, 255); });
+    Call(w, "Vorlan_AddStickyNote",
+         [&] { return Vorlan_AddStickyNote(page, x, y, "soak", "Comment", 255, 200, 0, 255); });
   } else {
-    Call(w, "Vorlan_AddUriLink", [&] { return Vorlan_AddUriLink(page, x, y, x + 40, y + 12, "https://example.org/soak"); });
+    Call(w, "Vorlan_AddUriLink",
+         [&] { return Vorlan_AddUriLink(page, x, y, x + 40, y + 12, "https://example.org/soak"); });
   }
   if (AnnotationList* list = Call(w, "GetAnnotations", [&] { return GetAnnotations(page); })) {
     CheckItems<AnnotationList>(w, "annotations", list->annotations, list->annotationCount);
     if (list->annotationCount > 0) {
-      char* contents = Call(w, "Vorlan_Annot_GetContents", [&] { return Vorlan_Annot_GetContents(page, 0); });
+      char* contents =
+          Call(w, "Vorlan_Annot_GetContents", [&] { return Vorlan_Annot_GetContents(page, 0); });
       Vorlan_FreeString(contents);
     }
     FreeAnnotationPage(list);
@@ -342,23 +361,26 @@ void Annotate(Worker& w) {
 
 // A saved copy opens with the page count the document had.
 void CheckReopens(Worker& w, const uint8_t* data, int32_t size, int32_t pages, const char* how) {
-  VorlanDocument copy = Call(w, "LoadDocumentFromMemory", [&] { return LoadDocumentFromMemory(data, size, nullptr); });
+  VorlanDocument copy = Call(w, "LoadDocumentFromMemory",
+                             [&] { return LoadDocumentFromMemory(data, size, nullptr); });
   if (!copy) return w.Violation(std::string(how) + ": the saved file does not open");
   const int32_t reopened = Call(w, "GetPageCount", [&] { return GetPageCount(copy); });
   if (reopened != pages) {
-    w.Violation(std::string(how) + ": saved with " + std::to_string(pages) + " pages, reopens with " +
-                std::to_string(reopened));
+    w.Violation(std::string(how) + ": saved with " + std::to_string(pages) +
+                " pages, reopens with " + std::to_string(reopened));
   }
   Call(w, "CloseDocument", [&] { CloseDocument(copy); });
 }
 
 void SaveToMemory(Worker& w) {
   VorlanDocument d = w.AnyDocument();
-  if (w.Chance(0.3)) Call(w, "SetSaveTextCompressionLevel", [&] { SetSaveTextCompressionLevel(d, 9); });
+  if (w.Chance(0.3))
+    Call(w, "SetSaveTextCompressionLevel", [&] { SetSaveTextCompressionLevel(d, 9); });
   const int32_t before = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
   uint8_t* data = nullptr;
   int32_t size = 0;
-  const VorlanBool ok = Call(w, "SaveDocumentToMemory", [&] { return SaveDocumentToMemory(d, &data, &size); });
+  const VorlanBool ok =
+      Call(w, "SaveDocumentToMemory", [&] { return SaveDocumentToMemory(d, &data, &size); });
   const int32_t after = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
   if (!ok) {
     w.Fail("save to memory refused");
@@ -388,8 +410,8 @@ void SaveToFile(Worker& w) {
   }
   if (bytes.empty()) return w.Violation("SaveDocument succeeded with an empty file");
   if (before == after && before > 0) {
-    CheckReopens(w, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), before,
-                 "SaveDocument");
+    CheckReopens(w, reinterpret_cast<const uint8_t*>(bytes.data()),
+                 static_cast<int32_t>(bytes.size()), before, "SaveDocument");
   }
 }
 
@@ -412,18 +434,30 @@ void ConvertToDocx(Worker& w) {
 // picked relative to the others.
 std::vector<Family> Families() {
   return {
-      {"documents", 3,
-       {{"open", OpenDocument}, {"close", CloseSlotDocument}, {"metadata", ReadMetadata},
+      {"documents",
+       3,
+       {{"open", OpenDocument},
+        {"close", CloseSlotDocument},
+        {"metadata", ReadMetadata},
         {"stale-handles", StaleHandles, true}}},
-      {"pages", 4,
-       {{"open", OpenPage}, {"close", CloseSlotPage}, {"reload", ReloadPage}, {"facts", PageFacts},
+      {"pages",
+       4,
+       {{"open", OpenPage},
+        {"close", CloseSlotPage},
+        {"reload", ReloadPage},
+        {"facts", PageFacts},
         {"preload", PreloadPages}}},
       {"render", 2, {{"whole", RenderWhole}}},
       {"tiles", 2, {{"tile", RenderTile}}},
       {"progressive", 2, {{"tile", RenderProgressive}}},
       {"priority", 4, {{"hit-test", HitTest}, {"coordinates", Coordinates}}},
       {"enumeration", 3, {{"page", Enumerate}, {"document", EnumerateDocument}}},
-      {"edits", 2, {{"shapes", AddShapes}, {"text", AddText}, {"change", ChangeObjects}, {"rotate", RotateAPage}}},
+      {"edits",
+       2,
+       {{"shapes", AddShapes},
+        {"text", AddText},
+        {"change", ChangeObjects},
+        {"rotate", RotateAPage}}},
       {"annotations", 2, {{"add-and-list", Annotate}}},
       {"saves", 1, {{"memory", SaveToMemory}, {"file", SaveToFile}}},
       {"docx", 1, {{"convert", ConvertToDocx}}},

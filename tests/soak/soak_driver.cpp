@@ -51,11 +51,16 @@ Options ParseOptions(int argc, char** argv) {
       std::exit(2);
     }
     const char* value = argv[i + 1];
-    if (flag == "--seconds") o.seconds = std::atof(value);
-    else if (flag == "--threads") o.threads = std::max(1, std::atoi(value));
-    else if (flag == "--seed") o.seed = std::strtoull(value, nullptr, 10);
-    else if (flag == "--stall-seconds") o.stallSeconds = std::atof(value);
-    else if (flag == "--write-corpus") o.corpusDir = value;
+    if (flag == "--seconds")
+      o.seconds = std::atof(value);
+    else if (flag == "--threads")
+      o.threads = std::max(1, std::atoi(value));
+    else if (flag == "--seed")
+      o.seed = std::strtoull(value, nullptr, 10);
+    else if (flag == "--stall-seconds")
+      o.stallSeconds = std::atof(value);
+    else if (flag == "--write-corpus")
+      o.corpusDir = value;
     else {
       std::fprintf(stderr, "vorlan_soak: unknown option %s\n", flag.c_str());
       std::exit(2);
@@ -82,7 +87,8 @@ void DumpLockState(const std::vector<std::unique_ptr<Worker>>& workers, const Sh
         now - std::chrono::steady_clock::time_point(
                   std::chrono::steady_clock::duration(w->callStarted.load())));
     std::printf("  thread %d (tid %d): %s / %s, in %s for %.1f s\n", w->index, w->tid.load(),
-                w->family.load() ? w->family.load() : "-", w->action.load() ? w->action.load() : "-",
+                w->family.load() ? w->family.load() : "-",
+                w->action.load() ? w->action.load() : "-",
                 w->call.load() ? w->call.load() : "(between calls)", since.count());
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/wchan", w->tid.load());

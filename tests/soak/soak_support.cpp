@@ -35,8 +35,9 @@ std::string TextDocument() {
   for (int p = 0; p < 3; ++p) {
     auto& page = b.AddPage(612, 792, p == 1 ? 90 : 0);
     for (int line = 0; line < 12; ++line) {
-      page.Text(72, 700 - 18 * line, 11, "Line " + std::to_string(line) + " of page " +
-                                             std::to_string(p) + ": the quick brown fox");
+      page.Text(72, 700 - 18 * line, 11,
+                "Line " + std::to_string(line) + " of page " + std::to_string(p) +
+                    ": the quick brown fox");
     }
     page.Rect(60, 60, 200, 80, true, {0.2, 0.4, 0.8});
     page.UriLink(72, 690, 200, 712, "https://example.org/" + std::to_string(p));
@@ -67,7 +68,8 @@ std::string NestedForms() {
     const bool last = level + 1 == kDepth;
     objects.push_back(PdfStream(
         "/Type /XObject /Subtype /Form /BBox [0 0 200 200]" +
-            (last ? std::string() : " /Resources << /XObject << /N " + std::to_string(6 + level) + " 0 R >> >>"),
+            (last ? std::string()
+                  : " /Resources << /XObject << /N " + std::to_string(6 + level) + " 0 R >> >>"),
         last ? "0 0 1 1 re f" : "q 0.5 0 0 1 0 0 cm /N Do Q q 0.5 0 0 1 100 0 cm /N Do Q"));
   }
   return PdfFromObjects(objects, 1);
@@ -79,12 +81,15 @@ std::string ExhaustedJbig2() {
     return Be32(number) + std::string{type, 0, 1} + Be32(static_cast<uint32_t>(data.size())) + data;
   };
   std::string arith;
-  const char* hex = "0055faff00547fff00e900003100e1ff00610900f661ffff132000ff0000cb0000ffff00b100fc00";
-  for (; hex[0]; hex += 2) arith.push_back(static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16)));
-  const std::string symbols = std::string(2, '\0') + "\x03\xff\xfd\xff\x02\xfe\xfe\xfe" + Be32(0) +
-                              Be32(65535) + arith;
-  const std::string stream = segment(0, 48, Be32(64) + Be32(64) + Be32(0) + Be32(0) + std::string(3, '\0')) +
-                             segment(1, 0, symbols);
+  const char* hex =
+      "0055faff00547fff00e900003100e1ff00610900f661ffff132000ff0000cb0000ffff00b100fc00";
+  for (; hex[0]; hex += 2)
+    arith.push_back(static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16)));
+  const std::string symbols =
+      std::string(2, '\0') + "\x03\xff\xfd\xff\x02\xfe\xfe\xfe" + Be32(0) + Be32(65535) + arith;
+  const std::string stream =
+      segment(0, 48, Be32(64) + Be32(64) + Be32(0) + Be32(0) + std::string(3, '\0')) +
+      segment(1, 0, symbols);
   return PdfFromObjects(
       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im 5 0 "
@@ -177,7 +182,8 @@ int WriteSeedCorpus(Shared& shared, const std::string& dir) {
       uint8_t* data = nullptr;
       int32_t size = 0;
       if (SaveDocumentToMemory(d, &data, &size) && size > 0) {
-        write(doc.name + "-saved-" + std::to_string(level) + ".pdf", data, static_cast<size_t>(size));
+        write(doc.name + "-saved-" + std::to_string(level) + ".pdf", data,
+              static_cast<size_t>(size));
       }
       FreeBuffer(data);
     }
@@ -233,7 +239,8 @@ void RunOneAction(Worker& worker, const std::vector<Family>& families) {
     }
     pick -= f.weight;
   }
-  const Action& action = family->actions[worker.Uniform(0, static_cast<int>(family->actions.size()) - 1)];
+  const Action& action =
+      family->actions[worker.Uniform(0, static_cast<int>(family->actions.size()) - 1)];
   worker.family = family->name;
   worker.action = action.name;
   worker.callStarted = Now();
