@@ -14,7 +14,7 @@
 
 #include "vorlan.h"
 
-namespace vorlan::fuzz {
+namespace vorlan::testing::fuzz {
 
 inline void Check(bool condition) {
   if (!condition) std::abort();
@@ -34,13 +34,14 @@ template <int Site>
     break;
   switch (bucket) {
     VORLAN_FUZZ_CASE(0)
-    VORLAN_FUZZ_CASE(1) VORLAN_FUZZ_CASE(2) VORLAN_FUZZ_CASE(3) VORLAN_FUZZ_CASE(4)
-        VORLAN_FUZZ_CASE(5) VORLAN_FUZZ_CASE(6) VORLAN_FUZZ_CASE(7) VORLAN_FUZZ_CASE(8)
-            VORLAN_FUZZ_CASE(9) VORLAN_FUZZ_CASE(10) VORLAN_FUZZ_CASE(11) VORLAN_FUZZ_CASE(12)
-                VORLAN_FUZZ_CASE(13) VORLAN_FUZZ_CASE(14) VORLAN_FUZZ_CASE(15) VORLAN_FUZZ_CASE(16)
-                    VORLAN_FUZZ_CASE(17) VORLAN_FUZZ_CASE(18) VORLAN_FUZZ_CASE(19)
-                        VORLAN_FUZZ_CASE(20) VORLAN_FUZZ_CASE(21) VORLAN_FUZZ_CASE(22)
-                            VORLAN_FUZZ_CASE(23) default : sink = -1;
+    VORLAN_FUZZ_CASE(1)
+    VORLAN_FUZZ_CASE(2) VORLAN_FUZZ_CASE(3) VORLAN_FUZZ_CASE(4) VORLAN_FUZZ_CASE(5)
+        VORLAN_FUZZ_CASE(6) VORLAN_FUZZ_CASE(7) VORLAN_FUZZ_CASE(8) VORLAN_FUZZ_CASE(9)
+            VORLAN_FUZZ_CASE(10) VORLAN_FUZZ_CASE(11) VORLAN_FUZZ_CASE(12) VORLAN_FUZZ_CASE(13)
+                VORLAN_FUZZ_CASE(14) VORLAN_FUZZ_CASE(15) VORLAN_FUZZ_CASE(16) VORLAN_FUZZ_CASE(17)
+                    VORLAN_FUZZ_CASE(18) VORLAN_FUZZ_CASE(19) VORLAN_FUZZ_CASE(20)
+                        VORLAN_FUZZ_CASE(21) VORLAN_FUZZ_CASE(22) VORLAN_FUZZ_CASE(23) default
+        : sink = -1;
   }
 #undef VORLAN_FUZZ_CASE
 }
@@ -196,6 +197,6 @@ inline void SaveOne(const uint8_t* data, size_t size, const std::string& scratch
   CloseDocument(doc);
 }
 
-}  // namespace vorlan::fuzz
+}  // namespace vorlan::testing::fuzz
 
 #endif  // VORLAN_TESTS_FUZZ_DOCUMENT_ENTRIES_H_

@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vorlan::fuzz::DocumentOne(data, size);
+  vorlan::testing::fuzz::DocumentOne(data, size);
   return 0;
 }

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vorlan::fuzz::DocxOne(data, size, ScratchPath(".docx"));
+  vorlan::testing::fuzz::DocxOne(data, size, ScratchPath(".docx"));
   return 0;
 }

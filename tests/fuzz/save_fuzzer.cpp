@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vorlan::fuzz::SaveOne(data, size, ScratchPath(".pdf"));
+  vorlan::testing::fuzz::SaveOne(data, size, ScratchPath(".pdf"));
   return 0;
 }
