@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
       lastMove = now;
     } else if (std::chrono::duration<double>(now - lastMove).count() >= options.stallSeconds) {
       DumpLockState(workers, shared);
+      std::error_code ec;
+      std::filesystem::remove_all(shared.scratch, ec);  // the threads stay blocked
       std::_Exit(3);
     }
   }
