@@ -1579,6 +1579,27 @@ VORLAN_API VorlanBool Vorlan_Annot_AddOption(VorlanFormHandle form, VorlanAnnota
 
 /* Removes every option of the choice field of `annot` (its value stays). */
 VORLAN_API VorlanBool Vorlan_Annot_ClearOptions(VorlanAnnotation annot);
+/* ---- Hostile documents ------------------------------------------------------
+ *
+ * Engine work is serialised: while one call parses or draws a page, every
+ * other call that needs the engine waits (hit tests and coordinate
+ * conversions included). What one hostile file can cost the others is
+ * therefore bounded in the engine itself, where the cost arises:
+ *   - A page's content (LoadPage) is parsed with at most 65536 form XObject
+ *     instances in all, nested ones included; forms drawn past that budget
+ *     are left out of the page, its objects and its rendering. Forms that
+ *     each draw the next twice can no longer double the cost per level.
+ *   - JBIG2 images stop decoding once their coded data is exhausted (the
+ *     image then draws nothing) instead of decoding bitmaps from padding.
+ *   - A damaged cross-reference table that names objects past the largest
+ *     object number is rebuilt from the file instead of ending the process.
+ * Renders give the engine up between slices (see Rendering); a progressive
+ * render's cancel flag and the priority lane are honoured at those points,
+ * not inside one indivisible step (parsing one page's content, decoding one
+ * image, loading one font). A single such step of an adversarial file can
+ * still take a noticeable time; applications that open untrusted files on a
+ * latency-sensitive thread should keep rendering and loading on workers, as
+ * they would anyway. */
 
 #ifdef __cplusplus
 } /* extern "C" */

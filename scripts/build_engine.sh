@@ -14,11 +14,12 @@ platform=linux
 
 src_root="$("$REPO_ROOT/scripts/fetch_pdfium.sh")"
 version="$(basename "$src_root")"
-recipe=("$REPO_ROOT"/engine/pdfium/* "$REPO_ROOT/scripts/build_engine.sh")
+recipe=("$REPO_ROOT"/engine/pdfium/* "$REPO_ROOT"/engine/patches/*
+        "$REPO_ROOT/scripts/build_engine.sh")
 cmake_args=()
 if [ "$platform" = windows ]; then
   deps="$("$REPO_ROOT/scripts/build_windows_deps.sh")"
-  recipe+=("$REPO_ROOT"/engine/patches/* "$REPO_ROOT/cmake/mingw-w64.cmake")
+  recipe+=("$REPO_ROOT/cmake/mingw-w64.cmake")
   cmake_args+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
                -DVORLAN_WINDOWS_DEPS="$deps")
 fi
@@ -33,14 +34,21 @@ fi
 rm -rf "$prefix"
 mkdir -p "$prefix"
 
-if [ "$platform" = windows ]; then
-  # Our patches go onto a copy of the source, never onto the shared tree.
-  cp -a "$src_root" "$prefix/source"
-  src_root="$prefix/source"
-  for p in "$REPO_ROOT"/engine/patches/*.patch; do
-    log "applying $(basename "$p")"
-    patch -p1 -d "$src_root/third_party/pdfium" < "$p" >&2
-  done
+# Our patches (engine/patches, each saying what it mends) go onto a copy of
+# the source, never onto the shared tree; the copy is also what our engine
+# extensions compile against.
+cp -a "$src_root" "$prefix/source"
+src_root="$prefix/source"
+for p in "$REPO_ROOT"/engine/patches/*.patch; do
+  log "applying $(basename "$p")"
+  patch -p1 --no-backup-if-mismatch -d "$src_root/third_party/pdfium" < "$p" >&2
+done
+# The compiler cache, with paths taken relative to the copy: a rebuild after
+# a patch changes compiles only the files it touches.
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="$VORLAN_CACHE/ccache" CCACHE_BASEDIR="$prefix" CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+  cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
 log "building the $platform engine into $prefix (jobs: $JOBS)"

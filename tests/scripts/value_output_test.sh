@@ -81,6 +81,13 @@ echo "-- The C compiler identification is GNU 12.2.0"
 echo "-- Configuring done"
 echo "cmake $*" >> "$FAKE/calls"
 SH
+# The engine patches go onto a copy of the stand-in tree, which holds none of
+# the files they change: patch reports each file, as the real one does.
+cat > "$bin/patch" <<'SH'
+#!/usr/bin/env bash
+grep '^+++ ' | sed 's/^+++ b\//patching file /'
+echo "patch $*" >> "$FAKE/calls"
+SH
 printf '#!/bin/sh\nexit 0\n' > "$bin/x86_64-w64-mingw32-ar"
 printf '#!/bin/sh\nexec "$@"\n' > "$bin/sudo"
 chmod +x "$bin"/*
