@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <shared_mutex>
 #include <string>
@@ -24,6 +25,16 @@ struct Slot {
   std::atomic<VorlanDocument> document{nullptr};
   std::atomic<int> corpusIndex{0};
   std::atomic<VorlanPage> pages[kPagesPerSlot] = {};
+  // A form-fill environment of the slot's document (ended by closing it).
+  std::atomic<VorlanFormHandle> form{nullptr};
+  // Adding, deleting and moving pages hold `organising`, which closing the
+  // slot's document waits for: a closed document's address may come back
+  // for a new one, and a page added through the stale handle would change
+  // the new document's page count under the open check. They also hold
+  // `pageCountStable` alone; a save that holds it shared checks that its
+  // copy reopens with the page count it had.
+  std::mutex organising;
+  std::shared_mutex pageCountStable;
 };
 
 struct CorpusDocument {
@@ -83,6 +94,7 @@ struct Worker {
   // Handles read from the shared slots (null when the slot is empty).
   Slot& AnySlot() { return shared.slots[Uniform(0, kSlots - 1)]; }
   VorlanDocument AnyDocument(int* corpusIndex = nullptr);
+  VorlanDocument DocumentOf(Slot& slot, int* corpusIndex = nullptr);
   VorlanPage AnyPage();
 };
 

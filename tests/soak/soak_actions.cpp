@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -75,9 +77,14 @@ void OpenDocument(Worker& w) {
 
 void CloseSlotDocument(Worker& w) {
   Slot& slot = w.AnySlot();
-  // Pages stay in the slot: other threads go on using them, now stale.
+  // Pages stay in the slot: other threads go on using them, now stale. The
+  // form environment ends with the document; threads holding it see it
+  // ended.
+  slot.form.exchange(nullptr);
   VorlanDocument d = slot.document.exchange(nullptr);
-  if (d) Call(w, "CloseDocument", [&] { CloseDocument(d); });
+  if (!d) return;
+  std::lock_guard<std::mutex> organising(slot.organising);
+  Call(w, "CloseDocument", [&] { CloseDocument(d); });
 }
 
 void ReadMetadata(Worker& w) {
@@ -373,7 +380,9 @@ void CheckReopens(Worker& w, const uint8_t* data, int32_t size, int32_t pages, c
 }
 
 void SaveToMemory(Worker& w) {
-  VorlanDocument d = w.AnyDocument();
+  Slot& slot = w.AnySlot();
+  std::shared_lock<std::shared_mutex> stable(slot.pageCountStable, std::try_to_lock);
+  VorlanDocument d = w.DocumentOf(slot);
   if (w.Chance(0.3))
     Call(w, "SetSaveTextCompressionLevel", [&] { SetSaveTextCompressionLevel(d, 9); });
   const int32_t before = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
@@ -386,14 +395,16 @@ void SaveToMemory(Worker& w) {
     w.Fail("save to memory refused");
   } else if (!data || size <= 0) {
     w.Violation("SaveDocumentToMemory succeeded with no bytes");
-  } else if (before == after && before > 0) {
+  } else if (stable.owns_lock() && before == after && before > 0) {
     CheckReopens(w, data, size, before, "SaveDocumentToMemory");
   }
   FreeBuffer(data);
 }
 
 void SaveToFile(Worker& w) {
-  VorlanDocument d = w.AnyDocument();
+  Slot& slot = w.AnySlot();
+  std::shared_lock<std::shared_mutex> stable(slot.pageCountStable, std::try_to_lock);
+  VorlanDocument d = w.DocumentOf(slot);
   const std::string path = ScratchFile(w, "saved.pdf");
   std::remove(path.c_str());
   const int32_t before = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
@@ -409,7 +420,7 @@ void SaveToFile(Worker& w) {
     std::fclose(f);
   }
   if (bytes.empty()) return w.Violation("SaveDocument succeeded with an empty file");
-  if (before == after && before > 0) {
+  if (stable.owns_lock() && before == after && before > 0) {
     CheckReopens(w, reinterpret_cast<const uint8_t*>(bytes.data()),
                  static_cast<int32_t>(bytes.size()), before, "SaveDocument");
   }
@@ -425,6 +436,132 @@ void ConvertToDocx(Worker& w) {
     if (FileSize(path) <= 0) w.Violation("ConvertPdfToDocx succeeded with an empty file");
   } else {
     w.Fail("conversion refused");
+  }
+}
+
+// ---- forms -----------------------------------------------------------------
+
+void StartForms(Worker& w) {
+  Slot& slot = w.AnySlot();
+  VorlanDocument d = slot.document.load();
+  if (!d || slot.form.load()) return;
+  VorlanFormHandle form =
+      Call(w, "InitFormFillEnvironment", [&] { return InitFormFillEnvironment(d, nullptr); });
+  if (!form) return w.Fail("form environment refused");
+  VorlanFormHandle expected = nullptr;
+  if (!slot.form.compare_exchange_strong(expected, form)) {
+    Call(w, "ExitFormFillEnvironment", [&] { ExitFormFillEnvironment(form); });
+  }
+}
+
+void EndForms(Worker& w) {
+  VorlanFormHandle form = w.AnySlot().form.exchange(nullptr);
+  if (form) Call(w, "ExitFormFillEnvironment", [&] { ExitFormFillEnvironment(form); });
+}
+
+// A user at the form: a field made when the page has none, a click into it,
+// typing, a value set, focus taken away, the page drawn with its fields.
+void FillForms(Worker& w) {
+  Slot& slot = w.AnySlot();
+  VorlanDocument d = slot.document.load();
+  VorlanFormHandle form = slot.form.load();
+  VorlanPage page = slot.pages[w.Uniform(0, kPagesPerSlot - 1)].load();
+  Call(w, "FormOnAfterLoadPage", [&] { FormOnAfterLoadPage(form, page); });
+  int32_t widgets = Call(w, "GetFormFieldCount", [&] { return GetFormFieldCount(page); });
+  if (widgets == 0 && w.Chance(0.3)) {
+    const float x = static_cast<float>(w.Real(20, 400)), y = static_cast<float>(w.Real(60, 700));
+    Call(w, "Vorlan_CreateFormField", [&] {
+      return Vorlan_CreateFormField(form, page, d, w.Uniform(2, 6), "soak", x, y, x + 120, y - 20);
+    });
+    widgets = Call(w, "GetFormFieldCount", [&] { return GetFormFieldCount(page); });
+  }
+  if (widgets > 0) {
+    const int32_t widget = w.Uniform(0, widgets - 1);
+    FormFieldInfo info{};
+    if (Call(w, "GetFormField", [&] { return GetFormField(form, page, widget, &info); })) {
+      const double cx = (info.rect.left + info.rect.right) / 2;
+      const double cy = (info.rect.top + info.rect.bottom) / 2;
+      Call(w, "FormOnLButtonDown", [&] { FormOnLButtonDown(form, page, 0, cx, cy); });
+      Call(w, "FormOnLButtonUp", [&] { FormOnLButtonUp(form, page, 0, cx, cy); });
+      Call(w, "FormOnChar", [&] { FormOnChar(form, page, 0, 'a' + w.Uniform(0, 25)); });
+    }
+    const uint16_t value[] = {'s', 'o', 'a', 'k', 0};
+    Call(w, "SetFormFieldValue", [&] { return SetFormFieldValue(form, page, widget, value); });
+    uint16_t text[64];
+    Call(w, "GetFormFieldValue",
+         [&] { return GetFormFieldValue(form, page, widget, text, sizeof text); });
+  }
+  Call(w, "FormOnMouseMove",
+       [&] { FormOnMouseMove(form, page, 0, w.Real(0, 600), w.Real(0, 800)); });
+  Call(w, "Vorlan_Form_ForceToKillFocus", [&] { Vorlan_Form_ForceToKillFocus(form); });
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  Call(w, "RenderPageBitmap",
+       [&] { RenderPageBitmap(page, 64, 64, pixels.data(), 64 * 4, 0, form); });
+}
+
+// ---- redaction -------------------------------------------------------------
+
+void PreviewRedaction(Worker& w) {
+  VorlanPage page = w.AnyPage();
+  const double x = w.Real(0, 500), y = w.Real(0, 700);
+  float boxes[4 * 16];
+  const int32_t found = Call(w, "AnalyzeRedaction", [&] {
+    return AnalyzeRedaction(page, x, y, x + w.Real(1, 200), y + w.Real(1, 100), boxes, 16);
+  });
+  if (found < 0) w.Violation("AnalyzeRedaction gave a negative count");
+}
+
+void Redact(Worker& w) {
+  VorlanPage page = w.AnyPage();
+  const double x = w.Real(0, 500), y = w.Real(0, 700);
+  if (w.Chance(0.5)) {
+    Call(w, "ApplyRedaction", [&] { return ApplyRedaction(page, x, y, x + 40, y + 12); });
+  } else {
+    const double rects[8] = {x, y, x + 30, y + 10, y, x, y + 20, x + 8};
+    Call(w, "ApplyRedactionBatch", [&] { return ApplyRedactionBatch(page, rects, 2); });
+  }
+  if (w.Chance(0.1)) {
+    VorlanDocument d = w.AnyDocument();
+    Call(w, "ScrubDocumentForRedaction", [&] { ScrubDocumentForRedaction(d); });
+  }
+}
+
+// ---- page organisation -----------------------------------------------------
+
+void AddAPage(Worker& w) {
+  Slot& slot = w.AnySlot();
+  std::lock_guard<std::mutex> organising(slot.organising);
+  std::unique_lock<std::shared_mutex> changing(slot.pageCountStable);
+  VorlanDocument d = w.DocumentOf(slot);
+  const int32_t count = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
+  if (count <= 0 || count > 40) return;
+  VorlanPage page =
+      Call(w, "AddPage", [&] { return AddPage(d, w.Uniform(-1, count + 1), 300, 400); });
+  if (page) Call(w, "ClosePage", [&] { ClosePage(page); });
+}
+
+void DeleteAPage(Worker& w) {
+  Slot& slot = w.AnySlot();
+  std::lock_guard<std::mutex> organising(slot.organising);
+  std::unique_lock<std::shared_mutex> changing(slot.pageCountStable);
+  VorlanDocument d = w.DocumentOf(slot);
+  const int32_t count = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
+  if (count < 3) return;  // keep something to work on
+  if (!Call(w, "DeletePage", [&] { return DeletePage(d, w.Uniform(0, count - 1)); })) {
+    w.Fail("page delete refused (page count changed meanwhile?)");
+  }
+}
+
+void MoveAPage(Worker& w) {
+  Slot& slot = w.AnySlot();
+  std::lock_guard<std::mutex> organising(slot.organising);
+  std::unique_lock<std::shared_mutex> changing(slot.pageCountStable);
+  VorlanDocument d = w.DocumentOf(slot);
+  const int32_t count = Call(w, "GetPageCount", [&] { return GetPageCount(d); });
+  if (count < 2) return;
+  if (!Call(w, "MovePage",
+            [&] { return MovePage(d, w.Uniform(0, count - 1), w.Uniform(0, count - 1)); })) {
+    w.Fail("page move refused (page count changed meanwhile?)");
   }
 }
 
@@ -461,6 +598,9 @@ std::vector<Family> Families() {
       {"annotations", 2, {{"add-and-list", Annotate}}},
       {"saves", 1, {{"memory", SaveToMemory}, {"file", SaveToFile}}},
       {"docx", 1, {{"convert", ConvertToDocx}}},
+      {"forms", 2, {{"start", StartForms}, {"fill", FillForms}, {"end", EndForms}}},
+      {"redaction", 1, {{"preview", PreviewRedaction}, {"apply", Redact}}},
+      {"organisation", 1, {{"add", AddAPage}, {"delete", DeleteAPage}, {"move", MoveAPage}}},
   };
 }
 

@@ -122,8 +122,9 @@ void Worker::Violation(const std::string& what) {
   violations.push_back(std::string(family.load()) + "/" + action.load() + ": " + what);
 }
 
-VorlanDocument Worker::AnyDocument(int* corpusIndex) {
-  Slot& slot = AnySlot();
+VorlanDocument Worker::AnyDocument(int* corpusIndex) { return DocumentOf(AnySlot(), corpusIndex); }
+
+VorlanDocument Worker::DocumentOf(Slot& slot, int* corpusIndex) {
   if (corpusIndex) *corpusIndex = slot.corpusIndex.load();
   return slot.document.load();
 }
