@@ -14,7 +14,9 @@ namespace {
 // Spans of one style: their sizes differ by at most this, in points.
 constexpr double kSameStyleSizeDelta = 0.25;
 // A line-end hyphen joins a word only on a line reaching this share of its
-// column's width.
+// column's width, or one whose space left at the end is narrower than the
+// next line's first word (ragged-right text breaks a word only when it does
+// not fit).
 constexpr double kHyphenLineReach = 0.85;
 // A script span is set smaller than this share of the line's mean size and
 // raised (superscript) or lowered (subscript) by more than its size times
@@ -22,6 +24,20 @@ constexpr double kHyphenLineReach = 0.85;
 constexpr double kScriptSizeShare = 0.85;
 constexpr double kSuperscriptRise = 0.3;
 constexpr double kSubscriptDrop = 0.2;
+
+// The width of the span's first word, measured as its share of the span's
+// characters.
+double FirstWordWidth(const Span& span) {
+  size_t chars = 0, wordChars = 0;
+  bool inWord = true;
+  for (unsigned char c : span.text) {
+    if ((c & 0xC0) == 0x80) continue;
+    ++chars;
+    if (c == ' ') inWord = false;
+    if (inWord) ++wordChars;
+  }
+  return chars > 0 ? span.box.Width() * static_cast<double>(wordChars) / chars : 0;
+}
 
 // The last code point of UTF-8 text and where it starts; 0 when empty.
 uint32_t LastCodePoint(const std::string& text, size_t* start) {
@@ -101,7 +117,10 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       if (cp != 0x2D && cp != 0xAD && cp != 0x2010 && cp != 0x02) continue;
       const char firstChar = next.spans.front().text.empty() ? 0 : next.spans.front().text[0];
       if (!(firstChar >= 'a' && firstChar <= 'z')) continue;
-      if ((last.box.x1 - columns[c].box.x0) / columnWidth < kHyphenLineReach) continue;
+      const bool reaches = (last.box.x1 - columns[c].box.x0) / columnWidth >= kHyphenLineReach;
+      if (!reaches && columns[c].box.x1 - last.box.x1 >= FirstWordWidth(next.spans.front())) {
+        continue;
+      }
       last.text.erase(at);
       line.hyphenated = true;
     }

@@ -339,11 +339,40 @@ ReaderTally CompareReader(const std::string& bytes, int maxPages) {
   return tally;
 }
 
+// Each top-level object's text from the page reader and from the text page
+// (ASCII texts), for the first page of `bytes`.
+struct ObjectTextPair {
+  std::string reader, stock;
+};
+std::vector<ObjectTextPair> ReadFirstPage(const std::string& bytes) {
+  std::vector<ObjectTextPair> out;
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  ScopedFPDFPage page(doc ? FPDF_LoadPage(doc.get(), 0) : nullptr);
+  if (!page) return out;
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
+  ScopedFPDFTextPage textPage(FPDFText_LoadPage(page.get()));
+  if (!texts || !textPage) return out;
+  for (int i = 0; i < FPDFPage_CountObjects(page.get()); ++i) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i);
+    const Answer reader = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+      return FPDFText_GetObjectText(texts.get(), object, buf, l);
+    });
+    const Answer stock = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+      return FPDFTextObj_GetText(object, textPage.get(), buf, l);
+    });
+    out.push_back({std::string(reader.text.begin(), reader.text.end()),
+                   std::string(stock.text.begin(), stock.text.end())});
+  }
+  return out;
+}
+
 // The rules applied object by object, on cases where the stock text is known:
 // a kerning gap opens a blank and a small one does not, a glyph drawn again
 // over itself counts once, an object drawn twice gives its text once, a gap
 // between two objects of a line is a blank at the end of the first.
 TEST(EnginePageObjectTexts, ObjectRulesAsTheTextPage) {
+  EXPECT_EQ(FPDFText_LoadPageObjectTexts(nullptr), nullptr);
   PdfBuilder b;
   b.AddPage(300, 200)
       .Raw("BT /F1 12 Tf 20 160 Td [(kerned) -2500 (apart) -100 (close)] TJ ET\n")
@@ -352,35 +381,13 @@ TEST(EnginePageObjectTexts, ObjectRulesAsTheTextPage) {
       .Text(20, 120, 12, "twice drawn")
       .Text(20, 100, 12, "the")
       .Text(43, 100, 12, "word");
-  const std::string bytes = b.Build();
-  EngineLockGuard lock;
-  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
-  ASSERT_TRUE(doc);
-  ScopedFPDFPage page(FPDF_LoadPage(doc.get(), 0));
-  ASSERT_TRUE(page);
-  EXPECT_EQ(FPDFText_LoadPageObjectTexts(nullptr), nullptr);
-  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
-  ASSERT_TRUE(texts);
-  ScopedFPDFTextPage textPage(FPDFText_LoadPage(page.get()));
-  ASSERT_TRUE(textPage);
-  // The reader's text, checked against the text page's for the same object.
-  auto text = [&](int index) {
-    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), index);
-    const Answer a = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
-      return FPDFText_GetObjectText(texts.get(), object, buf, l);
-    });
-    const Answer stock = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
-      return FPDFTextObj_GetText(object, textPage.get(), buf, l);
-    });
-    EXPECT_EQ(a.text, stock.text) << "object " << index;
-    return std::string(a.text.begin(), a.text.end());
-  };
-  EXPECT_EQ(text(0), "kerned apartclose");
-  EXPECT_EQ(text(1), "xy");
-  EXPECT_EQ(text(2), "twice drawn");
-  EXPECT_EQ(text(3), "");
-  EXPECT_EQ(text(4), "the ");
-  EXPECT_EQ(text(5), "word");
+  const std::vector<ObjectTextPair> texts = ReadFirstPage(b.Build());
+  const char* const expected[] = {"kerned apartclose", "xy", "twice drawn", "", "the ", "word"};
+  ASSERT_EQ(texts.size(), std::size(expected));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].reader, expected[i]) << "object " << i;
+    EXPECT_EQ(texts[i].reader, texts[i].stock) << "object " << i;
+  }
 }
 
 // Where the reader departs from the text page on purpose: justified text
@@ -391,24 +398,12 @@ TEST(EnginePageObjectTexts, CharacterSpacingOfAShortPieceIsAWordGap) {
       .Raw("BT /F1 11 Tf 20 160 Td 3.3 Tc (sf) Tj ET\n")
       .Raw("BT /F1 11 Tf 20 140 Td 3 Tc (rat) Tj ET\n")
       .Raw("BT /F1 11 Tf 20 120 Td 3 Tc (SPACED) Tj ET\n");
-  const std::string bytes = b.Build();
-  EngineLockGuard lock;
-  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
-  ASSERT_TRUE(doc);
-  ScopedFPDFPage page(FPDF_LoadPage(doc.get(), 0));
-  ASSERT_TRUE(page);
-  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
-  ASSERT_TRUE(texts);
-  auto text = [&](int index) {
-    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), index);
-    const Answer a = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
-      return FPDFText_GetObjectText(texts.get(), object, buf, l);
-    });
-    return std::string(a.text.begin(), a.text.end());
-  };
-  EXPECT_EQ(text(0), "s f");
-  EXPECT_EQ(text(1), "r a t");
-  EXPECT_EQ(text(2), "SPACED") << "lettering spaced out over a word stays one word";
+  const std::vector<ObjectTextPair> texts = ReadFirstPage(b.Build());
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].reader, "s f");
+  EXPECT_EQ(texts[0].stock, "sf");
+  EXPECT_EQ(texts[1].reader, "r a t");
+  EXPECT_EQ(texts[2].reader, "SPACED") << "lettering spaced out over a word stays one word";
 }
 
 TEST(EnginePageObjectTexts, SameWordsAsTheTextPageOnFixturesAndInstalledFiles) {

@@ -1,18 +1,9 @@
 // libFuzzer target: conversion of the document to DOCX, into a temporary file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "fuzz/document_entries.h"
-
-namespace {
-
-[[maybe_unused]] std::string ScratchPath(const char* extension) {
-  return "/tmp/vorlan-fuzz-" + std::to_string(getpid()) + extension;
-}
-
-}  // namespace
+#include "fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLibrary();
@@ -20,6 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vorlan::testing::fuzz::DocxOne(data, size, ScratchPath(".docx"));
+  vorlan::testing::fuzz::DocxOne(data, size, vorlan::testing::fuzz::ScratchPath(".docx"));
   return 0;
 }

@@ -1,19 +1,10 @@
 // libFuzzer target: saving the document with the rewriter at level 9, to memory
 // and to a file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "fuzz/document_entries.h"
-
-namespace {
-
-[[maybe_unused]] std::string ScratchPath(const char* extension) {
-  return "/tmp/vorlan-fuzz-" + std::to_string(getpid()) + extension;
-}
-
-}  // namespace
+#include "fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitLibrary();
@@ -21,6 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vorlan::testing::fuzz::SaveOne(data, size, ScratchPath(".pdf"));
+  vorlan::testing::fuzz::SaveOne(data, size, vorlan::testing::fuzz::ScratchPath(".pdf"));
   return 0;
 }

@@ -181,12 +181,19 @@ TEST(Columns, RunsWiderThanThePageAreClippedToIt) {
   }
 }
 
+// A short line's hyphen rejoins when the next line's first word would not
+// have fitted in the space it leaves (ragged-right text): here 85.6 pt, and a
+// word of 18 characters is 90 pt wide.
 TEST(Lines, HyphensRejoinOnlyForALowerCaseContinuationOfAFullLine) {
   struct Case {
     const char* next;
     double reach;  // of the column width
     bool rejoined;
-  } cases[] = {{"mation", 0.95, true}, {"Mation", 0.95, false}, {"mation", 0.80, false}};
+  } cases[] = {{"mation", 0.95, true},
+               {"Mation", 0.95, false},
+               {"mation", 0.80, false},
+               {"mationalisationist and more", 0.80, true},
+               {"mationalisationis and more", 0.80, false}};
   for (const Case& k : cases) {
     PageContent page = Page();
     TextRun first = MakeRun("infor-", 72, 700);
