@@ -1,5 +1,6 @@
 // BuildLines, MarkScripts and MergeSpans.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "docx/baseline_lines.h"
@@ -14,9 +15,9 @@ namespace {
 // Spans of one style: their sizes differ by at most this, in points.
 constexpr double kSameStyleSizeDelta = 0.25;
 // A line-end hyphen joins a word only on a line reaching this share of its
-// column's width, or one whose space left at the end is narrower than the
-// next line's first word (ragged-right text breaks a word only when it does
-// not fit).
+// column's width, one ending where a line beside it ends, or one whose
+// space left at the end is narrower than the next line's first word
+// (ragged-right text breaks a word only when it does not fit).
 constexpr double kHyphenLineReach = 0.85;
 // A script span is set smaller than this share of the line's mean size and
 // raised (superscript) or lowered (subscript) by more than its size times
@@ -118,7 +119,15 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
       const char firstChar = next.spans.front().text.empty() ? 0 : next.spans.front().text[0];
       if (!(firstChar >= 'a' && firstChar <= 'z')) continue;
       const bool reaches = (last.box.x1 - columns[c].box.x0) / columnWidth >= kHyphenLineReach;
-      if (!reaches && columns[c].box.x1 - last.box.x1 >= FirstWordWidth(next.spans.front())) {
+      // Justified text beside wider lines (a listing set out to the right):
+      // the line ends where the one before or after it does.
+      auto endsAlike = [&](const Line& other) {
+        return std::fabs(other.box.x1 - last.box.x1) <= 0.5 * last.size;
+      };
+      const bool endsWithNeighbours =
+          endsAlike(next) || (k > firstOfColumn && endsAlike(result[k - 1]));
+      if (!reaches && !endsWithNeighbours &&
+          columns[c].box.x1 - last.box.x1 >= FirstWordWidth(next.spans.front())) {
         continue;
       }
       last.text.erase(at);

@@ -194,6 +194,21 @@ TEST(Lines, HyphensRejoinOnlyForALowerCaseContinuationOfAFullLine) {
                {"mation", 0.80, false},
                {"mationalisationist and more", 0.80, true},
                {"mationalisationis and more", 0.80, false}};
+  // The same short line in a paragraph whose lines all end there, beside a
+  // wider line that sets the column: it is a full line of its paragraph.
+  {
+    PageContent page = Page();
+    TextRun first = MakeRun("infor-", 72, 700);
+    first.box.x1 = 400;
+    TextRun second = MakeRun("mation of a line that ends there too", 72, 686);
+    second.box.x1 = 400;
+    TextRun wide = MakeRun("a listing line set out wider than the text", 72, 672);
+    wide.box.x1 = 500;
+    page.runs = {first, second, wide};
+    const std::vector<Line> lines = Analyse(page);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].hyphenated);
+  }
   for (const Case& k : cases) {
     PageContent page = Page();
     TextRun first = MakeRun("infor-", 72, 700);
