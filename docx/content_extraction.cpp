@@ -284,6 +284,8 @@ struct PlacedText {
 };
 
 struct Walked {
+  // The page's object texts, kept for the invisible-text pass.
+  ScopedFPDFObjectTexts objectTexts;
   std::vector<PendingPicture> pictures;
   std::vector<PendingDrawing> drawings;
   std::vector<PlacedText> texts;
@@ -358,8 +360,8 @@ class ObjectWalk {
 
 Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
   Walked walked;
-  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page));
-  ObjectWalk walk(texts.get(), pageArea, out, &walked);
+  walked.objectTexts.reset(FPDFText_LoadPageObjectTexts(page));
+  ObjectWalk walk(walked.objectTexts.get(), pageArea, out, &walked);
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
     if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i)) walk.Visit(object, Matrix{}, 0);
@@ -370,11 +372,10 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 // A scanned page's recognised text is usually drawn invisibly: with no
 // visible run at all, or over a scan of the page, take every text object
 // the walk met regardless of render mode.
-void FallbackInvisibleText(FPDF_PAGE page, const std::vector<PlacedText>& texts, PageContent* out) {
-  ScopedFPDFObjectTexts objectTexts(FPDFText_LoadPageObjectTexts(page));
-  for (const PlacedText& text : texts) {
+void FallbackInvisibleText(const Walked& walked, PageContent* out) {
+  for (const PlacedText& text : walked.texts) {
     TextRun run;
-    if (ReadTextRun(text.object, objectTexts.get(), false, &run, text.toPage)) {
+    if (ReadTextRun(text.object, walked.objectTexts.get(), false, &run, text.toPage)) {
       out->runs.push_back(std::move(run));
     }
   }
@@ -592,7 +593,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   const bool scanned = std::find(scans.begin(), scans.end(), true) != scans.end();
   if (out->runs.empty() || scanned) {
     out->runs.clear();
-    FallbackInvisibleText(page, walked.texts, out);
+    FallbackInvisibleText(walked, out);
   }
   CollectAnnotationText(page, out);
   // Pictures are rendered after the walk, so that a scan under its text

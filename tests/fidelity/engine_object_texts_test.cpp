@@ -60,18 +60,22 @@ struct Tally {
   int mismatches = 0;
 };
 
-void CompareObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OBJECTTEXTS texts,
-                   const std::string& where, int depth, Tally* tally) {
+// Calls `visit` with every text object of `object`, form contents entered.
+template <typename Visit>
+void ForEachTextObject(FPDF_PAGEOBJECT object, int depth, const Visit& visit) {
   if (FPDFPageObj_GetType(object) == FPDF_PAGEOBJ_FORM && depth < 16) {
-    const int n = FPDFFormObj_CountObjects(object);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < FPDFFormObj_CountObjects(object); ++i) {
       if (FPDF_PAGEOBJECT inner = FPDFFormObj_GetObject(object, i)) {
-        CompareObject(inner, textPage, texts, where, depth + 1, tally);
+        ForEachTextObject(inner, depth + 1, visit);
       }
     }
-    return;
+  } else if (FPDFPageObj_GetType(object) == FPDF_PAGEOBJ_TEXT) {
+    visit(object);
   }
-  if (FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) return;
+}
+
+void CompareObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OBJECTTEXTS texts,
+                   const std::string& where, Tally* tally) {
   const Answer stock = Ask(
       [&](FPDF_WCHAR* b, unsigned long l) { return FPDFTextObj_GetText(object, textPage, b, l); });
   const Answer ours = Ask(
@@ -107,7 +111,9 @@ Tally CompareDocument(FPDF_DOCUMENT doc, const std::string& name, int maxPages) 
     const int n = FPDFPage_CountObjects(page.get());
     for (int i = 0; i < n; ++i) {
       if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i)) {
-        CompareObject(object, textPage.get(), texts.get(), where, 0, &tally);
+        ForEachTextObject(object, 0, [&](FPDF_PAGEOBJECT text) {
+          CompareObject(text, textPage.get(), texts.get(), where, &tally);
+        });
       }
     }
   }
@@ -292,16 +298,7 @@ struct ReaderTally {
 };
 
 void CompareReaderObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OBJECTTEXTS texts,
-                         int depth, ReaderTally* tally) {
-  if (FPDFPageObj_GetType(object) == FPDF_PAGEOBJ_FORM && depth < 16) {
-    for (int i = 0; i < FPDFFormObj_CountObjects(object); ++i) {
-      if (FPDF_PAGEOBJECT inner = FPDFFormObj_GetObject(object, i)) {
-        CompareReaderObject(inner, textPage, texts, depth + 1, tally);
-      }
-    }
-    return;
-  }
-  if (FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) return;
+                         ReaderTally* tally) {
   const Answer stock = Ask(
       [&](FPDF_WCHAR* b, unsigned long l) { return FPDFTextObj_GetText(object, textPage, b, l); });
   const Answer ours = Ask(
@@ -332,7 +329,9 @@ ReaderTally CompareReader(const std::string& bytes, int maxPages) {
     if (!textPage || !texts) continue;
     for (int i = 0; i < FPDFPage_CountObjects(page.get()); ++i) {
       if (FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i)) {
-        CompareReaderObject(object, textPage.get(), texts.get(), 0, &tally);
+        ForEachTextObject(object, 0, [&](FPDF_PAGEOBJECT text) {
+          CompareReaderObject(text, textPage.get(), texts.get(), &tally);
+        });
       }
     }
   }
