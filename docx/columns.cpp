@@ -24,7 +24,14 @@ constexpr double kMinGutter = 12;  // points, or 1.5 x the median text size
 // Within a band no row crosses a gutter, so a narrower one is safe: LaTeX
 // sets two columns 10 pt apart in 10 pt text, less what headings set out
 // into the gap take.
-constexpr double kMinBandGutter = 8;      // points, or 0.9 x the median text size
+constexpr double kMinBandGutter = 8;  // points, or 0.9 x the median text size
+// A line set out into a band's gutter from either side (an overfull line, a
+// heading set out left of its column's text) takes part of it; the gutter
+// still holds if no row reaches into it from both sides at one place and its
+// free core is wider than a word space. Only in bands of this many rows:
+// in fewer, word gaps may line up by chance.
+constexpr int kMinRowsForIntrusions = 4;
+constexpr double kMinGutterCore = 0.3;    // x the median text size
 constexpr double kMinColumnWidth = 40;    // points, or 4 x the median text size
 constexpr double kMinColumnShare = 0.25;  // of the widest column beside it
 constexpr int kMaxBoundaries = 3;         // at most four columns
@@ -105,6 +112,7 @@ struct Measures {
   double minGutter = kMinGutter;
   double minBandGutter = kMinBandGutter;
   double minColumn = kMinColumnWidth;
+  double minCore = 3;
 };
 
 struct Gutter {
@@ -113,13 +121,15 @@ struct Gutter {
 };
 
 // Gutters of the rows [from, to) within `area`: stretches covered by at most
-// `allowed` rows, at least minGutter wide (minBandGutter where no row may
-// cross), with at least minColumn between
+// `allowed` rows, at least minGutter wide, with at least minColumn between
 // neighbouring gutters and the area's edges, and no column under a share of
-// the widest. Left to right, at most
-// kMaxBoundaries.
+// the widest. Left to right, at most kMaxBoundaries. Where no row may cross
+// (`allowed` 0), a gutter is at least minBandGutter wide and lines set out
+// into it one at a time are let in, provided a core of minCore stays free.
 std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_t to,
                                 const Stretch& area, double allowed, const Measures& m) {
+  const bool band = allowed == 0;
+  if (band && to - from >= static_cast<size_t>(kMinRowsForIntrusions)) allowed = 1;
   std::vector<std::pair<double, int>> events;
   for (size_t r = from; r < to; ++r) {
     for (const Stretch& s : rows[r].covered) {
@@ -166,7 +176,8 @@ std::vector<Gutter> FindGutters(const std::vector<Row>& rows, size_t from, size_
     const bool dense = steps[end].second > allowed;  // text follows on the right
     k = end;
     if (!seenDense || !dense) continue;
-    if (gap.x1 - gap.x0 < (allowed == 0 ? m.minBandGutter : m.minGutter)) continue;
+    if (gap.x1 - gap.x0 < (band ? m.minBandGutter : m.minGutter)) continue;
+    if (band && (least > 0 || widest < m.minCore)) continue;
     if (gap.x0 - columnStart < minColumn) continue;
     if (area.x1 - gap.x1 < minColumn) continue;
     gutters.push_back(gap);
@@ -282,6 +293,7 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     m.minGutter = std::max(kMinGutter, 1.5 * median);
     m.minBandGutter = std::max(kMinBandGutter, 0.9 * median);
     m.minColumn = std::max(kMinColumnWidth, 4 * median);
+    m.minCore = kMinGutterCore * median;
   }
   const std::vector<Row> rows = GroupRows(page, free, span);
 

@@ -142,6 +142,31 @@ TEST(Columns, FullWidthLinesAndPicturesCutThePageIntoBandsReadColumnByColumn) {
   }
 }
 
+// A gutter narrowed by lines set out into it, one from each side: an
+// overfull left line and a right column's heading set out left of its text.
+// The free core between them decides: wider than a word space, the page
+// still has two columns; about a word space, it has one.
+TEST(Columns, LinesSetOutIntoAGutterFromBothSidesKeepItWhileItsCoreIsFree) {
+  for (const double core : {4.0, 1.5}) {
+    PageContent page = Page();
+    AddBlock(page, 72, 290, 700, 16);   // 0-15
+    AddBlock(page, 322, 540, 700, 16);  // 16-31
+    page.runs[5].box.x1 = 305;          // overfull: into the gutter
+    TextRun heading = MakeRun("Release 2.44", 305 + core, 725, 14);
+    heading.box.x1 = 420;
+    page.runs.push_back(heading);  // 32, above the columns
+    const std::vector<Column> columns = DetectColumns(page, {});
+    const std::vector<int> of = ColumnOfRuns(page, columns);
+    if (core < 3) {
+      EXPECT_EQ(columns.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(columns.size(), 2u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(of[i], 0) << i;
+    for (int i = 16; i <= 32; ++i) EXPECT_EQ(of[i], 1) << i;
+  }
+}
+
 // Marker and number columns far narrower than the text beside them are no
 // columns of the page.
 TEST(Columns, NarrowMarkerAndNumberSlicesStayWithTheirText) {
