@@ -77,6 +77,9 @@ struct Converted {
   int printed = -1;
   bool read = false;  // the DOCX exists and its body parses
   WordScores all, body;
+  // Against the reference without running lines, with table cells read
+  // column by column, the way pdftotext reads a table's columns.
+  WordScores bodyTablesByColumn;
   Structure structure;
 };
 
@@ -158,6 +161,12 @@ void Judge(const std::string& docx, const std::string& dir, const std::string& p
     if (haveReference) {
       c->all = ScoreWords(reference.all, actual);
       c->body = ScoreWords(reference.body, actual);
+      if (const auto byColumn = DocxVisibleWords(xml, ZipEntry(docx, "word/numbering.xml"),
+                                                 TableReading::kColumnByColumn)) {
+        std::string text;
+        for (const std::string& w : *byColumn) text += w + ' ';
+        c->bodyTablesByColumn = ScoreWords(reference.body, SplitWordsSpelledOut(text));
+      }
     }
     c->structure = StructureOf(xml);
   }
@@ -312,27 +321,31 @@ int main(int argc, char** argv) {
 
   std::printf(
       "Words against pdftotext: F1 (bag of words) and order (common subsequence / shared "
-      "words), with every word and without running heads and feet.\n\n"
+      "words), with every word and without running heads and feet; the last two columns read "
+      "each DOCX table's cells column by column, as pdftotext reads a table.\n\n"
       "| document (package) | pages | pdftotext words | running-line words | ours: F1 | ours: "
       "order | ours: F1, no running | ours: order, no running | mutool: F1 | mutool: order | "
-      "mutool: F1, no running | mutool: order, no running |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "mutool: F1, no running | mutool: order, no running | ours: order, no running, tables by "
+      "column | mutool: order, no running, tables by column |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t i = 0; i < listed.size(); ++i) {
     if (const char* why = skipped(i)) {
-      std::printf("| %s | %s%s | | | | | | | | | | |\n", label(i).c_str(), why,
+      std::printf("| %s | %s%s | | | | | | | | | | | | |\n", label(i).c_str(), why,
                   present[i] ? "" : (": install " + listed[i].package).c_str());
       continue;
     }
     const Outcome& o = outcomes[i];
     const bool ours = o.reference && o.ours.read, mutool = o.reference && o.mutool.read;
-    std::printf(
-        "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", label(i).c_str(),
-        o.pages, o.reference ? std::to_string(o.referenceWords).c_str() : "pdftotext failed",
-        o.reference ? std::to_string(o.runningWords).c_str() : "—",
-        Score(o.ours.all.f1, ours).c_str(), Score(o.ours.all.order, ours).c_str(),
-        Score(o.ours.body.f1, ours).c_str(), Score(o.ours.body.order, ours).c_str(),
-        Score(o.mutool.all.f1, mutool).c_str(), Score(o.mutool.all.order, mutool).c_str(),
-        Score(o.mutool.body.f1, mutool).c_str(), Score(o.mutool.body.order, mutool).c_str());
+    std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+                label(i).c_str(), o.pages,
+                o.reference ? std::to_string(o.referenceWords).c_str() : "pdftotext failed",
+                o.reference ? std::to_string(o.runningWords).c_str() : "—",
+                Score(o.ours.all.f1, ours).c_str(), Score(o.ours.all.order, ours).c_str(),
+                Score(o.ours.body.f1, ours).c_str(), Score(o.ours.body.order, ours).c_str(),
+                Score(o.mutool.all.f1, mutool).c_str(), Score(o.mutool.all.order, mutool).c_str(),
+                Score(o.mutool.body.f1, mutool).c_str(), Score(o.mutool.body.order, mutool).c_str(),
+                Score(o.ours.bodyTablesByColumn.order, ours).c_str(),
+                Score(o.mutool.bodyTablesByColumn.order, mutool).c_str());
   }
 
   std::printf(
@@ -407,6 +420,10 @@ int main(int argc, char** argv) {
     compare("order", o.ours.all.order, o.mutool.all.order);
     compare("F1 no running", o.ours.body.f1, o.mutool.body.f1);
     compare("order no running", o.ours.body.order, o.mutool.body.order);
+    if (o.ours.body.order < o.mutool.body.order - kBelow) {
+      compare("tables by column", o.ours.bodyTablesByColumn.order,
+              o.mutool.bodyTablesByColumn.order);
+    }
     if (!worse.empty()) {
       below += (below.empty() ? "" : "; ") + fs::path(listed[i].path).filename().string() + " (" +
                worse + ")";

@@ -41,10 +41,40 @@ bool Is(const xmlNode* node, const char* ns, const char* name) {
 // A paragraph's list label as a reader sees it, or nothing.
 using Labeler = std::function<std::string(const xmlNode* paragraph)>;
 
-void CollectText(const xmlNode* node, std::string* text, const Labeler* labeler = nullptr) {
+void CollectText(const xmlNode* node, std::string* text, const Labeler* labeler = nullptr,
+                 TableReading tables = TableReading::kRowByRow);
+
+// A table's text with its cells read column by column: the first cell of
+// every row, then the second, and so on (cells counted as they stand, spans
+// not expanded).
+void CollectTableByColumn(const xmlNode* table, std::string* text, const Labeler* labeler) {
+  std::vector<std::vector<std::string>> rows;
+  size_t widest = 0;
+  for (const xmlNode* row = table->children; row; row = row->next) {
+    if (row->type != XML_ELEMENT_NODE || !Is(row, kWordNs, "tr")) continue;
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (const xmlNode* cell = row->children; cell; cell = cell->next) {
+      if (cell->type != XML_ELEMENT_NODE || !Is(cell, kWordNs, "tc")) continue;
+      CollectText(cell->children, &cells.emplace_back(), labeler, TableReading::kColumnByColumn);
+    }
+    widest = std::max(widest, cells.size());
+  }
+  for (size_t c = 0; c < widest; ++c) {
+    for (const std::vector<std::string>& cells : rows) {
+      if (c < cells.size()) *text += cells[c] + '\n';
+    }
+  }
+}
+
+void CollectText(const xmlNode* node, std::string* text, const Labeler* labeler,
+                 TableReading tables) {
   for (; node; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
     if (Is(node, kCompatNs, "Fallback")) continue;  // the same text again, for older readers
+    if (tables == TableReading::kColumnByColumn && Is(node, kWordNs, "tbl")) {
+      CollectTableByColumn(node, text, labeler);
+      continue;
+    }
     if (Is(node, kWordNs, "t")) {
       if (xmlChar* content = xmlNodeGetContent(node)) {
         *text += reinterpret_cast<const char*>(content);
@@ -60,7 +90,7 @@ void CollectText(const xmlNode* node, std::string* text, const Labeler* labeler 
       const std::string label = (*labeler)(node);
       if (!label.empty()) *text += label + ' ';
     }
-    CollectText(node->children, text, labeler);
+    CollectText(node->children, text, labeler, tables);
     if (Is(node, kWordNs, "p")) *text += '\n';
   }
 }
@@ -222,13 +252,14 @@ class ListLabels {
 }  // namespace
 
 std::optional<std::vector<std::string>> DocxVisibleWords(const std::string& documentXml,
-                                                         const std::string& numberingXml) {
+                                                         const std::string& numberingXml,
+                                                         TableReading tables) {
   XmlDocPtr doc = Parse(documentXml);
   if (!doc) return std::nullopt;
   ListLabels labels(numberingXml);
   const Labeler labeler = [&labels](const xmlNode* p) { return labels(p); };
   std::string text;
-  CollectText(xmlDocGetRootElement(doc.get()), &text, &labeler);
+  CollectText(xmlDocGetRootElement(doc.get()), &text, &labeler, tables);
   return SplitWords(text);
 }
 

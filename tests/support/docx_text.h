@@ -17,11 +17,16 @@ namespace vorlan::testing {
 // white space. Nothing when the XML is not well-formed.
 std::optional<std::vector<std::string>> DocxBodyWords(const std::string& documentXml);
 
+// How a table's cells are read: row by row, as a DOCX holds them, or
+// column by column, as plain-text extractors read a table from a PDF.
+enum class TableReading { kRowByRow, kColumnByColumn };
+
 // The words a reader sees in the body: DocxBodyWords with each numbered
 // paragraph's label in front, as Word draws it from word/numbering.xml
 // (bullets, "3.", "(b)", "iv."). An empty numbering part gives no labels.
-std::optional<std::vector<std::string>> DocxVisibleWords(const std::string& documentXml,
-                                                         const std::string& numberingXml);
+std::optional<std::vector<std::string>> DocxVisibleWords(
+    const std::string& documentXml, const std::string& numberingXml,
+    TableReading tables = TableReading::kRowByRow);
 
 // The values of an XPath expression over word/document.xml (prefix "w" bound
 // to WordprocessingML): node texts, or for a count() expression one number.
