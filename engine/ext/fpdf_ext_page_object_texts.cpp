@@ -16,9 +16,13 @@
 //    simulated bold) gives no text;
 //  - the ligatures U+FB00..U+FB06 spelled out; an object whose text reads
 //    right to left has its right-to-left stretches reversed, mirrored and
-//    decomposed, as the text page hands them out.
-// What it leaves out: the blanks and line breaks the text page generates
-// between objects (the converter decides word spaces from the geometry),
+//    decomposed, as the text page hands them out;
+//  - the blank the text page puts at the end of an object followed by
+//    another of the same line after a gap.
+// Where it departs from the text page: the character spacing of an object
+// of two or three glyphs is a word gap, and so is a jump back by more than
+// an em (see ReadText). What it leaves out: the line breaks the text page
+// generates between objects (the converter builds lines from the geometry)
 // and the line-end hyphen the text page rewrites to U+0002.
 #include <algorithm>
 #include <array>
@@ -50,6 +54,7 @@ constexpr int kMaxFormDepth = 64;
 constexpr size_t kRecentGlyphs = 7;
 constexpr int kRecentObjects = 5;
 constexpr float kRedrawDistance = 0.07f;  // of the font size
+constexpr float kBackwardJump = 1.0f;     // of the font size
 
 float NormalizeThreshold(float threshold, int t1, int t2, int t3) {
   if (threshold < t1) return threshold / 2.0f;
@@ -364,6 +369,11 @@ class PageTextReader {
       if (i > 0 && i - 1 < kernings.size() && kernings[i - 1] != 0 && !text.IsEmpty() &&
           text.Back() != L' ') {
         spacing = -fontSizeH * kernings[i - 1] / 1000;
+        // Unlike the text page, a jump back by more than an em starts
+        // another word: labels of a diagram set right to left in one string
+        // ("[(etc) 14250 (CVSROOT)] TJ"). Overprinting an accent moves back
+        // less.
+        if (spacing < -kBackwardJump * fontSizeH) text += L' ';
       }
       spacing -= baseSpace;
       if (spacing != 0 && i > 0) {

@@ -390,19 +390,25 @@ TEST(EnginePageObjectTexts, ObjectRulesAsTheTextPage) {
 }
 
 // Where the reader departs from the text page on purpose: justified text
-// that spreads its spacing over a short piece straddling word ends.
-TEST(EnginePageObjectTexts, CharacterSpacingOfAShortPieceIsAWordGap) {
+// that spreads its spacing over a short piece straddling word ends, and
+// diagram labels set right to left in one string.
+TEST(EnginePageObjectTexts, ShortPieceSpacingAndJumpsBackAreWordGaps) {
   PdfBuilder b;
   b.AddPage(300, 200)
       .Raw("BT /F1 11 Tf 20 160 Td 3.3 Tc (sf) Tj ET\n")
       .Raw("BT /F1 11 Tf 20 140 Td 3 Tc (rat) Tj ET\n")
-      .Raw("BT /F1 11 Tf 20 120 Td 3 Tc (SPACED) Tj ET\n");
+      .Raw("BT /F1 11 Tf 20 120 Td 3 Tc (SPACED) Tj ET\n")
+      .Raw("BT /F1 11 Tf 0 Tc 200 100 Td [(etc) 14250 (CVSROOT) 10352 (halt.c)] TJ ET\n")
+      .Raw("BT /F1 11 Tf 0 Tc 20 80 Td [(A) 120 (V) 556 (e)] TJ ET\n");
   const std::vector<ObjectTextPair> texts = ReadFirstPage(b.Build());
-  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[0].reader, "s f");
   EXPECT_EQ(texts[0].stock, "sf");
   EXPECT_EQ(texts[1].reader, "r a t");
   EXPECT_EQ(texts[2].reader, "SPACED") << "lettering spaced out over a word stays one word";
+  EXPECT_EQ(texts[3].reader, "etc CVSROOT halt.c");
+  EXPECT_EQ(texts[3].stock, "etcCVSROOThalt.c");
+  EXPECT_EQ(texts[4].reader, "AVe") << "kerning and moves back within an em join";
 }
 
 TEST(EnginePageObjectTexts, SameWordsAsTheTextPageOnFixturesAndInstalledFiles) {
