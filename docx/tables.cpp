@@ -20,6 +20,11 @@ namespace {
 // the top edges of a row of answer boxes stand a column apart.
 constexpr double kMaxRulingGap = 6;
 
+// An open side of a grid (see AddOpenSides) adds a column at least this
+// wide; the rows' rulings end within kSameSide of one another there.
+constexpr double kMinOpenColumn = 6;
+constexpr double kSameSide = 2;
+
 // One ruling per stretch drawn at a position: its pieces in order, split
 // where they leave a gap wider than kMaxRulingGap.
 void SplitAtGaps(RuleLine line, std::vector<RuleLine>* out) {
@@ -109,6 +114,33 @@ bool IsTextful(const Paragraph& p) {
   return false;
 }
 
+// A grid ruled between its columns but with no frame at its sides: its rows'
+// rulings run on past the outer column rules to where the table ends. Where
+// most of them end at one place beyond the outermost vertical, that place is
+// a side of the grid (adds a column boundary to `v`, sorted ascending).
+void AddOpenSides(const std::vector<RuleLine>& hs, const std::vector<int>& members, int n,
+                  std::vector<double>* v) {
+  std::vector<double> starts, ends;
+  for (int i : members) {
+    if (i >= n) continue;
+    starts.push_back(hs[static_cast<size_t>(i)].start);
+    ends.push_back(hs[static_cast<size_t>(i)].end);
+  }
+  auto side = [&](const std::vector<double>& at, double outermost, double direction,
+                  double* where) {
+    const double median = Median(at, outermost);
+    if (direction * (median - outermost) < kMinOpenColumn) return false;
+    size_t agreeing = 0;
+    for (double x : at) agreeing += std::fabs(x - median) <= kSameSide ? 1 : 0;
+    if (agreeing < 2 || 2 * agreeing < at.size()) return false;
+    *where = median;
+    return true;
+  };
+  double x = 0;
+  if (side(starts, v->front(), -1, &x)) v->insert(v->begin(), x);
+  if (side(ends, v->back(), +1, &x)) v->push_back(x);
+}
+
 // The ruled pass: grids of touching rulings.
 void FindRuledTables(const PageContent& page, DetectedTables* out) {
   const Rulings rulings = CollectRulings(page.paths);
@@ -137,7 +169,7 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
   for (const auto& [root, members] : groups) {
     std::vector<double> h, v;
     for (int i : members) (i < n ? h : v).push_back(i < n ? hs[i].pos : vs[i - n].pos);
-    if (h.size() < 2 || v.size() < 2) continue;
+    if (h.size() < 2 || v.empty()) continue;
     SortBy(
         h, [](double x) { return x; }, /*descending=*/true);
     SortBy(v, [](double x) { return x; });
@@ -146,7 +178,11 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     auto samePosition = [](double a, double b) { return std::fabs(a - b) <= 2; };
     h.erase(std::unique(h.begin(), h.end(), samePosition), h.end());
     v.erase(std::unique(v.begin(), v.end(), samePosition), v.end());
-    if (h.size() < 2 || v.size() < 2) continue;
+    if (h.size() < 2 || v.empty()) continue;
+    // Open sides only where rulings separate rows: a column rule between a
+    // top and a bottom rule is a page's layout, not a table.
+    if (h.size() >= 3) AddOpenSides(hs, members, n, &v);
+    if (v.size() < 2) continue;
     TableModel table;
     table.box.x0 = v.front();
     table.box.x1 = v.back();

@@ -118,6 +118,40 @@ TEST(RuledTables, ARuleEndingWithinOnePointFiveOfAnotherConnects) {
   }
 }
 
+// Rules between the columns and under every row, none at the sides: the
+// rows' rules end where the table does, and the outer columns are cells too.
+// A column rule between a page's top and bottom rules stays no table.
+TEST(RuledTables, RowRulesRunningPastTheColumnRulesGiveTheGridItsSides) {
+  PageContent page = Page();
+  for (double y : {560.0, 540.0, 520.0, 500.0}) {
+    page.paths.push_back(Rule(80, y - 0.25, 400, y + 0.25));
+  }
+  for (double x : {160.0, 260.0}) page.paths.push_back(Rule(x - 0.25, 500, x + 0.25, 560));
+  for (double y : {545.0, 525.0, 505.0}) {
+    page.runs.push_back(MakeRun("name", 90, y));
+    page.runs.push_back(MakeRun("123", 170, y));
+    page.runs.push_back(MakeRun("what it is", 270, y));
+  }
+  const DetectedTables found = DetectTables(page);
+  ASSERT_EQ(found.tables.size(), 1u);
+  EXPECT_EQ(found.tables[0].columnX, (std::vector<double>{80, 160, 260, 400}));
+  ASSERT_EQ(found.tables[0].rows.size(), 3u);
+  for (const TableRow& row : found.tables[0].rows) {
+    ASSERT_EQ(row.cells.size(), 3u);
+    for (const TableCell& cell : row.cells) EXPECT_EQ(cell.paragraphs.size(), 1u);
+  }
+  EXPECT_EQ(std::count(found.claimed.begin(), found.claimed.end(), true), 9);
+
+  PageContent layout = Page();
+  layout.paths = {Rule(72, 719.75, 540, 720.25), Rule(72, 79.75, 540, 80.25),
+                  Rule(305.75, 80, 306.25, 720)};
+  for (int i = 0; i < 20; ++i) {
+    layout.runs.push_back(MakeRun("a line of the left column", 80, 700 - 30 * i));
+    layout.runs.push_back(MakeRun("a line of the right column", 320, 700 - 30 * i));
+  }
+  EXPECT_TRUE(DetectTables(layout).tables.empty());
+}
+
 TEST(RuledTables, ARunCentredOnAnInnerLineGoesUpAndLeft) {
   PageContent page = Page();
   // A 2 x 2 grid: x 100 | 200 | 300, y 560 / 530 / 500.
