@@ -277,6 +277,32 @@ void AddDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingDrawing& pe
   out->images.push_back(ItemOf(pending.index, pending.region, picture));
 }
 
+// The run of a text object, or where its string stands in separate places
+// on the page (cells set apart by word spacing, labels placed by kerning),
+// one run per piece, each with its own extent along the baseline.
+void AddRunPieces(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, TextRun run, PageContent* out) {
+  const int pieces = texts ? FPDFText_CountObjectPieces(texts, object) : 0;
+  if (pieces < 2) {
+    out->runs.push_back(std::move(run));
+    return;
+  }
+  for (int k = 0; k < pieces; ++k) {
+    float left = 0, right = 0;
+    FPDFText_GetObjectPiece(texts, object, k, &left, &right, nullptr, 0);
+    TextRun piece = run;
+    piece.text = ReadEngineUtf16([&](void* buffer, unsigned long length) {
+                   return FPDFText_GetObjectPiece(texts, object, k, nullptr, nullptr,
+                                                  static_cast<FPDF_WCHAR*>(buffer), length);
+                 }).value_or(std::string());
+    if (piece.text.empty() || !(left < right)) continue;
+    piece.box.x0 = left;
+    piece.box.x1 = right;
+    piece.originX = left;
+    piece.width = right - left;
+    out->runs.push_back(std::move(piece));
+  }
+}
+
 // A text object met by the walk, for the pass over invisible text.
 struct PlacedText {
   FPDF_PAGEOBJECT object = nullptr;
@@ -310,7 +336,7 @@ class ObjectWalk {
         if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
           walked_->invisibleCharacters += CharacterCount(run.text);
         } else {
-          out_->runs.push_back(std::move(run));
+          AddRunPieces(object, texts_, std::move(run), out_);
         }
         break;
       }

@@ -104,6 +104,40 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFText_GetObjectText(FPDF_OBJECTTEXTS 
                                              UNSAFE_BUFFERS(SpanFromFPDFApiArgs(buffer, length)));
 }
 
+namespace {
+
+const std::vector<ObjectTextPiece>* PiecesOf(FPDF_OBJECTTEXTS texts, FPDF_PAGEOBJECT text_object) {
+  if (!texts) return nullptr;
+  CPDF_PageObject* pageObject = CPDFPageObjectFromFPDFPageObject(text_object);
+  const CPDF_TextObject* object = pageObject ? pageObject->AsText() : nullptr;
+  if (!object) return nullptr;
+  const auto it = texts->pieces.find(object);
+  return it != texts->pieces.end() ? &it->second : nullptr;
+}
+
+}  // namespace
+
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountObjectPieces(FPDF_OBJECTTEXTS texts,
+                                                         FPDF_PAGEOBJECT text_object) {
+  const std::vector<ObjectTextPiece>* pieces = PiecesOf(texts, text_object);
+  return pieces ? static_cast<int>(pieces->size()) : 0;
+}
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFText_GetObjectPiece(FPDF_OBJECTTEXTS texts,
+                                                                FPDF_PAGEOBJECT text_object,
+                                                                int index, float* left,
+                                                                float* right, FPDF_WCHAR* buffer,
+                                                                unsigned long length) {
+  const std::vector<ObjectTextPiece>* pieces = PiecesOf(texts, text_object);
+  if (!pieces || index < 0 || static_cast<size_t>(index) >= pieces->size()) return 0;
+  const ObjectTextPiece& piece = (*pieces)[static_cast<size_t>(index)];
+  if (left) *left = piece.left;
+  if (right) *right = piece.right;
+  // SAFETY: required from the caller, as for FPDFTextObj_GetText.
+  return Utf16EncodeMaybeCopyAndReturnLength(piece.text,
+                                             UNSAFE_BUFFERS(SpanFromFPDFApiArgs(buffer, length)));
+}
+
 FPDF_EXPORT void FPDF_CALLCONV FPDFText_CloseObjectTexts(FPDF_OBJECTTEXTS texts) {
   std::unique_ptr<fpdf_objecttexts_t__> owned(texts);
 }

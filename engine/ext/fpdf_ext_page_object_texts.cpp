@@ -55,6 +55,9 @@ constexpr size_t kRecentGlyphs = 7;
 constexpr int kRecentObjects = 5;
 constexpr float kRedrawDistance = 0.07f;  // of the font size
 constexpr float kBackwardJump = 1.0f;     // of the font size
+// Glyphs of a string that jumps back, further apart than this, stand in
+// separate places too: labels of a diagram placed by kerning.
+constexpr float kPieceGap = 2.0f;  // of the font size
 
 float NormalizeThreshold(float threshold, int t1, int t2, int t3) {
   if (threshold < t1) return threshold / 2.0f;
@@ -363,6 +366,19 @@ class PageTextReader {
     const size_t count = object->CountItems();
     const float redraw = matrix.TransformXDistance(kRedrawDistance * object->GetFontSize());
     WideString text;
+    // Upright text falls apart into pieces where its glyphs jump back by
+    // more than kBackwardJump or leave a gap wider than kPieceGap, if it
+    // jumps back at all.
+    const bool upright = matrix.a > 0 && std::fabs(matrix.b) < kSizeEpsilon &&
+                         std::fabs(matrix.c) < kSizeEpsilon && matrix.d > 0;
+    const float em = matrix.a * object->GetFontSize();
+    struct Mark {
+      size_t start;
+      float left, right;
+    };
+    std::vector<Mark> marks;
+    float lastEnd = 0;
+    bool jumpsBack = false;
     for (size_t i = 0; i < count; ++i) {
       const CPDF_TextObject::Item item = object->GetItemInfo(i);
       float spacing = 0;
@@ -390,6 +406,18 @@ class PageTextReader {
       const Glyph glyph{item.char_code_, font.Get(), matrix.Transform(item.origin_)};
       if (DrawnAgain(glyph, redraw)) continue;
       Remember(glyph);
+      if (upright) {
+        const float x = glyph.origin.x;
+        const float end = x + matrix.a * object->GetCharWidth(item.char_code_);
+        const bool back = !marks.empty() && x < lastEnd - kBackwardJump * em;
+        if (marks.empty() || back || x > lastEnd + kPieceGap * em) {
+          marks.push_back({text.GetLength(), x, end});
+          jumpsBack = jumpsBack || back;
+        }
+        marks.back().left = std::min(marks.back().left, x);
+        marks.back().right = std::max(marks.back().right, end);
+        lastEnd = end;
+      }
       for (wchar_t c : unicode) {
         if (c == 0) continue;
         if (c == L' ' && !text.IsEmpty() && text.Back() == L' ') continue;
@@ -400,8 +428,28 @@ class PageTextReader {
     if (previous_ && BlankBetween(*previous_, previousForm_, *object, formMatrix)) {
       WideString& before = out_->texts[previous_];
       if (!before.IsEmpty() && before.Back() != L' ') before += L' ';
+      const auto pieces = out_->pieces.find(previous_);
+      if (pieces != out_->pieces.end()) pieces->second.back().text += L' ';
     }
     out_->texts[object] = Arrange(text);
+    // Only a string that jumps back places its pieces about the page (the
+    // labels of a diagram); one that only leaves wide gaps is a line of
+    // aligned columns (a listing set as a table) and stays whole.
+    if (jumpsBack && marks.size() > 1 &&
+        !std::any_of(text.begin(), text.end(), MayReadRightToLeft)) {
+      std::vector<ObjectTextPiece> pieces;
+      for (size_t k = 0; k < marks.size(); ++k) {
+        const size_t end = k + 1 < marks.size() ? marks[k + 1].start : text.GetLength();
+        // Blanks at the breaks go; those at the string's ends stay.
+        WideString piece = Arrange(text.Substr(marks[k].start, end - marks[k].start));
+        if (k > 0) piece.TrimWhitespaceFront();
+        if (k + 1 < marks.size()) piece.TrimWhitespaceBack();
+        if (!piece.IsEmpty() && piece != L" ") {
+          pieces.push_back({piece, marks[k].left, marks[k].right});
+        }
+      }
+      if (pieces.size() > 1) out_->pieces[object] = std::move(pieces);
+    }
     previous_ = object;
     previousForm_ = formMatrix;
   }

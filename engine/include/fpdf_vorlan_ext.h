@@ -187,10 +187,32 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFText_CloseObjectTexts(FPDF_OBJECTTEXTS texts)
 // The same texts read from the page's objects without a text page: per
 // object, the Unicode of its codes, the blanks its own spacing opens, redrawn
 // glyphs and repeated objects counted once, ligatures spelled out and
-// right-to-left stretches in the text page's order. Unlike the text page it
-// generates no blank or line break between objects. Null for a null page;
-// close the result with FPDFText_CloseObjectTexts before the page is closed.
+// right-to-left stretches in the text page's order, and the blank the text
+// page puts after an object followed by another of its line after a gap.
+// Unlike the text page it generates no line break between objects, takes
+// the character spacing of an object of two or three glyphs and a jump back
+// by more than an em for word gaps, and notes an object's pieces (below).
+// Null for a null page; close the result with FPDFText_CloseObjectTexts
+// before the page is closed.
 FPDF_EXPORT FPDF_OBJECTTEXTS FPDF_CALLCONV FPDFText_LoadPageObjectTexts(FPDF_PAGE page);
+// The pieces of an upright, left-to-right object's text that stand apart on
+// the page (gathered by FPDFText_LoadPageObjectTexts only): in a string
+// that jumps back by more than an em somewhere (the labels of a diagram
+// placed by kerning), the stretches between such jumps and gaps wider than
+// two ems. A string that only leaves wide gaps (aligned columns of a
+// listing) is one piece. 0 when the object is one piece, or for a null `texts` or an
+// object that is no text object. Each piece's text (blanks at the breaks
+// trimmed, those at the object's ends kept) uses FPDFText_GetObjectText's
+// length protocol; `left` and
+// `right` (either may be null) receive its extent along the baseline in
+// page space. 0 for an index out of range.
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountObjectPieces(FPDF_OBJECTTEXTS texts,
+                                                         FPDF_PAGEOBJECT text_object);
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFText_GetObjectPiece(FPDF_OBJECTTEXTS texts,
+                                                                FPDF_PAGEOBJECT text_object,
+                                                                int index, float* left,
+                                                                float* right, FPDF_WCHAR* buffer,
+                                                                unsigned long length);
 
 // ---- Changed stock behaviour ---------------------------------------------
 //
@@ -309,8 +331,7 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetNameValue(FPDF_ANNOTATION annot
 
 // Removes `key` from the annotation's dictionary; true also when the key was
 // absent. False for a null annotation or a null or empty key.
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_RemoveKey(FPDF_ANNOTATION annot,
-                                                        FPDF_BYTESTRING key);
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_RemoveKey(FPDF_ANNOTATION annot, FPDF_BYTESTRING key);
 
 // The colour entry itself (/C, or /IC for FPDFANNOT_COLORTYPE_InteriorColor)
 // with /CA as alpha (1 when absent), 0-255 each, also for an annotation with
@@ -377,7 +398,7 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_obj
 // or non-text object, a null text, length < 1 or text the font encodes as
 // nothing.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text_object,
-                                                           const FPDF_WCHAR* text, int length);
+                                                            const FPDF_WCHAR* text, int length);
 
 // Splits the text object before glyph `glyph_index` (1 to count - 1) into
 // two new objects that together draw exactly what it draws: the first with
@@ -389,8 +410,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text
 // part be freed at once. False, with the outs null, for a null or non-text
 // object or an index outside 1 to count - 1.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_object,
-                                                       int glyph_index, FPDF_PAGEOBJECT* first,
-                                                       FPDF_PAGEOBJECT* second);
+                                                        int glyph_index, FPDF_PAGEOBJECT* first,
+                                                        FPDF_PAGEOBJECT* second);
 
 // Sets the object's character spacing to `spacing` unscaled text-space units
 // (as a PDF Tc operand: added after every glyph), replacing the spacing it
@@ -400,7 +421,7 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SplitAt(FPDF_PAGEOBJECT text_obj
 // the text state's own Tc becomes 0. False for a null or non-text object, a
 // spacing that is not finite or a font size of 0.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT text_object,
-                                                              float spacing);
+                                                               float spacing);
 
 // ---- Form fields -----------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "support/docx_fixtures.h"
 #include "support/docx_text.h"
+#include "support/pdf_builder.h"
 #include "support/test_env.h"
 
 namespace vorlan::testing {
@@ -147,6 +148,31 @@ TEST(LayoutStructure, NumberedListingKeepsOneMonospacedParagraphPerLine) {
   EXPECT_EQ(found, 30u);
   EXPECT_GE(DocxXPathNumber(c.xml, "count(//w:p[.//w:rFonts[contains(@w:ascii, 'Courier')]])"), 30);
   EXPECT_EQ(DocxXPathNumber(c.xml, "count(//w:p[w:pPr/w:numPr])"), 0);
+}
+
+// A tree diagram whose labels troff sets in one string, placing each by
+// kerning, right to left and with wide gaps: the labels come out apart and
+// left to right, as the page shows them.
+TEST(LayoutStructure, DiagramLabelsSetInOneStringReadAsPlaced) {
+  PdfBuilder b;
+  b.AddPage()
+      .Text(72, 700, 11, "The repository holds these files:")
+      .Raw(
+          "BT /F1 11 Tf 300 600 Td [(ne) 25 (wfs) -10728 (halt.c,v) 11126 (Makefile,v) 15750 "
+          "(modules,v) 10678 (loginfo,v)] TJ ET\n")
+      .Text(72, 500, 11, "Each file keeps its whole history.");
+  const std::string pdf = ScratchPath("diagram-labels.pdf");
+  ASSERT_TRUE(WriteFileBytes(pdf, b.Build()));
+  const std::string docx = ScratchPath("diagram-labels.docx");
+  ASSERT_TRUE(ConvertPdfFileToDocx(pdf, docx));
+  const auto words = DocxBodyWords(DocumentXmlOf(docx));
+  ASSERT_TRUE(words.has_value());
+  const std::vector<std::string> labels = {"loginfo,v", "modules,v", "newfs", "Makefile,v",
+                                           "halt.c,v"};
+  const auto first = std::find(words->begin(), words->end(), labels.front());
+  ASSERT_NE(first, words->end());
+  ASSERT_LE(labels.size(), static_cast<size_t>(words->end() - first));
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<ptrdiff_t>(labels.size())), labels);
 }
 
 }  // namespace

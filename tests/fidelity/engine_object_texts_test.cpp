@@ -411,6 +411,48 @@ TEST(EnginePageObjectTexts, ShortPieceSpacingAndJumpsBackAreWordGaps) {
   EXPECT_EQ(texts[4].reader, "AVe") << "kerning and moves back within an em join";
 }
 
+// A string that jumps back falls apart into pieces where it jumps and where
+// it leaves wide gaps, each with its extent; a string with wide gaps alone
+// (columns of a listing) stays one piece.
+TEST(EnginePageObjectTexts, StringsPlacingLabelsFallApartIntoPieces) {
+  PdfBuilder b;
+  b.AddPage(400, 200)
+      .Raw(
+          "BT /F1 10 Tf 300 150 Td [(newfs) -3000 (halt.c) 12000 (Makefile) 9000 (modules)] TJ "
+          "ET\n")
+      .Raw("BT /F1 10 Tf 20 100 Td [(entryset) -3000 (=) -3000 (EntrySet)] TJ ET\n");
+  const std::string bytes = b.Build();
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  ScopedFPDFPage page(doc ? FPDF_LoadPage(doc.get(), 0) : nullptr);
+  ASSERT_TRUE(page);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
+  ASSERT_TRUE(texts);
+  FPDF_PAGEOBJECT labels = FPDFPage_GetObject(page.get(), 0);
+  ASSERT_EQ(FPDFText_CountObjectPieces(texts.get(), labels), 4);
+  const char* const expected[] = {"newfs", "halt.c", "Makefile", "modules"};
+  std::vector<std::pair<float, float>> extents;
+  for (int k = 0; k < 4; ++k) {
+    float left = 0, right = 0;
+    const Answer piece = Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+      return FPDFText_GetObjectPiece(texts.get(), labels, k, &left, &right, buf, l);
+    });
+    EXPECT_EQ(std::string(piece.text.begin(), piece.text.end()), expected[k]) << k;
+    EXPECT_LT(left, right) << k;
+    extents.push_back({left, right});
+  }
+  EXPECT_NEAR(extents[0].first, 300, 0.5);
+  // halt.c after a 30-point gap; Makefile and modules each set further left.
+  EXPECT_GT(extents[1].first, extents[0].second + 20);
+  EXPECT_LT(extents[2].second, extents[1].first);
+  EXPECT_LT(extents[3].second, extents[2].first);
+  EXPECT_EQ(FPDFText_GetObjectPiece(texts.get(), labels, 4, nullptr, nullptr, nullptr, 0), 0u);
+  EXPECT_EQ(FPDFText_GetObjectPiece(texts.get(), labels, -1, nullptr, nullptr, nullptr, 0), 0u);
+  EXPECT_EQ(FPDFText_CountObjectPieces(texts.get(), FPDFPage_GetObject(page.get(), 1)), 0);
+  EXPECT_EQ(FPDFText_CountObjectPieces(nullptr, labels), 0);
+  EXPECT_EQ(FPDFText_CountObjectPieces(texts.get(), nullptr), 0);
+}
+
 TEST(EnginePageObjectTexts, SameWordsAsTheTextPageOnFixturesAndInstalledFiles) {
   std::vector<std::pair<std::string, std::string>> sources;
   sources.emplace_back("unkind page", UnkindTextPage().Build());
