@@ -277,8 +277,8 @@ void AddDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, const PendingDrawing& pe
   out->images.push_back(ItemOf(pending.index, pending.region, picture));
 }
 
-// The run of a text object, or where its string stands in separate places
-// on the page (cells set apart by word spacing, labels placed by kerning),
+// The run of a text object, or where its string places pieces about the
+// page (a diagram's labels set by kerning, right to left and far apart),
 // one run per piece, each with its own extent along the baseline.
 void AddRunPieces(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, TextRun run, PageContent* out) {
   const int pieces = texts ? FPDFText_CountObjectPieces(texts, object) : 0;

@@ -23,7 +23,9 @@
 // of two or three glyphs is a word gap, and so is a jump back by more than
 // an em (see ReadText). What it leaves out: the line breaks the text page
 // generates between objects (the converter builds lines from the geometry)
-// and the line-end hyphen the text page rewrites to U+0002.
+// and the line-end hyphen the text page rewrites to U+0002. What it adds:
+// the pieces of a string that places labels about the page, each with its
+// extent (FPDFText_CountObjectPieces).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -444,9 +446,7 @@ class PageTextReader {
         WideString piece = Arrange(text.Substr(marks[k].start, end - marks[k].start));
         if (k > 0) piece.TrimWhitespaceFront();
         if (k + 1 < marks.size()) piece.TrimWhitespaceBack();
-        if (!piece.IsEmpty() && piece != L" ") {
-          pieces.push_back({piece, marks[k].left, marks[k].right});
-        }
+        if (!piece.IsEmpty()) pieces.push_back({piece, marks[k].left, marks[k].right});
       }
       if (pieces.size() > 1) out_->pieces[object] = std::move(pieces);
     }
