@@ -82,8 +82,9 @@ int GlyphWidth(uint32_t code, CPDF_Font* font) {
   return rect.Valid() ? std::max(rect.Width(), 0) : 0;
 }
 
-float SpaceThreshold(CPDF_Font* font, float fontSizeH, uint32_t code) {
-  const uint32_t space = font->CharCodeFromUnicode(' ');
+// `space`: the font's code for U+0020 (CharCodeFromUnicode), or
+// kInvalidCharCode.
+float SpaceThreshold(CPDF_Font* font, uint32_t space, float fontSizeH, uint32_t code) {
   float threshold = 0;
   if (space != CPDF_Font::kInvalidCharCode) {
     threshold = fontSizeH * font->GetCharWidth(space) / 1000;
@@ -165,14 +166,17 @@ bool MayReadRightToLeft(wchar_t c) {
          (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+bool IsSpelledLigature(wchar_t c) { return c >= 0xFB00 && c <= 0xFB06; }
+
 // Left-to-right text with its ligatures spelled out; right-to-left
 // stretches reversed, mirrored and decomposed.
-WideString Arrange(const WideString& text) {
+WideString Arrange(WideString text) {
   const bool anyRightToLeft = std::any_of(text.begin(), text.end(), MayReadRightToLeft);
+  if (!anyRightToLeft && std::none_of(text.begin(), text.end(), IsSpelledLigature)) return text;
   WideString out;
   if (!anyRightToLeft) {
     for (wchar_t c : text) {
-      if (c >= 0xFB00 && c <= 0xFB06) {
+      if (IsSpelledLigature(c)) {
         AppendDecomposed(c, &out);
       } else {
         out += c;
@@ -196,7 +200,7 @@ WideString Arrange(const WideString& text) {
       }
       for (int m = segment.start; m < segment.start + segment.count; ++m) {
         const wchar_t c = text[m];
-        if (c >= 0xFB00 && c <= 0xFB06) {
+        if (IsSpelledLigature(c)) {
           AppendDecomposed(c, &out);
         } else {
           out += c;
@@ -352,6 +356,16 @@ class PageTextReader {
     return false;
   }
 
+  // The font's code for a blank, remembered for the last font asked about
+  // (looking it up walks the font's encoding).
+  uint32_t SpaceCode(CPDF_Font* font) {
+    if (font != spaceFont_) {
+      spaceFont_ = font;
+      spaceCode_ = font->CharCodeFromUnicode(' ');
+    }
+    return spaceCode_;
+  }
+
   void Remember(const Glyph& glyph) {
     if (recent_.size() == kRecentGlyphs) recent_.erase(recent_.begin());
     recent_.push_back(glyph);
@@ -368,11 +382,16 @@ class PageTextReader {
     const size_t count = object->CountItems();
     const float redraw = matrix.TransformXDistance(kRedrawDistance * object->GetFontSize());
     WideString text;
+    text.Reserve(count + 1);
     // Upright text falls apart into pieces where its glyphs jump back by
     // more than kBackwardJump or leave a gap wider than kPieceGap, if it
-    // jumps back at all.
-    const bool upright = matrix.a > 0 && std::fabs(matrix.b) < kSizeEpsilon &&
-                         std::fabs(matrix.c) < kSizeEpsilon && matrix.d > 0;
+    // jumps back at all. A glyph lands left of the one before only by a TJ
+    // kerning that moves back (a positive one): without one of more than an
+    // em there is nothing to track.
+    const bool tracksPieces = matrix.a > 0 && std::fabs(matrix.b) < kSizeEpsilon &&
+                              std::fabs(matrix.c) < kSizeEpsilon && matrix.d > 0 &&
+                              std::any_of(kernings.begin(), kernings.end(),
+                                          [](float k) { return k > 1000 * kBackwardJump; });
     const float em = matrix.a * object->GetFontSize();
     struct Mark {
       size_t start;
@@ -395,7 +414,8 @@ class PageTextReader {
       }
       spacing -= baseSpace;
       if (spacing != 0 && i > 0) {
-        const float threshold = SpaceThreshold(font.Get(), fontSizeH, item.char_code_);
+        const float threshold =
+            SpaceThreshold(font.Get(), SpaceCode(font.Get()), fontSizeH, item.char_code_);
         if (threshold != 0 && spacing >= threshold && !text.IsEmpty() && text.Back() != L' ') {
           text += L' ';
         }
@@ -408,7 +428,7 @@ class PageTextReader {
       const Glyph glyph{item.char_code_, font.Get(), matrix.Transform(item.origin_)};
       if (DrawnAgain(glyph, redraw)) continue;
       Remember(glyph);
-      if (upright) {
+      if (tracksPieces) {
         const float x = glyph.origin.x;
         const float end = x + matrix.a * object->GetCharWidth(item.char_code_);
         const bool back = !marks.empty() && x < lastEnd - kBackwardJump * em;
@@ -458,6 +478,8 @@ class PageTextReader {
   const CPDF_TextObject* previous_ = nullptr;
   CFX_Matrix previousForm_;
   std::vector<Glyph> recent_;
+  const CPDF_Font* spaceFont_ = nullptr;
+  uint32_t spaceCode_ = CPDF_Font::kInvalidCharCode;
 };
 
 }  // namespace
