@@ -286,6 +286,7 @@ void AddRunPieces(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, TextRun run, P
     out->runs.push_back(std::move(run));
     return;
   }
+  std::vector<TextRun> split;
   for (int k = 0; k < pieces; ++k) {
     float left = 0, right = 0;
     FPDFText_GetObjectPiece(texts, object, k, &left, &right, nullptr, 0);
@@ -294,13 +295,19 @@ void AddRunPieces(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, TextRun run, P
                    return FPDFText_GetObjectPiece(texts, object, k, nullptr, nullptr,
                                                   static_cast<FPDF_WCHAR*>(buffer), length);
                  }).value_or(std::string());
-    if (piece.text.empty() || !(left < right)) continue;
+    // A piece without a usable extent (damaged geometry): the object stays
+    // one run, so that none of its text is lost.
+    if (piece.text.empty() || !std::isfinite(left) || !std::isfinite(right) || !(left < right)) {
+      out->runs.push_back(std::move(run));
+      return;
+    }
     piece.box.x0 = left;
     piece.box.x1 = right;
     piece.originX = left;
     piece.width = right - left;
-    out->runs.push_back(std::move(piece));
+    split.push_back(std::move(piece));
   }
+  for (TextRun& piece : split) out->runs.push_back(std::move(piece));
 }
 
 // A text object met by the walk, for the pass over invisible text.
