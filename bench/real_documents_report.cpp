@@ -153,22 +153,26 @@ struct Reference {
 void Judge(const std::string& docx, const std::string& dir, const std::string& profile,
            const Reference& reference, bool haveReference, Converted* c) {
   const std::string xml = DocumentXmlOf(docx);
-  if (const auto words = DocxVisibleWords(xml, ZipEntry(docx, "word/numbering.xml"))) {
+  const std::string numbering = ZipEntry(docx, "word/numbering.xml");
+  auto spelledOut = [](const std::vector<std::string>& words) {
     std::string joined;
-    for (const std::string& w : *words) joined += w + ' ';
-    const std::vector<std::string> actual = SplitWordsSpelledOut(joined);
+    for (const std::string& w : words) joined += w + ' ';
+    return SplitWordsSpelledOut(joined);
+  };
+  if (const auto words = DocxVisibleWords(xml, numbering)) {
+    const std::vector<std::string> actual = spelledOut(*words);
     c->read = true;
+    c->structure = StructureOf(xml);
     if (haveReference) {
       c->all = ScoreWords(reference.all, actual);
       c->body = ScoreWords(reference.body, actual);
-      if (const auto byColumn = DocxVisibleWords(xml, ZipEntry(docx, "word/numbering.xml"),
-                                                 TableReading::kColumnByColumn)) {
-        std::string text;
-        for (const std::string& w : *byColumn) text += w + ' ';
-        c->bodyTablesByColumn = ScoreWords(reference.body, SplitWordsSpelledOut(text));
-      }
+      // Without tables both readings are the same words.
+      c->bodyTablesByColumn = c->body;
+      const auto byColumn = c->structure.tables > 0
+                                ? DocxVisibleWords(xml, numbering, TableReading::kColumnByColumn)
+                                : std::nullopt;
+      if (byColumn) c->bodyTablesByColumn = ScoreWords(reference.body, spelledOut(*byColumn));
     }
-    c->structure = StructureOf(xml);
   }
   c->printed = PrintThroughLibreOffice(docx, dir, profile, &c->print);
 }

@@ -289,10 +289,9 @@ void AddRunPieces(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, TextRun run, P
   std::vector<TextRun> split;
   for (int k = 0; k < pieces; ++k) {
     float left = 0, right = 0;
-    FPDFText_GetObjectPiece(texts, object, k, &left, &right, nullptr, 0);
     TextRun piece = run;
     piece.text = ReadEngineUtf16([&](void* buffer, unsigned long length) {
-                   return FPDFText_GetObjectPiece(texts, object, k, nullptr, nullptr,
+                   return FPDFText_GetObjectPiece(texts, object, k, &left, &right,
                                                   static_cast<FPDF_WCHAR*>(buffer), length);
                  }).value_or(std::string());
     // A piece without a usable extent (damaged geometry): the object stays
