@@ -1,0 +1,314 @@
+// Pages whose content is split over several streams at any token, as
+// Acrobat-family writers split it: a text object's BT and font in one stream
+// and its TJ in the next, a q and cm in one and the Q in another. Every
+// export that regenerates such a page must keep what the page draws outside
+// the changed objects, and a redaction must leave nothing of the cut words in
+// the file. Judged by poppler (pdftotext, pdftoppm's renderer through our
+// own render) and qpdf.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pdf_builder.h"
+#include "support/test_env.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+using pdf_builder::PdfFromObjects;
+using pdf_builder::PdfStream;
+
+constexpr int kWidth = 400, kHeight = 240;
+const char* const kSecret = "SECRETWORD";
+
+// The page's operators as one text; the cases below cut it into streams.
+std::vector<std::string> PageTokens() {
+  const char* content =
+      "q 1 0 0 1 40 0 cm "
+      "BT /F1 14 Tf 20 200 Td (Opening line stays) Tj ET "
+      "BT /F1 14 Tf 20 170 Td [(Keep this) -250 (SECRETWORD) -250 (and this)] TJ ET "
+      "Q "
+      "BT /F1 12 Tf 2 Tc 20 140 Td (Spaced letters here) Tj ET "
+      "BT /F1 12 Tf 9 Tw 20 115 Td (Wide word gaps) Tj ET "
+      "q 0 0 1 rg 300 20 60 30 re f Q "
+      "q 80 0 0 40 300 150 cm /Im1 Do Q "
+      "BT /F1 12 Tf 20 30 Td (Closing words) Tj ET";
+  std::vector<std::string> tokens;
+  std::istringstream in(content);
+  std::string piece, token;
+  // Strings and arrays stay whole tokens; everything else splits at blanks.
+  while (in >> token) {
+    if (!piece.empty() || token.front() == '(' || token.front() == '[') {
+      piece += piece.empty() ? token : " " + token;
+      const char last = piece.back();
+      const bool closed = (piece.front() == '[') ? last == ']' : last == ')';
+      if (!closed) continue;
+      tokens.push_back(piece);
+      piece.clear();
+      continue;
+    }
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+// The page with its content cut before each token index of `cuts`.
+std::string SplitPage(const std::vector<size_t>& cuts) {
+  const std::vector<std::string> tokens = PageTokens();
+  std::vector<std::string> streams(1);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (std::find(cuts.begin(), cuts.end(), i) != cuts.end()) streams.emplace_back();
+    streams.back() += tokens[i] + "\n";
+  }
+  // An 8 x 4 picture: left half red, right half green.
+  std::string pixels;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) pixels += x < 4 ? std::string("\xff\x00\x00", 3) : "\x00\xff\x00";
+  }
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "",  // the page, below
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+      PdfStream("/Type /XObject /Subtype /Image /Width 8 /Height 4 /ColorSpace /DeviceRGB "
+                "/BitsPerComponent 8",
+                pixels)};
+  std::string refs;
+  for (const std::string& data : streams) {
+    objects.push_back(PdfStream("", data));
+    refs += std::to_string(objects.size()) + " 0 R ";
+  }
+  objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kWidth) + " " +
+               std::to_string(kHeight) +
+               "] /Resources << /Font << /F1 4 0 R >> /XObject << /Im1 5 0 R >> >> /Contents [" +
+               refs + "] >>";
+  return PdfFromObjects(objects, 1);
+}
+
+size_t IndexOf(const std::vector<std::string>& tokens, const std::string& token, size_t from = 0) {
+  for (size_t i = from; i < tokens.size(); ++i) {
+    if (tokens[i] == token) return i;
+  }
+  ADD_FAILURE() << token;
+  return 0;
+}
+
+struct SplitCase {
+  const char* name;
+  std::vector<size_t> cuts;
+};
+
+std::vector<SplitCase> SplitCases() {
+  const std::vector<std::string> t = PageTokens();
+  const size_t secretArray = IndexOf(t, "[(Keep this) -250 (SECRETWORD) -250 (and this)]");
+  const size_t firstQ = IndexOf(t, "Q");
+  const size_t imageDo = IndexOf(t, "/Im1");
+  std::vector<size_t> eight;
+  for (size_t i = 1; i < 8; ++i) eight.push_back(i * t.size() / 8);
+  return {
+      // The secret line's BT, font and position in one stream, its TJ in the next.
+      {"text_object_across_streams", {secretArray}},
+      // The q and cm in the first stream, the Q in the second, the text between.
+      {"state_across_streams", {firstQ, firstQ + 1}},
+      // The picture's cm in one stream, its Do and Q in the next, after the
+      // secret's TJ operands were cut off their operator.
+      {"operands_and_picture_cut", {secretArray + 1, imageDo}},
+      {"eight_streams", eight},
+  };
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+std::string Pdftotext(const std::string& path) {
+  const CommandResult r = RunCommand("pdftotext '" + path + "' -");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return r.output;
+}
+
+std::vector<uint8_t> Render(VorlanPage page) {
+  std::vector<uint8_t> px(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  RenderPageBitmap(page, kWidth, kHeight, px.data(), kWidth * 4, 0, nullptr);
+  return px;
+}
+
+// The largest channel difference between two renders outside `box` (page
+// space, grown by two points).
+int DifferenceOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                      const double box[4]) {
+  int worst = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double px = x + 0.5, py = kHeight - (y + 0.5);
+      if (px >= box[0] - 2 && px <= box[2] + 2 && py >= box[1] - 2 && py <= box[3] + 2) continue;
+      const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[at + c] - b[at + c]));
+    }
+  }
+  return worst;
+}
+
+// The box round the characters of `word` on the page.
+bool WordBox(VorlanPage page, const std::string& word, double box[4]) {
+  const int count = Vorlan_GetCharCount(page);
+  std::vector<uint16_t> units(static_cast<size_t>(count) + 1);
+  const int got = Vorlan_GetTextInRange(page, 0, count, units.data());
+  std::string text;
+  for (int i = 0; i < got && i < count; ++i) text += units[i] < 0x80 ? char(units[i]) : '?';
+  const size_t at = text.find(word);
+  if (at == std::string::npos) return false;
+  box[0] = box[1] = 1e9;
+  box[2] = box[3] = -1e9;
+  for (size_t i = at; i < at + word.size(); ++i) {
+    double l, r, b, t;
+    if (!Vorlan_GetCharBox(page, static_cast<int>(i), &l, &r, &b, &t)) return false;
+    box[0] = std::min(box[0], l);
+    box[1] = std::min(box[1], b);
+    box[2] = std::max(box[2], r);
+    box[3] = std::max(box[3], t);
+  }
+  box[0] -= 0.5, box[1] -= 1, box[2] += 0.5, box[3] += 1;
+  return true;
+}
+
+// Every string of the file as its bytes, literal and hex, in file order and
+// joined, so a word split over the strings of a TJ array still shows.
+std::string JoinedStrings(const std::string& pdf) {
+  std::string out;
+  for (size_t i = 0; i < pdf.size(); ++i) {
+    if (pdf[i] == '(') {
+      int depth = 1;
+      for (++i; i < pdf.size() && depth > 0; ++i) {
+        char c = pdf[i];
+        if (c == '\\' && i + 1 < pdf.size()) {
+          c = pdf[++i];
+        } else if (c == '(') {
+          ++depth;
+        } else if (c == ')' && --depth == 0) {
+          break;
+        }
+        out += c;
+      }
+    } else if (pdf[i] == '<' && i + 1 < pdf.size() && pdf[i + 1] != '<') {
+      std::string digits;
+      for (++i; i < pdf.size() && pdf[i] != '>'; ++i) {
+        if (std::isxdigit(static_cast<unsigned char>(pdf[i]))) digits += pdf[i];
+      }
+      if (digits.size() % 2) digits += '0';
+      for (size_t d = 0; d + 1 < digits.size(); d += 2) {
+        out += static_cast<char>(std::stoi(digits.substr(d, 2), nullptr, 16));
+      }
+    } else if (pdf[i] == '<') {
+      ++i;  // a dictionary
+    }
+  }
+  return out;
+}
+
+class SplitContent : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitContent, RedactionCutsTheWordAndKeepsEverythingElse) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string source = SplitPage(GetParam().cuts);
+  const std::string in = ScratchPath(std::string("split_") + GetParam().name + ".pdf");
+  ASSERT_TRUE(WriteFileBytes(in, source));
+  const std::vector<std::string> before = Words(Pdftotext(in));
+  ASSERT_TRUE(std::count(before.begin(), before.end(), kSecret) == 1) << Pdftotext(in);
+
+  VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
+  ASSERT_TRUE(doc);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_TRUE(page);
+  double box[4];
+  ASSERT_TRUE(WordBox(page, kSecret, box));
+  const std::vector<uint8_t> original = Render(page);
+  ASSERT_TRUE(ApplyRedaction(page, box[0], box[1], box[2], box[3]));
+  double none[4];
+  EXPECT_FALSE(WordBox(page, kSecret, none));
+  const std::string out = ScratchPath(std::string("split_") + GetParam().name + "_out.pdf");
+  ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+  ClosePage(page);
+  CloseDocument(doc);
+
+  // No reader finds the word, and every other word is still there.
+  std::vector<std::string> expected = before;
+  expected.erase(std::find(expected.begin(), expected.end(), kSecret));
+  EXPECT_EQ(Words(Pdftotext(out)), expected);
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+  // Nor does a scan of every string in the file, its streams inflated.
+  const std::string qdf = UncompressedWithQpdf(ReadFileBytes(out));
+  ASSERT_FALSE(qdf.empty());
+  EXPECT_EQ(qdf.find(kSecret), std::string::npos);
+  EXPECT_EQ(JoinedStrings(qdf).find(kSecret), std::string::npos);
+  EXPECT_NE(JoinedStrings(qdf).find("Keep this"), std::string::npos);
+
+  // Outside the cover box the page draws as before.
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_TRUE(saved);
+  VorlanPage reloaded = LoadPage(saved, 0);
+  ASSERT_TRUE(reloaded);
+  EXPECT_LE(DifferenceOutside(original, Render(reloaded), box), 2);
+  ClosePage(reloaded);
+  CloseDocument(saved);
+}
+
+// Other exports regenerate the page too: removing an object, recompressing
+// its picture. Both keep every word and draw the rest of the page as before.
+TEST_P(SplitContent, OtherEditsKeepThePage) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string source = SplitPage(GetParam().cuts);
+  const std::string in = ScratchPath(std::string("split_edit_") + GetParam().name + ".pdf");
+  ASSERT_TRUE(WriteFileBytes(in, source));
+  const std::vector<std::string> before = Words(Pdftotext(in));
+  struct Edit {
+    const char* name;
+    double box[4];  // what the edit may change
+  };
+  const Edit edits[] = {{"remove_rect", {300, 20, 360, 50}}, {"compress", {300, 150, 380, 190}}};
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
+    ASSERT_TRUE(doc);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_TRUE(page);
+    const std::vector<uint8_t> original = Render(page);
+    if (std::string(edit.name) == "remove_rect") {
+      PageObjectList* list = GetPageObjects(page);
+      ASSERT_TRUE(list && list->pathCount == 1);
+      const int index = list->paths[0].index;
+      FreePageObjects(list);
+      ASSERT_TRUE(RemoveObject(page, index));
+    } else {
+      ASSERT_TRUE(CompressPage(doc, 0, 80, 0, 0));
+    }
+    const std::string out =
+        ScratchPath(std::string("split_edit_") + GetParam().name + "_" + edit.name + ".pdf");
+    ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+    ClosePage(page);
+    CloseDocument(doc);
+    EXPECT_EQ(Words(Pdftotext(out)), before);
+    VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    VorlanPage reloaded = LoadPage(saved, 0);
+    ASSERT_TRUE(reloaded);
+    EXPECT_LE(DifferenceOutside(original, Render(reloaded), edit.box), 2);
+    ClosePage(reloaded);
+    CloseDocument(saved);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SplitContent, ::testing::ValuesIn(SplitCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorlan::testing
