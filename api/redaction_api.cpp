@@ -34,8 +34,8 @@ VORLAN_API VorlanBool ApplyRedaction(VorlanPage page, double left, double bottom
     return 0;
   }
   const redact::Rect rect = redact::Normalized({left, bottom, right, top});
-  redact::ApplyToPage(page, std::span<const redact::Rect>(&rect, 1));
-  return 1;
+  return redact::ApplyToPage(page, std::span<const redact::Rect>(&rect, 1), "ApplyRedaction") ? 1
+                                                                                              : 0;
 }
 
 VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, int32_t count) {
@@ -50,8 +50,7 @@ VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, 
     const double* r = rects + static_cast<size_t>(i) * 4;
     if (r[0] < r[2] && r[1] < r[3]) list.push_back({r[0], r[1], r[2], r[3]});
   }
-  redact::ApplyToPage(page, list);
-  return 1;
+  return redact::ApplyToPage(page, list, "ApplyRedactionBatch") ? 1 : 0;
 }
 
 VORLAN_API void ScrubDocumentForRedaction(VorlanDocument document) {

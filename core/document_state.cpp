@@ -102,6 +102,7 @@ void ForgetSaveState(FPDF_DOCUMENT document) {
   s.compressedDocuments.erase(document);
   s.redactedDocuments.erase(document);
   s.textCompressionLevels.erase(document);
+  s.redactedAreas.erase(document);
 }
 
 }  // namespace vorlan

@@ -3,6 +3,7 @@
 #ifndef VORLAN_CORE_DOCUMENT_STATE_H_
 #define VORLAN_CORE_DOCUMENT_STATE_H_
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,6 +67,11 @@ struct SaveStateTables {
   std::unordered_map<FPDF_DOCUMENT, bool> compressedDocuments;
   std::unordered_map<FPDF_DOCUMENT, bool> redactedDocuments;
   std::unordered_map<FPDF_DOCUMENT, int> textCompressionLevels;
+  // The rectangles (left, bottom, right, top) redacted on each page since
+  // the document's last save: a redacted save checks that the content
+  // outside them came through.
+  std::unordered_map<FPDF_DOCUMENT, std::map<FPDF_PAGE, std::vector<std::array<double, 4>>>>
+      redactedAreas;
 };
 SaveStateTables& SaveState();
 

@@ -201,6 +201,10 @@ void MarkPageClean(FPDF_PAGE page) {
   });
 }
 
+void MarkPageObjectsReplaced(FPDF_PAGE page) {
+  MarkPage(page, [](PageEntry&) {});
+}
+
 FPDF_PAGE FindLoadedPage(FPDF_DOCUMENT document, int pageIndex) {
   if (!document) return nullptr;
   Tables& t = T();

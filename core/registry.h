@@ -61,6 +61,9 @@ FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page);
 void MarkPageModified(FPDF_PAGE page);
 void MarkPageModifiedFull(FPDF_PAGE page);
 void MarkPageClean(FPDF_PAGE page);
+// Drops the cached text page and bumps changeCount, the content marks left as
+// they are: the page's objects were replaced by equal copies.
+void MarkPageObjectsReplaced(FPDF_PAGE page);
 
 FPDF_PAGE FindLoadedPage(FPDF_DOCUMENT document, int pageIndex);
 std::vector<DocumentPageInfo> ListDocumentPages(FPDF_DOCUMENT document);

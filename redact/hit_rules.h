@@ -59,6 +59,9 @@ struct FormLeaf {
 // `outer` (the identity for a top-level form).
 std::vector<FormLeaf> CollectFormLeaves(FPDF_PAGEOBJECT form, const Matrix& outer = Matrix{});
 
+// The leaf's bounds mapped to page space; false when it has none.
+bool LeafBoundsOnPage(const FormLeaf& leaf, Rect* bounds);
+
 // Whether some leaf of the form, its bounds mapped to page space, overlaps
 // (or touches) the rectangle.
 bool FormContentHit(FPDF_PAGEOBJECT form, const Rect& rect);

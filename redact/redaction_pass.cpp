@@ -5,6 +5,8 @@
 
 #include "content/object_tree.h"
 #include "core/document_state.h"
+#include "core/engine_handles.h"
+#include "core/log.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
@@ -12,6 +14,7 @@
 #include "fpdf_vorlan_ext.h"
 #include "redact/glyph_hits.h"
 #include "redact/image_blanking.h"
+#include "redact/self_check.h"
 #include "redact/text_cutting.h"
 
 namespace vorlan::redact {
@@ -62,16 +65,22 @@ void CutText(FPDF_PAGE page, std::span<const Rect> rects,
   if (nested) formsToRemove = FormsHoldingHitText(page, records);
 }
 
+// Removes or blanks the non-text objects under the rectangles; the images
+// that stay (blanked, or with no pixel under a rectangle) go into `kept`.
 void RemoveOtherObjects(FPDF_PAGE page, std::span<const Rect> rects,
-                        const std::unordered_set<FPDF_PAGEOBJECT>& formsToRemove) {
+                        const std::unordered_set<FPDF_PAGEOBJECT>& formsToRemove,
+                        std::unordered_set<FPDF_PAGEOBJECT>& kept) {
   for (int i = FPDFPage_CountObjects(page) - 1; i >= 0; --i) {
     FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
     if (!object) continue;
     const int type = FPDFPageObj_GetType(object);
     if (type == kTextObject) continue;
     if (type == kImageObject) {
-      if (ObjectOverlaps(object, rects) && BlankImage(object, rects) == BlankResult::kFailed) {
+      if (!ObjectOverlaps(object, rects)) continue;
+      if (BlankImage(object, rects) == BlankResult::kFailed) {
         RemoveAndDestroy(page, object);
+      } else {
+        kept.insert(object);
       }
     } else if (type == kFormObject) {
       bool hit = formsToRemove.count(object) != 0;
@@ -113,9 +122,9 @@ void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
 
 void RunRedactionPass(FPDF_PAGE page, std::span<const Rect> rects) {
   if (rects.empty()) return;
-  std::unordered_set<FPDF_PAGEOBJECT> formsToRemove;
+  std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;
   CutText(page, rects, formsToRemove);
-  RemoveOtherObjects(page, rects, formsToRemove);
+  RemoveOtherObjects(page, rects, formsToRemove, kept);
   RemoveAnnotations(page, rects);
   PaintCoverBoxes(page, rects);
 }
@@ -126,11 +135,45 @@ void MarkDocumentRedacted(FPDF_DOCUMENT document) {
   SaveState().redactedDocuments[document] = true;
 }
 
-void ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects) {
-  RunRedactionPass(page, rects);
+bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* exportName) {
+  // The page objects as they are, to put back when the pass fails its check.
+  ScopedFPDFPageSnapshot snapshot(FPDFPage_Snapshot(page));
+  if (!snapshot) {
+    LogLine("%s: the page could not be copied before redacting; nothing changed", exportName);
+    return false;
+  }
+  const save::KeptContent survivors = CollectSurvivors(page, rects);
+  std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;
+  CutText(page, rects, formsToRemove);
+  RemoveOtherObjects(page, rects, formsToRemove, kept);
+  std::optional<std::string> problem = FindLostSurvivor(page, survivors);
+  if (!problem) problem = FindContentUnder(page, rects, kept);
+  if (problem) {
+    FPDFPage_RestoreSnapshot(page, snapshot.get());
+    // The objects were replaced by copies: the cached text page must go.
+    MarkPageObjectsReplaced(page);
+    LogLine("%s: redaction refused, %s; the page is left as it was", exportName, problem->c_str());
+    return false;
+  }
+  RemoveAnnotations(page, rects);
+  // The objects passed, so the page is redacted and flagged whatever
+  // follows; an annotation the engine would not remove cannot be put back
+  // into the state before, so that failure is only reported.
+  problem = FindAnnotationUnder(page, rects);
+  PaintCoverBoxes(page, rects);
   FPDFPage_GenerateContent(page);
   MarkPageModifiedFull(page);
-  if (const auto info = LookupPage(page)) MarkDocumentRedacted(info->document);
+  if (const auto info = LookupPage(page)) {
+    MarkDocumentRedacted(info->document);
+    SaveStateLock guard;
+    auto& areas = SaveState().redactedAreas[info->document][page];
+    for (const Rect& r : rects) areas.push_back({r.left, r.bottom, r.right, r.top});
+  }
+  if (problem) {
+    LogLine("%s: redaction incomplete, %s", exportName, problem->c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vorlan::redact

@@ -104,6 +104,40 @@ std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& 
   return std::nullopt;
 }
 
+KeptByPage CollectContentOutsideRedactions(
+    FPDF_DOCUMENT document, const std::map<FPDF_PAGE, std::vector<std::array<double, 4>>>& areas) {
+  KeptByPage kept;
+  for (const DocumentPageInfo& entry : ListDocumentPages(document)) {
+    std::vector<Box> boxes;
+    if (auto it = areas.find(entry.page); it != areas.end()) {
+      for (const auto& a : it->second) boxes.push_back({a[0], a[1], a[2], a[3]});
+    }
+    kept[entry.pageIndex] = CollectKeptContent(entry.page, [&](const Box& box, bool) {
+      return std::any_of(boxes.begin(), boxes.end(),
+                         [&](const Box& area) { return BoxesTouch(box, area); });
+    });
+  }
+  return kept;
+}
+
+std::optional<ValidationFailure> ValidateRedactedBytes(const std::vector<uint8_t>& bytes,
+                                                       const KeptByPage& kept) {
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
+  ScopedFPDFDocument reloaded(
+      FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr));
+  if (!reloaded) return ValidationFailure{};
+  for (const auto& [index, before] : kept) {
+    ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
+    if (!page) return ValidationFailure{index, "missing-page", 0, 0};
+    const KeptTally tally = TallyKeptContent(page.get(), before);
+    const int glyphs = static_cast<int>(before.glyphs.size());
+    const int images = static_cast<int>(before.images.size());
+    if (tally.glyphs < glyphs) return ValidationFailure{index, "text", glyphs, tally.glyphs};
+    if (tally.images < images) return ValidationFailure{index, "image", images, tally.images};
+  }
+  return std::nullopt;
+}
+
 bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes) {
   bytes.clear();
   ByteWriter writer(&bytes);
@@ -139,10 +173,16 @@ bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
 
 bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
   bool redacted = false;
+  std::map<FPDF_PAGE, std::vector<std::array<double, 4>>> redactedAreas;
   {
     SaveStateLock guard;
     auto it = SaveState().redactedDocuments.find(document);
     redacted = it != SaveState().redactedDocuments.end() && it->second;
+    if (auto areas = SaveState().redactedAreas.find(document);
+        areas != SaveState().redactedAreas.end()) {
+      if (redacted) redactedAreas = std::move(areas->second);
+      SaveState().redactedAreas.erase(areas);
+    }
   }
 
   EngineLockHold lock;
@@ -166,9 +206,17 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
     }
     MarkPageClean(page);
   }
+  // What the reloaded bytes must hold: for a redacted document, every
+  // character and image outside the redacted areas; otherwise the object
+  // counts of the loaded pages.
   std::map<int, ObjectCounts> baseline;
-  for (const DocumentPageInfo& entry : ListDocumentPages(document)) {
-    baseline[entry.pageIndex] = CountPageObjects(entry.page);
+  KeptByPage kept;
+  if (redacted) {
+    kept = CollectContentOutsideRedactions(document, redactedAreas);
+  } else {
+    for (const DocumentPageInfo& entry : ListDocumentPages(document)) {
+      baseline[entry.pageIndex] = CountPageObjects(entry.page);
+    }
   }
   std::vector<uint8_t> bytes;
   if (!SerialiseDocument(document, redacted ? kSaveFlagsFull : kSaveFlagsOrdinary, bytes)) {
@@ -208,9 +256,10 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
     }
   }
 
-  if (!redacted && !baseline.empty()) {
+  if (!baseline.empty() || !kept.empty()) {
     lock.Lock();
-    if (auto failure = ValidateSavedBytes(bytes, baseline)) {
+    if (auto failure =
+            redacted ? ValidateRedactedBytes(bytes, kept) : ValidateSavedBytes(bytes, baseline)) {
       LogLine(
           "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d "
           "after=%d. Refusing to write; original file kept.",

@@ -8,6 +8,7 @@
 #ifndef VORLAN_SAVE_SAVE_PIPELINE_H_
 #define VORLAN_SAVE_SAVE_PIPELINE_H_
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "fpdf_vorlan_ext.h"
 #include "fpdfview.h"
+#include "save/kept_content.h"
 
 namespace vorlan::save {
 
@@ -52,6 +54,18 @@ struct ValidationFailure {
 // EngineLock). Nothing when every page passes.
 std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
                                                     const std::map<int, ObjectCounts>& baseline);
+
+// The content of each loaded page (by index) that a redacted save must keep:
+// everything that touches none of the areas redacted on the page.
+using KeptByPage = std::map<int, KeptContent>;
+KeptByPage CollectContentOutsideRedactions(
+    FPDF_DOCUMENT document, const std::map<FPDF_PAGE, std::vector<std::array<double, 4>>>& areas);
+// Loads `bytes` and checks that each page still holds what `kept` lists, in
+// its place (caller holds the EngineLock): kind "text" for characters,
+// "image" for images, before and after their numbers. Nothing when all
+// pages pass.
+std::optional<ValidationFailure> ValidateRedactedBytes(const std::vector<uint8_t>& bytes,
+                                                       const KeptByPage& kept);
 
 // The engine's serialisation into memory (caller holds the EngineLock).
 bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes);

@@ -402,8 +402,10 @@ std::string NestedForms(int depth) {
   return PdfFromObjects(objects, 1);
 }
 
-// Content anywhere in nested forms counts, however deep; text inside a
-// form goes with its form, never cut out to the page.
+// Content anywhere in nested forms counts, however deep. Text inside a form
+// is never cut out to the page: its form goes whole, so a redaction that
+// would take the form's text outside the rectangle with it is refused and
+// the page stays as it was; one covering all of the form's text succeeds.
 TEST(Redaction, FormsGoWholeWithWhatTheyHold) {
   for (const int depth : {1, 9, 12}) {
     Doc d(NestedForms(depth));
@@ -425,9 +427,18 @@ TEST(Redaction, FormsGoWholeWithWhatTheyHold) {
   Doc d(b.Build());
   ASSERT_TRUE(d.page);
   ASSERT_EQ(CountObjects(d.page).texts, 3);
-  // One letter of the form's text, and the whole of "every letter".
-  ASSERT_TRUE(ApplyRedaction(d.page, 28, 208, 36, 222));
+  const std::string letters = PageLetters(d.page);
+  // One letter of the form's text: the rest of it would go too.
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ApplyRedaction(d.page, 28, 208, 36, 222));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Contains(log, "ApplyRedaction: redaction refused, character 'l' at")) << log;
+  EXPECT_TRUE(Contains(log, "the page is left as it was")) << log;
+  EXPECT_EQ(CountObjects(d.page).forms, 1);
+  EXPECT_EQ(PageLetters(d.page), letters);
+  // The whole of "every letter", then the whole of the form's text.
   ASSERT_TRUE(ApplyRedaction(d.page, 15, 45, 120, 65));
+  ASSERT_TRUE(ApplyRedaction(d.page, 25, 205, 140, 225));
   const Counts after = CountObjects(d.page);
   EXPECT_EQ(after.forms, 0);
   ASSERT_EQ(after.texts, 1);

@@ -228,6 +228,61 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
   CloseDocument(doc);
 }
 
+// A redacted save checks its reloaded bytes its own way: every character
+// and image outside the redacted areas must still be in its place. Text the
+// engine holds on the page but the file lacks fails it when it lies outside
+// the areas ("kept" is 4 characters), and passes inside them.
+TEST(RedactedSave, RefusesBytesThatLoseContentOutsideTheRedactedAreas) {
+  struct Case {
+    double x, y;
+    const char* line;  // null: written
+  };
+  const Case cases[] = {
+      {20, 150, "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=0 kind=text before=14 "
+                "after=10. Refusing to write; original file kept."},
+      {150, 20, nullptr}};
+  for (const Case& c : cases) {
+    PdfBuilder b;
+    b.AddPage(200, 200).Text(10, 100, 12, "plain words").Text(10, 60, 12, "cut");
+    const std::string source = b.Build();
+    VorlanDocument doc =
+        LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    {
+      SaveStateLock guard;
+      SaveState().redactedDocuments[doc] = true;
+      SaveState().redactedAreas[doc][page].push_back({5, 55, 40, 75});    // "cut"
+      SaveState().redactedAreas[doc][page].push_back({140, 10, 200, 40});
+    }
+    FPDF_PAGEOBJECT text = FPDFPageObj_NewTextObj(doc, "Helvetica", 12);
+    const FPDF_WCHAR kept[] = {'k', 'e', 'p', 't', 0};
+    ASSERT_TRUE(FPDFText_SetText(text, kept));
+    FPDFPageObj_Transform(text, 1, 0, 0, 1, c.x, c.y);
+    FPDFPage_InsertObject(page, text);
+    const std::string path = ScratchPath("redacted_check.pdf");
+    ASSERT_TRUE(WriteFileBytes(path, "previous contents"));
+    ::testing::internal::CaptureStderr();
+    const bool saved = SaveDocument(doc, path.c_str());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    if (c.line) {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(log, std::string(c.line) + "\n");
+      EXPECT_EQ(ReadFileBytes(path), "previous contents");
+    } else {
+      EXPECT_TRUE(saved) << log;
+      EXPECT_EQ(ReadFileBytes(path).compare(0, 5, "%PDF-"), 0);
+    }
+    {
+      SaveStateLock guard;
+      EXPECT_EQ(SaveState().redactedAreas.count(doc), 0u);
+    }
+    ClosePage(page);
+    CloseDocument(doc);
+  }
+}
+
 // A redacted document opened with a password is saved with its security:
 // none of the byte edits may touch its ciphertext or the identifier its
 // keys depend on, so the file still opens with the password.

@@ -73,7 +73,9 @@ TEST_F(SaveCalls, OrdinarySaveUsesFlagsSixAndValidatesOnlyLoadedPages) {
   ClosePage(page);
 }
 
-TEST_F(SaveCalls, RedactedSaveUsesFlagsTwoAndIsNotValidated) {
+// The redacted save checks the reloaded bytes with its own test (what lies
+// outside the redacted areas is kept), not with the object counts.
+TEST_F(SaveCalls, RedactedSaveUsesFlagsTwoAndIsValidatedByItsOwnCheck) {
   VorlanPage page = LoadPage(doc_, 0);
   {
     SaveStateLock guard;
@@ -81,7 +83,7 @@ TEST_F(SaveCalls, RedactedSaveUsesFlagsTwoAndIsNotValidated) {
   }
   ASSERT_TRUE(SaveDocument(doc_, ScratchPath("calls_redacted.pdf").c_str()));
   EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{2});
-  EXPECT_EQ(MemoryLoads(), 0);
+  EXPECT_EQ(MemoryLoads(), 1);
   ClosePage(page);
 }
 
