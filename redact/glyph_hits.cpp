@@ -10,9 +10,14 @@ namespace vorlan::redact {
 
 std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_PAGE page,
                                                              std::span<const Rect> rects) {
-  std::unordered_map<int32_t, GlyphHitRecord> records;
   ScopedFPDFTextPage text(FPDFText_LoadPage(page));
-  if (!text) return records;
+  if (!text) return {};
+  return CollectGlyphHits(text.get(), rects);
+}
+
+std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_TEXTPAGE text,
+                                                             std::span<const Rect> rects) {
+  std::unordered_map<int32_t, GlyphHitRecord> records;
   // Per object: the glyphs met so far and where the last one stands. A
   // glyph that reads as several characters (a ligature such as "fi") gives
   // them one origin; they count as one glyph, hit together.
@@ -21,15 +26,15 @@ std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_PAGE page,
     double x = 0, y = 0;
   };
   std::unordered_map<int32_t, Progress> seen;
-  const int count = FPDFText_CountChars(text.get());
+  const int count = FPDFText_CountChars(text);
   for (int i = 0; i < count; ++i) {
-    if (FPDFText_IsGenerated(text.get(), i) == 1) continue;
-    FPDF_PAGEOBJECT object = FPDFText_GetTextObject(text.get(), i);
+    if (FPDFText_IsGenerated(text, i) == 1) continue;
+    FPDF_PAGEOBJECT object = FPDFText_GetTextObject(text, i);
     if (!object) continue;
     const int32_t id = FPDFPageObj_GetId(object);
     if (id < 0) continue;
     double x = 0, y = 0;
-    const bool hasOrigin = FPDFText_GetCharOrigin(text.get(), i, &x, &y) != 0;
+    const bool hasOrigin = FPDFText_GetCharOrigin(text, i, &x, &y) != 0;
     Progress& progress = seen[id];
     if (!hasOrigin || progress.glyphs == 0 || x != progress.x || y != progress.y) {
       ++progress.glyphs;
@@ -38,7 +43,7 @@ std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_PAGE page,
     progress.y = y;
     const int32_t glyph = progress.glyphs - 1;
     double l = 0, r = 0, b = 0, t = 0;
-    if (!FPDFText_GetCharBox(text.get(), i, &l, &r, &b, &t)) {
+    if (!FPDFText_GetCharBox(text, i, &l, &r, &b, &t)) {
       GlyphHitRecord& record = records[id];
       record.objectId = id;
       record.boxMissing = true;

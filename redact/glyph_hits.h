@@ -29,6 +29,9 @@ struct GlyphHitRecord {
 // Records keyed by object id; empty when the page has no text page.
 std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_PAGE page,
                                                              std::span<const Rect> rects);
+// The same from a text page of the page that the caller loaded fresh.
+std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_TEXTPAGE text,
+                                                             std::span<const Rect> rects);
 
 // A half-open glyph range [start, end).
 struct GlyphRun {

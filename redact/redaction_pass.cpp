@@ -11,6 +11,7 @@
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
+#include "fpdf_text.h"
 #include "fpdf_vorlan_ext.h"
 #include "redact/glyph_hits.h"
 #include "redact/image_blanking.h"
@@ -46,8 +47,8 @@ std::unordered_set<FPDF_PAGEOBJECT> FormsHoldingHitText(
 }
 
 void CutText(FPDF_PAGE page, std::span<const Rect> rects,
+             const std::unordered_map<int32_t, GlyphHitRecord>& records,
              std::unordered_set<FPDF_PAGEOBJECT>& formsToRemove) {
-  const auto records = CollectGlyphHits(page, rects);
   if (records.empty()) return;
   std::unordered_set<FPDF_PAGEOBJECT> topLevel;
   const int count = FPDFPage_CountObjects(page);
@@ -123,7 +124,7 @@ void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
 void RunRedactionPass(FPDF_PAGE page, std::span<const Rect> rects) {
   if (rects.empty()) return;
   std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;
-  CutText(page, rects, formsToRemove);
+  CutText(page, rects, CollectGlyphHits(page, rects), formsToRemove);
   RemoveOtherObjects(page, rects, formsToRemove, kept);
   RemoveAnnotations(page, rects);
   PaintCoverBoxes(page, rects);
@@ -142,12 +143,18 @@ bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* export
     LogLine("%s: the page could not be copied before redacting; nothing changed", exportName);
     return false;
   }
-  const save::KeptContent survivors = CollectSurvivors(page, rects);
+  // One text page tells both what must survive and which glyphs go; it is
+  // closed before the pass changes the objects it points to.
+  save::KeptContent survivors;
+  std::unordered_map<int32_t, GlyphHitRecord> records;
+  if (ScopedFPDFTextPage text(FPDFText_LoadPage(page)); text) {
+    survivors = CollectSurvivors(page, text.get(), rects);
+    records = CollectGlyphHits(text.get(), rects);
+  }
   std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;
-  CutText(page, rects, formsToRemove);
+  CutText(page, rects, records, formsToRemove);
   RemoveOtherObjects(page, rects, formsToRemove, kept);
-  std::optional<std::string> problem = FindLostSurvivor(page, survivors);
-  if (!problem) problem = FindContentUnder(page, rects, kept);
+  std::optional<std::string> problem = CheckPass(page, rects, survivors, kept);
   if (problem) {
     FPDFPage_RestoreSnapshot(page, snapshot.get());
     // The objects were replaced by copies: the cached text page must go.

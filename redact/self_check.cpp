@@ -6,7 +6,6 @@
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
-#include "fpdf_text.h"
 
 namespace vorlan::redact {
 
@@ -18,33 +17,31 @@ std::string Describe(const char* format, int value) {
   return text;
 }
 
+Rect ToRect(const save::Box& b) { return {b.left, b.bottom, b.right, b.top}; }
+
 }  // namespace
 
-save::KeptContent CollectSurvivors(FPDF_PAGE page, std::span<const Rect> rects) {
-  return save::CollectKeptContent(page, [&](const save::Box& box, bool image) {
-    const Rect r{box.left, box.bottom, box.right, box.top};
-    if (!image) return CharacterHit(r, rects);
+save::KeptContent CollectSurvivors(FPDF_PAGE page, FPDF_TEXTPAGE text,
+                                   std::span<const Rect> rects) {
+  return save::CollectKeptContent(page, text, [&](const save::Box& box, bool image) {
+    if (!image) return CharacterHit(ToRect(box), rects);
     for (const Rect& rect : rects) {
-      if (BoxesTouch(Normalized(r), rect)) return true;
+      if (BoxesTouch(Normalized(ToRect(box)), rect)) return true;
     }
     return false;
   });
 }
 
-std::optional<std::string> FindLostSurvivor(FPDF_PAGE page, const save::KeptContent& before) {
-  const save::KeptTally tally = save::TallyKeptContent(page, before);
-  if (tally.firstMissing.empty()) return std::nullopt;
-  return tally.firstMissing + " outside the rectangles is gone";
-}
-
-std::optional<std::string> FindContentUnder(FPDF_PAGE page, std::span<const Rect> rects,
-                                            const std::unordered_set<FPDF_PAGEOBJECT>& kept) {
-  const save::KeptContent under =
-      save::CollectKeptContent(page, [&](const save::Box& box, bool image) {
-        return image || !CharacterHit({box.left, box.bottom, box.right, box.top}, rects);
-      });
-  if (!under.glyphs.empty()) {
-    return save::DescribeGlyph(under.glyphs.front()) + " is still under a rectangle";
+std::optional<std::string> CheckPass(FPDF_PAGE page, std::span<const Rect> rects,
+                                     const save::KeptContent& survivors,
+                                     const std::unordered_set<FPDF_PAGEOBJECT>& kept) {
+  const save::KeptContent now = save::CollectKeptContent(page, nullptr, nullptr);
+  const save::KeptTally tally = save::TallyKeptContent(now, survivors);
+  if (!tally.firstMissing.empty()) return tally.firstMissing + " outside the rectangles is gone";
+  for (const save::KeptContent::Glyph& glyph : now.glyphs) {
+    if (CharacterHit(ToRect(glyph.box), rects)) {
+      return save::DescribeGlyph(glyph) + " is still under a rectangle";
+    }
   }
   const int count = FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {

@@ -17,20 +17,19 @@
 namespace vorlan::redact {
 
 // The characters the character rule does not hit and the images whose
-// bounds touch no rectangle: what the pass must leave.
-save::KeptContent CollectSurvivors(FPDF_PAGE page, std::span<const Rect> rects);
+// bounds touch no rectangle: what the pass must leave. `text` is a fresh
+// text page of the page.
+save::KeptContent CollectSurvivors(FPDF_PAGE page, FPDF_TEXTPAGE text, std::span<const Rect> rects);
 
-// A description of the first survivor `page` no longer holds in its place,
-// or nothing when all are there.
-std::optional<std::string> FindLostSurvivor(FPDF_PAGE page, const save::KeptContent& before);
+// A description of what is wrong after the pass, or nothing: the first
+// survivor the page no longer holds in its place, else the first thing the
+// preview's hit tests still find under a rectangle (a character, a
+// top-level object other than those `kept`, a form with content there).
+std::optional<std::string> CheckPass(FPDF_PAGE page, std::span<const Rect> rects,
+                                     const save::KeptContent& survivors,
+                                     const std::unordered_set<FPDF_PAGEOBJECT>& kept);
 
-// A description of the first thing the preview's hit tests still find under
-// a rectangle (a character, a top-level object other than those `kept`, a
-// form with content there), or nothing.
-std::optional<std::string> FindContentUnder(FPDF_PAGE page, std::span<const Rect> rects,
-                                            const std::unordered_set<FPDF_PAGEOBJECT>& kept);
-
-// The same for annotations.
+// The first annotation still under a rectangle, described, or nothing.
 std::optional<std::string> FindAnnotationUnder(FPDF_PAGE page, std::span<const Rect> rects);
 
 }  // namespace vorlan::redact

@@ -65,19 +65,20 @@ bool BoxesTouch(const Box& a, const Box& b) {
   return !(y.right < x.left || y.left > x.right || y.top < x.bottom || y.bottom > x.top);
 }
 
-KeptContent CollectKeptContent(FPDF_PAGE page,
+KeptContent CollectKeptContent(FPDF_PAGE page, FPDF_TEXTPAGE given,
                                const std::function<bool(const Box&, bool image)>& mayGo) {
   KeptContent kept;
-  ScopedFPDFTextPage text(FPDFText_LoadPage(page));
-  const int count = text ? FPDFText_CountChars(text.get()) : 0;
+  ScopedFPDFTextPage loaded(given ? nullptr : FPDFText_LoadPage(page));
+  FPDF_TEXTPAGE text = given ? given : loaded.get();
+  const int count = text ? FPDFText_CountChars(text) : 0;
   for (int i = 0; i < count; ++i) {
-    if (FPDFText_IsGenerated(text.get(), i) == 1) continue;
-    const uint32_t unicode = FPDFText_GetUnicode(text.get(), i);
+    if (FPDFText_IsGenerated(text, i) == 1) continue;
+    const uint32_t unicode = FPDFText_GetUnicode(text, i);
     if (IsWhiteSpace(unicode)) continue;
     double l = 0, r = 0, b = 0, t = 0;
-    if (!FPDFText_GetCharBox(text.get(), i, &l, &r, &b, &t)) continue;
+    if (!FPDFText_GetCharBox(text, i, &l, &r, &b, &t)) continue;
     if (mayGo && mayGo({l, b, r, t}, false)) continue;
-    kept.glyphs.push_back({unicode, (l + r) / 2, (b + t) / 2});
+    kept.glyphs.push_back({unicode, (l + r) / 2, (b + t) / 2, {l, b, r, t}});
   }
   WalkPageObjects(page, [&](const VisitedObject& visited) {
     Box bounds;
@@ -90,8 +91,7 @@ KeptContent CollectKeptContent(FPDF_PAGE page,
   return kept;
 }
 
-KeptTally TallyKeptContent(FPDF_PAGE page, const KeptContent& before) {
-  const KeptContent now = CollectKeptContent(page, nullptr);
+KeptTally TallyKeptContent(const KeptContent& now, const KeptContent& before) {
   KeptTally tally;
   std::unordered_map<uint32_t, std::vector<const KeptContent::Glyph*>> byUnicode;
   for (const KeptContent::Glyph& g : now.glyphs) byUnicode[g.unicode].push_back(&g);

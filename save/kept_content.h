@@ -27,24 +27,28 @@ struct KeptContent {
   struct Glyph {
     uint32_t unicode;
     double x, y;  // the centre of its box
+    Box box;
   };
   std::vector<Glyph> glyphs;
   std::vector<Box> images;  // bounds, inside forms too
 };
 
 // The page's characters and images, leaving out those `mayGo` answers true
-// for (a character by its box, an image by its bounds); null keeps all.
-KeptContent CollectKeptContent(FPDF_PAGE page,
+// for (a character by its box, an image by its bounds); null keeps all. The
+// characters come from `text`, a text page of the page loaded fresh, or,
+// when it is null, from one loaded here.
+KeptContent CollectKeptContent(FPDF_PAGE page, FPDF_TEXTPAGE text,
                                const std::function<bool(const Box&, bool image)>& mayGo);
 
-// How much of `before` `page` still holds in its place.
+// How much of `before` the content `now` (of the same page, later) holds in
+// its place.
 struct KeptTally {
   int glyphs = 0, images = 0;
   // The first missing item, described ("character 'x' at (x, y)"); empty
   // when all are there.
   std::string firstMissing;
 };
-KeptTally TallyKeptContent(FPDF_PAGE page, const KeptContent& before);
+KeptTally TallyKeptContent(const KeptContent& now, const KeptContent& before);
 
 // Whether the boxes overlap; touching counts.
 bool BoxesTouch(const Box& a, const Box& b);

@@ -112,7 +112,7 @@ KeptByPage CollectContentOutsideRedactions(
     if (auto it = areas.find(entry.page); it != areas.end()) {
       for (const auto& a : it->second) boxes.push_back({a[0], a[1], a[2], a[3]});
     }
-    kept[entry.pageIndex] = CollectKeptContent(entry.page, [&](const Box& box, bool) {
+    kept[entry.pageIndex] = CollectKeptContent(entry.page, nullptr, [&](const Box& box, bool) {
       return std::any_of(boxes.begin(), boxes.end(),
                          [&](const Box& area) { return BoxesTouch(box, area); });
     });
@@ -129,7 +129,8 @@ std::optional<ValidationFailure> ValidateRedactedBytes(const std::vector<uint8_t
   for (const auto& [index, before] : kept) {
     ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
     if (!page) return ValidationFailure{index, "missing-page", 0, 0};
-    const KeptTally tally = TallyKeptContent(page.get(), before);
+    const KeptTally tally =
+        TallyKeptContent(CollectKeptContent(page.get(), nullptr, nullptr), before);
     const int glyphs = static_cast<int>(before.glyphs.size());
     const int images = static_cast<int>(before.images.size());
     if (tally.glyphs < glyphs) return ValidationFailure{index, "text", glyphs, tally.glyphs};
