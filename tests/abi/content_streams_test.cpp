@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine_resources.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
 #include "vorlan.h"
@@ -305,6 +309,150 @@ TEST_P(SplitContent, OtherEditsKeepThePage) {
     ClosePage(reloaded);
     CloseDocument(saved);
   }
+}
+
+// Every character other than white space with its box, in text-page order.
+struct PlacedChar {
+  uint16_t unicode;
+  std::array<double, 4> box;
+};
+std::vector<PlacedChar> PlacedChars(VorlanPage page) {
+  std::vector<PlacedChar> chars;
+  const int count = Vorlan_GetCharCount(page);
+  std::vector<uint16_t> units(static_cast<size_t>(count) + 1);
+  const int got = Vorlan_GetTextInRange(page, 0, count, units.data());
+  for (int i = 0; i < got && i < count; ++i) {
+    double l, r, b, t;
+    if (units[i] > ' ' && Vorlan_GetCharBox(page, i, &l, &r, &b, &t)) {
+      chars.push_back({units[i], {l, b, r, t}});
+    }
+  }
+  return chars;
+}
+
+// An OCR text layer (invisible text laid over a scan, each word fitted to
+// its place with horizontal scaling, character and word spacing and rise)
+// reads the same after the page is regenerated: the words and each
+// character's place, in our text and in pdftotext's.
+TEST(TextState, RegenerationKeepsHowUntouchedTextExtracts) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string content =
+      "BT 3 Tr /F1 11 Tf 72 700 Td 88 Tz -0.6 Tc (Council) Tj ET\n"
+      "BT 3 Tr /F1 11 Tf 72 680 Td 107 Tz 0.9 Tc 4 Tw (minutes of the) Tj ET\n"
+      "BT 3 Tr /F1 11 Tf 72 660 Td 14 TL 2 Ts (raised words) Tj T* 1.5 Tc (next line) Tj ET\n"
+      "BT /F1 11 Tf 300 500 Td (SECRETWORD) Tj ET\n";
+  const std::string source = PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R "
+       ">> >> /Contents 5 0 R >>",
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+       PdfStream("", content)},
+      1);
+  const std::string in = ScratchPath("ocr_layer.pdf");
+  ASSERT_TRUE(WriteFileBytes(in, source));
+  VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
+  ASSERT_TRUE(doc);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_TRUE(page);
+  double box[4];
+  ASSERT_TRUE(WordBox(page, kSecret, box));
+  std::vector<PlacedChar> before;
+  for (const PlacedChar& ch : PlacedChars(page)) {
+    if (ch.box[0] < box[0] || ch.box[2] > box[2]) before.push_back(ch);  // not the secret
+  }
+  ASSERT_EQ(before.size(), 38u);
+  ASSERT_TRUE(ApplyRedaction(page, box[0], box[1], box[2], box[3]));
+  const std::string out = ScratchPath("ocr_layer_out.pdf");
+  ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+  ClosePage(page);
+  CloseDocument(doc);
+
+  std::vector<std::string> expected = Words(RunCommand("pdftotext -raw '" + in + "' -").output);
+  expected.erase(std::find(expected.begin(), expected.end(), kSecret));
+  EXPECT_EQ(Words(RunCommand("pdftotext -raw '" + out + "' -").output), expected);
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_TRUE(saved);
+  VorlanPage reloaded = LoadPage(saved, 0);
+  ASSERT_TRUE(reloaded);
+  const std::vector<PlacedChar> after = PlacedChars(reloaded);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].unicode, before[i].unicode) << i;
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(after[i].box[k], before[i].box[k], 0.05) << i;
+  }
+  ClosePage(reloaded);
+  CloseDocument(saved);
+}
+
+size_t LettersOf(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+    return !std::isspace(static_cast<unsigned char>(ch));
+  }));
+}
+
+// Real files whose first page is drawn by several content streams (eight
+// for the LiveCycle forms and the Arabic sample): one character in the
+// middle of the page redacted, every other character stays in its place,
+// in our reading and in pdftotext's.
+TEST(RealSplitPages, OneCharacterGoesAndEveryOtherStays) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string resources = VORLAN_ENGINE_TEST_RESOURCES;
+  const std::string files[] = {resources + "/pixel/xfa_specific/standard_symbols.pdf",
+                               resources + "/pixel/xfa_specific/static_password_field_rotate.pdf",
+                               "/usr/share/doc/alqalam/examples/sajda.pdf"};
+  int tried = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    if (ReadFileBytes(file).empty()) continue;
+    ++tried;
+    VorlanDocument doc = LoadDocument(file.c_str(), nullptr);
+    ASSERT_TRUE(doc);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_TRUE(page);
+    const std::vector<PlacedChar> before = PlacedChars(page);
+    ASSERT_GT(before.size(), 20u);
+    const auto& mid = before[before.size() / 2].box;
+    // A rectangle inside the character's box: the centre rule takes it.
+    const double w = mid[2] - mid[0], h = mid[3] - mid[1];
+    const double rect[4] = {mid[0] + w * 0.3, mid[1] + h * 0.3, mid[2] - w * 0.3, mid[3] - h * 0.3};
+    const int hits = AnalyzeRedaction(page, rect[0], rect[1], rect[2], rect[3], nullptr, 0);
+    ASSERT_GE(hits, 1);
+    ASSERT_TRUE(ApplyRedaction(page, rect[0], rect[1], rect[2], rect[3]));
+    const std::string out = ScratchPath("real_split_out.pdf");
+    ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+    ClosePage(page);
+    CloseDocument(doc);
+    EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+
+    VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    VorlanPage reloaded = LoadPage(saved, 0);
+    ASSERT_TRUE(reloaded);
+    const std::vector<PlacedChar> after = PlacedChars(reloaded);
+    ClosePage(reloaded);
+    CloseDocument(saved);
+    // Every character kept is found again where it stood.
+    size_t found = 0;
+    std::vector<bool> used(after.size(), false);
+    for (const PlacedChar& ch : before) {
+      for (size_t i = 0; i < after.size(); ++i) {
+        if (!used[i] && after[i].unicode == ch.unicode &&
+            std::fabs(after[i].box[0] - ch.box[0]) < 0.5 &&
+            std::fabs(after[i].box[1] - ch.box[1]) < 0.5) {
+          used[i] = true;
+          ++found;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(found, before.size() - static_cast<size_t>(hits));
+    EXPECT_EQ(after.size(), before.size() - static_cast<size_t>(hits));
+    const size_t letters = LettersOf(RunCommand("pdftotext -f 1 -l 1 '" + file + "' -").output);
+    const size_t left = LettersOf(RunCommand("pdftotext -f 1 -l 1 '" + out + "' -").output);
+    EXPECT_LT(left, letters);
+    EXPECT_GE(left + static_cast<size_t>(hits) + 1, letters);
+  }
+  if (tried == 0) GTEST_SKIP() << "none of the files is installed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SplitContent, ::testing::ValuesIn(SplitCases()),
