@@ -1350,7 +1350,9 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
  * characters hit by the rectangle are cut out of their text objects (the
  * rest of each object stays, as new objects at the end of the page's object
  * list, with new ids: flat indices and drawing order change), the covered
- * pixels of images become opaque black in the stored image, every other
+ * pixels of images become opaque black in the stored image (kept in its
+ * kind: a JPEG is stored as a JPEG again unless plain pixels are smaller,
+ * grey stays grey, an opaque image gets no soft mask), every other
  * object and every form object with content under a rectangle is removed,
  * overlapping annotations are emptied ("Contents", "V", "DV", "RC") and
  * removed, and an opaque black box is painted over each rectangle. The
