@@ -362,6 +362,60 @@ TEST(Redaction, Type3GlyphIsCutAloneFromItsText) {
   }
 }
 
+// The bounds of the page's text objects drawn in a font without a name (the
+// Type3 fonts of TeX documents), bottom to top.
+std::vector<double> UnnamedFontTextBottoms(VorlanPage page) {
+  std::vector<double> bottoms;
+  PageObjectList* list = GetPageObjects(page);
+  if (!list) return bottoms;
+  for (int i = 0; i < list->textCount; ++i) {
+    if (list->texts[i].fontName[0] == '\0') bottoms.push_back(list->texts[i].bounds[1]);
+  }
+  FreePageObjects(list);
+  std::sort(bottoms.begin(), bottoms.end());
+  return bottoms;
+}
+
+// A LaTeX document whose list bullets are Type3 glyphs: redacting one
+// bullet leaves the other and every word of the page.
+TEST(Redaction, RealDocumentType3GlyphIsCutAlone) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  // auto-multiple-choice's sample (package auto-multiple-choice-common).
+  const std::string path = "/usr/share/doc/auto-multiple-choice/latex/sample-plain.pdf";
+  const std::string source = ReadFileBytes(path);
+  if (source.empty()) GTEST_SKIP() << path << " is not installed";
+  const CommandResult fonts = RunCommand("pdffonts -l 1 '" + path + "'");
+  ASSERT_TRUE(Contains(fonts.output, "Type 3")) << fonts.output;
+  const std::string words = RunCommand("pdftotext -f 1 -l 1 '" + path + "' -").output;
+
+  Doc d(source);
+  ASSERT_TRUE(d.page);
+  const std::vector<double> bullets = UnnamedFontTextBottoms(d.page);
+  ASSERT_EQ(bullets.size(), 2u) << "the two bullets of page 1";
+  // The upper bullet: a box of about 4 points at x 107 to 111.
+  const double bottom = bullets[1];
+  ASSERT_TRUE(ApplyRedaction(d.page, 106.5, bottom - 0.5, 111.5, bottom + 4.5));
+  EXPECT_EQ(UnnamedFontTextBottoms(d.page), std::vector<double>{bullets[0]});
+  const std::string out = ScratchPath("redact_type3_real.pdf");
+  ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
+
+  Doc saved(ReadFileBytes(out));
+  ASSERT_TRUE(saved.page);
+  const std::vector<double> kept = UnnamedFontTextBottoms(saved.page);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NEAR(kept[0], bullets[0], 0.01);
+  const std::string after = RunCommand("pdftotext -f 1 -l 1 '" + out + "' -").output;
+  std::istringstream all(words);
+  int missing = 0;
+  for (std::string word; all >> word;) {
+    if (!Contains(after, word)) {
+      ++missing;
+      ADD_FAILURE() << "lost '" << word << "'";
+    }
+  }
+  EXPECT_EQ(missing, 0);
+}
+
 // The rows of `pdfimages -list`: type (image, smask, ...), colour, components
 // and encoding of each stored picture.
 struct ListedImage {
