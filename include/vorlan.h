@@ -1350,7 +1350,9 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
  * characters hit by the rectangle are cut out of their text objects (the
  * rest of each object stays, as new objects at the end of the page's object
  * list, with new ids: flat indices and drawing order change), the covered
- * pixels of images become opaque black in the stored image, every other
+ * pixels of images become opaque black in the stored image (kept in its
+ * kind: a JPEG is stored as a JPEG again unless plain pixels are smaller,
+ * grey stays grey, an opaque image gets no soft mask), every other
  * object and every form object with content under a rectangle is removed,
  * overlapping annotations are emptied ("Contents", "V", "DV", "RC") and
  * removed, and an opaque black box is painted over each rectangle. The
@@ -1369,7 +1371,13 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
  * whose left is above its right, or bottom above its top, as the area it
  * spans (the coordinates are put in order), so dragging from any corner
  * gives the same result. ApplyRedactionBatch instead skips every rectangle
- * whose left is not below its right or whose bottom is not below its top. */
+ * whose left is not below its right or whose bottom is not below its top.
+ *
+ * Bad input changes nothing: a rectangle without area (also one with a
+ * coordinate that is not a finite number) or one sharing no area with the
+ * page's box (the crop box within the media box) is refused, and a call
+ * left with no rectangle to apply fails with one line saying why, without
+ * touching the page or flagging the document. */
 
 /* The preview of ApplyRedaction(page, left, bottom, right, top), changing
  * nothing: stores one box of four floats (left, bottom, right, top) per item
@@ -1385,16 +1393,20 @@ VORLAN_API int32_t AnalyzeRedaction(VorlanPage page, double left, double bottom,
                                     double top, float* boxes, int32_t capacity);
 
 /* Redacts one rectangle. 1 once done (also when nothing lay under it); 0 for
- * a null page or a closed one ("ApplyRedaction: STALE HANDLE detected"). */
+ * a null page, a closed one ("ApplyRedaction: STALE HANDLE detected") or a
+ * rectangle without area or off the page ("ApplyRedaction: rectangle
+ * L,B,R,T has no area; page left unchanged", "... lies off the page; ..."). */
 VORLAN_API VorlanBool ApplyRedaction(VorlanPage page, double left, double bottom, double right,
                                      double top);
 
 /* Redacts `count` rectangles, `rects` holding four doubles (left, bottom,
- * right, top) for each; rectangles with left >= right or bottom >= top are
- * skipped. 1 once done: with no usable rectangle nothing is removed but the
- * content is still regenerated and the document flagged. 0 for a null page
- * or array, count < 1, or a closed page ("ApplyRedactionBatch: STALE HANDLE
- * detected"). */
+ * right, top) for each; rectangles with left >= right or bottom >= top, or
+ * off the page, are skipped. 1 once done. 0, with the page and the document
+ * left as they were, for a null page, a null array or count < 1
+ * ("ApplyRedactionBatch: no rectangles given (count=N); page left
+ * unchanged"), a closed page ("ApplyRedactionBatch: STALE HANDLE detected")
+ * or no usable rectangle ("ApplyRedactionBatch: none of the N rectangles can
+ * be applied (the first has no area); page left unchanged"). */
 VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, int32_t count);
 
 /* Flags the document as ApplyRedaction does without changing any page: its

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "content/image_bitmaps.h"
 #include "content/object_tree.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
+#include "redact/blanked_image_storage.h"
 
 namespace vorlan::redact {
 
@@ -14,6 +16,15 @@ namespace {
 
 bool InvertiblePlacement(FPDF_PAGEOBJECT image, Matrix* placement) {
   return GetObjectMatrix(image, placement) && placement->InverseInDouble().has_value();
+}
+
+// Whether every alpha byte of packed BGRA rows is 255.
+bool IsOpaque(const uint8_t* bgra, int width, int height) {
+  const size_t pixels = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < pixels; ++i) {
+    if (bgra[i * 4 + 3] != 255) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -70,6 +81,16 @@ BlankResult BlankImage(FPDF_PAGEOBJECT image, std::span<const Rect> rects) {
     filled = true;
   }
   if (!filled) return BlankResult::kNothingCovered;
+  // Stored again in its kind: an opaque picture without a soft mask, a JPEG
+  // as a JPEG (unless plain pixels are smaller), grey as grey; a picture
+  // with real transparency keeps its alpha.
+  const auto* pixels = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(copy.get()));
+  if (pixels && FPDFBitmap_GetStride(copy.get()) == width * 4 && IsOpaque(pixels, width, height)) {
+    const bool grey = FPDFBitmap_GetFormat(own.get()) == FPDFBitmap_Gray;
+    return StoreOpaquePixels(image, pixels, width, height, grey, IsJpegEncoded(image))
+               ? BlankResult::kBlanked
+               : BlankResult::kFailed;
+  }
   return FPDFImageObj_SetBitmap(nullptr, 0, image, copy.get()) ? BlankResult::kBlanked
                                                                : BlankResult::kFailed;
 }

@@ -1,6 +1,7 @@
 // Blanking the pixels of an image object that lie under redaction
 // rectangles: the covered pixel blocks of the image's own bitmap become
-// opaque black and the image is stored again. Caller holds the EngineLock.
+// opaque black and the image is stored again in its kind
+// (redact/blanked_image_storage.h). Caller holds the EngineLock.
 #ifndef VORLAN_REDACT_IMAGE_BLANKING_H_
 #define VORLAN_REDACT_IMAGE_BLANKING_H_
 
@@ -29,8 +30,9 @@ PixelBlock CoveredPixels(const Matrix& placement, int width, int height, const R
 
 enum class BlankResult { kFailed = -1, kNothingCovered = 0, kBlanked = 1 };
 
-// Fills the covered blocks with opaque black and sets the result as the
-// image's bitmap.
+// Fills the covered blocks with opaque black and stores the result as the
+// image's data: an opaque picture without a soft mask, a JPEG as a JPEG
+// (or plain pixels when those are smaller), grey as grey.
 BlankResult BlankImage(FPDF_PAGEOBJECT image, std::span<const Rect> rects);
 
 }  // namespace vorlan::redact

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -238,6 +240,205 @@ TEST(Redaction, MiddleWordIsCutOutOfItsTextObjectAndGoneFromTheFile) {
   ExpectWrittenInFull(out, plainIds, {"beta"});
 }
 
+// A page in a Type3 font of twelve glyphs "a" to "l", each a bar drawn by
+// its own procedure, 600 units wide: "abcdefghijkl" in one text object at
+// (20, 100) and "fed" in another at (20, 60), both at 20 points. `scale`
+// is the font's units per text space unit: 1000 with d1 procedures (a
+// glyph box given), 10 with d0 ones (as bitmap fonts of TeX use small
+// units).
+std::string Type3Page(int scale) {
+  const bool withBox = scale == 1000;
+  const std::string names = "abcdefghijkl";
+  auto units = [&](int thousandths) { return std::to_string(thousandths * scale / 1000); };
+  std::string procs, differences, widths;
+  std::vector<std::string> glyphs;
+  for (size_t i = 0; i < names.size(); ++i) {
+    procs += "/" + names.substr(i, 1) + " " + std::to_string(7 + i) + " 0 R ";
+    differences += "/" + names.substr(i, 1);
+    widths += units(600) + " ";
+    const std::string metrics =
+        withBox ? units(600) + " 0 0 0 " + units(500) + " " + units(700) + " d1 "
+                : units(600) + " 0 d0 ";
+    glyphs.push_back(PdfStream("", metrics + units(50 + static_cast<int>(i) * 30) + " 0 " +
+                                       units(300) + " " + units(700) + " re f"));
+  }
+  const std::string matrix = scale == 1000 ? "0.001" : "0.1";
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /T3 5 0 R >> "
+      ">> /Contents 4 0 R >>",
+      PdfStream("",
+                "BT /T3 20 Tf 20 100 Td (abcdefghijkl) Tj ET\n"
+                "BT /T3 20 Tf 20 60 Td (fed) Tj ET\n"),
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 " + units(600) + " " + units(700) +
+          "] /FontMatrix [" + matrix + " 0 0 " + matrix +
+          " 0 0] /CharProcs 6 0 R /Encoding << "
+          "/Type /Encoding /Differences [97 " +
+          differences +
+          "] >> /FirstChar 97 /LastChar 108 "
+          "/Widths [" +
+          widths + "] /Resources << >> >>",
+      "<< " + procs + ">>"};
+  objects.insert(objects.end(), glyphs.begin(), glyphs.end());
+  return PdfFromObjects(objects, 1);
+}
+
+// The bytes of the strings shown in the page's content stream(s) as qpdf
+// writes them (literal and hex strings alike, TJ arrays joined).
+std::string ShownStrings(const std::string& qdf) {
+  std::string shown;
+  for (size_t at = qdf.find("%% Contents for page"); at != std::string::npos;
+       at = qdf.find("%% Contents for page", at + 1)) {
+    const size_t begin = qdf.find("stream\n", at), end = qdf.find("endstream", begin);
+    if (begin == std::string::npos || end == std::string::npos) break;
+    const std::string content = qdf.substr(begin, end - begin);
+    for (size_t i = 0; i < content.size(); ++i) {
+      if (content[i] == '(') {
+        for (++i; i < content.size() && content[i] != ')'; ++i) {
+          if (content[i] == '\\') ++i;
+          if (i < content.size()) shown += content[i];
+        }
+      } else if (content[i] == '<' && i + 1 < content.size() && content[i + 1] != '<') {
+        std::string digits;
+        for (++i; i < content.size() && content[i] != '>'; ++i) {
+          if (std::isxdigit(static_cast<unsigned char>(content[i]))) digits += content[i];
+        }
+        for (size_t d = 0; d + 1 < digits.size(); d += 2) {
+          shown += static_cast<char>(std::stoi(digits.substr(d, 2), nullptr, 16));
+        }
+      } else if (content[i] == '<') {
+        ++i;  // a dictionary
+      }
+    }
+  }
+  return shown;
+}
+
+std::string Sorted(std::string s) {
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+// One Type3 glyph is cut out of its text object; the other glyphs of the
+// object and of the page keep rendering and extracting.
+TEST(Redaction, Type3GlyphIsCutAloneFromItsText) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  for (const int scale : {1000, 10}) {
+    SCOPED_TRACE(scale);
+    const std::string path = ScratchPath("redact_type3_" + std::to_string(scale) + ".pdf");
+    ASSERT_TRUE(WriteFileBytes(path, Type3Page(scale)));
+    ASSERT_EQ(Occurrences(Pdftotext(path), "abcdefghijkl"), 1u);
+    Doc d(ReadFileBytes(path));
+    ASSERT_TRUE(d.page);
+    ASSERT_EQ(Sorted(PageLetters(d.page)), Sorted("abcdefghijklfed"));
+    // "c" stands from 44 to 56 points.
+    EXPECT_EQ(AnalyzeRedaction(d.page, 46, 95, 54, 115, nullptr, 0), 1);
+    ASSERT_TRUE(ApplyRedaction(d.page, 46, 95, 54, 115));
+    EXPECT_EQ(Sorted(PageLetters(d.page)), Sorted("abdefghijklfed"));
+    EXPECT_EQ(CountObjects(d.page).texts, 3) << "ab, defghijkl and fed";
+
+    const std::string out = ScratchPath("redact_type3_out.pdf");
+    ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
+    const std::string text = Pdftotext(out);
+    EXPECT_FALSE(Contains(text, "c")) << text;
+    for (const char* kept : {"ab", "defghijkl", "fed"}) EXPECT_TRUE(Contains(text, kept)) << text;
+    const std::string shown = ShownStrings(QdfOf(out));
+    EXPECT_EQ(Sorted(shown), Sorted("abdefghijklfed")) << shown;
+
+    // What the saved page renders: the glyphs beside the cut one are drawn.
+    Doc reloaded(ReadFileBytes(out));
+    ASSERT_TRUE(reloaded.page);
+    EXPECT_EQ(Sorted(PageLetters(reloaded.page)), Sorted("abdefghijklfed"));
+    const std::vector<uint8_t> px = Render(reloaded.page, 300, 200);
+    auto dark = [&](int x, int yFromTop) {
+      const size_t at = (static_cast<size_t>(yFromTop) * 300 + x) * 4;
+      return px[at] < 128 && px[at + 1] < 128 && px[at + 2] < 128;
+    };
+    // The bar of "h" (glyph 7): from 20 + 7 x 12 + 1.2 + 4.2 points, 6 wide,
+    // 100 to 114 up; and of "f" on the second line.
+    EXPECT_TRUE(dark(20 + 84 + 5 + 3, 200 - 107));
+    EXPECT_TRUE(dark(20 + 5 * 0 + 1 + 3 + 1, 200 - 67));
+  }
+}
+
+// The bounds of the page's text objects drawn in a font without a name (the
+// Type3 fonts of TeX documents), bottom to top.
+std::vector<double> UnnamedFontTextBottoms(VorlanPage page) {
+  std::vector<double> bottoms;
+  PageObjectList* list = GetPageObjects(page);
+  if (!list) return bottoms;
+  for (int i = 0; i < list->textCount; ++i) {
+    if (list->texts[i].fontName[0] == '\0') bottoms.push_back(list->texts[i].bounds[1]);
+  }
+  FreePageObjects(list);
+  std::sort(bottoms.begin(), bottoms.end());
+  return bottoms;
+}
+
+// A LaTeX document whose list bullets are Type3 glyphs: redacting one
+// bullet leaves the other and every word of the page.
+TEST(Redaction, RealDocumentType3GlyphIsCutAlone) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  // auto-multiple-choice's sample (package auto-multiple-choice-common).
+  const std::string path = "/usr/share/doc/auto-multiple-choice/latex/sample-plain.pdf";
+  const std::string source = ReadFileBytes(path);
+  if (source.empty()) GTEST_SKIP() << path << " is not installed";
+  const CommandResult fonts = RunCommand("pdffonts -l 1 '" + path + "'");
+  ASSERT_TRUE(Contains(fonts.output, "Type 3")) << fonts.output;
+  const std::string words = RunCommand("pdftotext -f 1 -l 1 '" + path + "' -").output;
+
+  Doc d(source);
+  ASSERT_TRUE(d.page);
+  const std::vector<double> bullets = UnnamedFontTextBottoms(d.page);
+  ASSERT_EQ(bullets.size(), 2u) << "the two bullets of page 1";
+  // The upper bullet: a box of about 4 points at x 107 to 111.
+  const double bottom = bullets[1];
+  ASSERT_TRUE(ApplyRedaction(d.page, 106.5, bottom - 0.5, 111.5, bottom + 4.5));
+  EXPECT_EQ(UnnamedFontTextBottoms(d.page), std::vector<double>{bullets[0]});
+  const std::string out = ScratchPath("redact_type3_real.pdf");
+  ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
+
+  Doc saved(ReadFileBytes(out));
+  ASSERT_TRUE(saved.page);
+  const std::vector<double> kept = UnnamedFontTextBottoms(saved.page);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NEAR(kept[0], bullets[0], 0.01);
+  const std::string after = RunCommand("pdftotext -f 1 -l 1 '" + out + "' -").output;
+  std::istringstream all(words);
+  int missing = 0;
+  for (std::string word; all >> word;) {
+    if (!Contains(after, word)) {
+      ++missing;
+      ADD_FAILURE() << "lost '" << word << "'";
+    }
+  }
+  EXPECT_EQ(missing, 0);
+}
+
+// The rows of `pdfimages -list`: type (image, smask, ...), colour, components
+// and encoding of each stored picture.
+struct ListedImage {
+  std::string type, color, encoding;
+  int components = 0;
+};
+
+std::vector<ListedImage> ListImages(const std::string& path) {
+  const CommandResult r = RunCommand("pdfimages -list '" + path + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<ListedImage> out;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string page, num, width, height, bpc;
+    ListedImage image;
+    fields >> page >> num >> image.type >> width >> height >> image.color >> image.components >>
+        bpc >> image.encoding;
+    if (fields && std::isdigit(static_cast<unsigned char>(page[0]))) out.push_back(image);
+  }
+  return out;
+}
+
 TEST(Redaction, ImagesAreBlankedUnderTheRectangleOrRemoved) {
   VORLAN_REQUIRE_HOST_TOOLS();
   constexpr int kSide = 40;
@@ -270,10 +471,15 @@ TEST(Redaction, ImagesAreBlankedUnderTheRectangleOrRemoved) {
 
   const std::string out = ScratchPath("redact_image_out.pdf");
   ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
+  // The opaque picture is stored without a soft mask, its pixels as they were.
+  const std::vector<ListedImage> listed = ListImages(out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].type, "image");
+  EXPECT_EQ(listed[0].components, 3);
+  EXPECT_FALSE(Contains(QdfOf(out), "/SMask"));
   const std::string prefix = ScratchPath("redact_image_px");
   const CommandResult r = RunCommand("pdfimages '" + out + "' '" + prefix + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  // The stored picture (a soft mask, if any, is written after it).
   const std::string ppm = ReadFileBytes(prefix + "-000.ppm");
   std::istringstream header(ppm);
   std::string magic;
@@ -445,7 +651,7 @@ TEST(Redaction, FormsGoWholeWithWhatTheyHold) {
   EXPECT_EQ(after.textStrings[0], "open words");
 }
 
-TEST(Redaction, BatchSkipsRectanglesWithoutAreaAndStillFlagsTheDocument) {
+TEST(Redaction, BatchSkipsRectanglesWithoutAreaAndFlagsTheDocument) {
   VORLAN_REQUIRE_HOST_TOOLS();
   PdfBuilder b;
   b.AddPage(300, 300).Rect(10, 10, 20, 20, true).Rect(100, 100, 20, 20, true);
@@ -456,22 +662,172 @@ TEST(Redaction, BatchSkipsRectanglesWithoutAreaAndStillFlagsTheDocument) {
   ASSERT_TRUE(ApplyRedactionBatch(d.page, flat, 2));
   EXPECT_EQ(CountObjects(d.page).paths, 2);  // one removed, one cover box
 
-  const double none[8] = {50, 50, 40, 60, 100, 130, 120, 100};
-  const Counts before = CountObjects(d.page);
-  ASSERT_TRUE(ApplyRedactionBatch(d.page, none, 2));
-  EXPECT_EQ(CountObjects(d.page).paths, before.paths);
-
-  // The document is flagged either way: its next save blanks the title.
+  // The document is flagged: its next save blanks the title.
   const std::string out = ScratchPath("redact_batch_out.pdf");
   ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
   EXPECT_FALSE(Contains(ReadFileBytes(out), "Quarterly"));
 
   // Arguments refused before anything happens.
-  EXPECT_FALSE(ApplyRedactionBatch(d.page, nullptr, 1));
-  EXPECT_FALSE(ApplyRedactionBatch(d.page, flat, 0));
   EXPECT_FALSE(ApplyRedactionBatch(nullptr, flat, 1));
   EXPECT_FALSE(ApplyRedaction(nullptr, 0, 0, 1, 1));
   EXPECT_EQ(AnalyzeRedaction(nullptr, 0, 0, 1, 1, nullptr, 0), 0);
+}
+
+// A page of 300 x 300 points whose crop box keeps its left 200; a square at
+// (10, 10)-(30, 30), a content comment that only the original stream holds
+// and a title that only an unflagged save keeps.
+std::string CroppedPageFixture() {
+  return PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [0 0 200 300] "
+       "/Contents 4 0 R >>",
+       PdfStream("", "%untouched-content\n10 10 20 20 re f\n"), "<< /Title (Quarterly figures) >>"},
+      1, 5);
+}
+
+struct BadInputCase {
+  const char* name;
+  bool single;  // ApplyRedaction with the first rectangle, else the batch
+  std::vector<double> rects;
+  int32_t count;  // for the batch; -1: as many as `rects` holds
+  bool nullArray;
+  bool closeDocument;  // the page of a document closed before the call
+  const char* log;
+  friend void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RedactionBadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+// Bad input fails with one line saying why and leaves the page and the
+// document as they were: no cover box, the content stream not regenerated,
+// the document not flagged (its save keeps the title).
+TEST_P(RedactionBadInput, FailsWithALineAndChangesNothing) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const BadInputCase& c = GetParam();
+  const std::string bytes = CroppedPageFixture();
+  VorlanDocument doc =
+      LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+  ASSERT_TRUE(doc);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(CountObjects(page).paths, 1);
+  if (c.closeDocument) CloseDocument(doc);
+
+  const int32_t count = c.count >= 0 ? c.count : static_cast<int32_t>(c.rects.size() / 4);
+  ::testing::internal::CaptureStderr();
+  const bool applied =
+      c.single ? ApplyRedaction(page, c.rects[0], c.rects[1], c.rects[2], c.rects[3])
+               : ApplyRedactionBatch(page, c.nullArray ? nullptr : c.rects.data(), count);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(applied);
+  EXPECT_EQ(log, std::string(c.log) + "\n");
+  if (c.closeDocument) return;
+
+  EXPECT_EQ(CountObjects(page).paths, 1);
+  ClosePage(page);
+  uint8_t* saved = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc, &saved, &size));
+  const std::string written(reinterpret_cast<char*>(saved), static_cast<size_t>(size));
+  FreeBuffer(saved);
+  CloseDocument(doc);
+  const std::string path = ScratchPath(std::string("redact_bad_") + c.name + ".pdf");
+  ASSERT_TRUE(WriteFileBytes(path, written));
+  const std::string qdf = QdfOf(path);
+  EXPECT_TRUE(Contains(qdf, "%untouched-content")) << "the content was regenerated";
+  EXPECT_TRUE(Contains(qdf, "Quarterly figures")) << "the document was flagged";
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RedactionBadInput,
+    ::testing::Values(
+        BadInputCase{"EmptyList",
+                     false,
+                     {10, 10, 30, 30},
+                     0,
+                     false,
+                     false,
+                     "ApplyRedactionBatch: no rectangles given (count=0); page left unchanged"},
+        BadInputCase{"NullList",
+                     false,
+                     {},
+                     1,
+                     true,
+                     false,
+                     "ApplyRedactionBatch: no rectangles given (count=1); page left unchanged"},
+        BadInputCase{"OnlyDegenerate",
+                     false,
+                     {100, 90, 100, 130, 50, 50, 40, 60, 5, 5, 40, 5},
+                     -1,
+                     false,
+                     false,
+                     "ApplyRedactionBatch: none of the 3 rectangles can be applied (the first "
+                     "has no area); page left unchanged"},
+        BadInputCase{"NotFinite",
+                     false,
+                     {kNaN, 0, 40, 40, 0, 0, kInf, 40},
+                     -1,
+                     false,
+                     false,
+                     "ApplyRedactionBatch: none of the 2 rectangles can be applied (the first "
+                     "has no area); page left unchanged"},
+        // Beside the media box, and inside it but beside the crop box.
+        BadInputCase{"OffPage",
+                     false,
+                     {400, 10, 450, 50, 210, 10, 290, 50, -50, -50, 0, 300},
+                     -1,
+                     false,
+                     false,
+                     "ApplyRedactionBatch: none of the 3 rectangles can be applied (the first "
+                     "lies off the page); page left unchanged"},
+        BadInputCase{"SingleOffPage",
+                     true,
+                     {200, 10, 250, 50},
+                     -1,
+                     false,
+                     false,
+                     "ApplyRedaction: rectangle 200,10,250,50 lies off the page; page left "
+                     "unchanged"},
+        BadInputCase{"SingleWithoutArea",
+                     true,
+                     {10, 20, 30, 20},
+                     -1,
+                     false,
+                     false,
+                     "ApplyRedaction: rectangle 10,20,30,20 has no area; page left unchanged"},
+        BadInputCase{"PageOfClosedDocument",
+                     false,
+                     {10, 10, 30, 30},
+                     -1,
+                     false,
+                     true,
+                     "ApplyRedactionBatch: STALE HANDLE detected"},
+        BadInputCase{"SinglePageOfClosedDocument",
+                     true,
+                     {10, 10, 30, 30},
+                     -1,
+                     false,
+                     true,
+                     "ApplyRedaction: STALE HANDLE detected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A rectangle partly on the page is used as it is; an off-page one beside it
+// in a batch is skipped.
+TEST(Redaction, RectanglePartlyOnThePageApplies) {
+  const std::string bytes = CroppedPageFixture();
+  Doc d(bytes);
+  ASSERT_TRUE(d.page);
+  const double rects[8] = {-50, -50, 15, 15, 250, 10, 280, 50};
+  ASSERT_TRUE(ApplyRedactionBatch(d.page, rects, 2));
+  const Counts after = CountObjects(d.page);
+  EXPECT_EQ(after.paths, 1) << "the square gone, one cover box";
+  Doc single(bytes);
+  ASSERT_TRUE(single.page);
+  EXPECT_TRUE(ApplyRedaction(single.page, 199, 29, 500, 500));
+  EXPECT_EQ(CountObjects(single.page).paths, 2) << "the square kept, one cover box";
 }
 
 // The flag alone blanks the information strings and the XMP packet of the

@@ -1,6 +1,7 @@
 // The vorlan tool's commands and the conventions every subcommand keeps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -64,6 +65,50 @@ TEST(ToolInfo, PrintsAnUnpairedSurrogateAsTheReplacementCharacter) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find(std::string("Title: a\xEF\xBF\xBD") + "b\n"), std::string::npos)
       << r.output;
+}
+
+// A protected input is redacted when the tool gets its password; without it
+// or with a wrong one nothing is written and the exit code says why.
+TEST(ToolRedact, ProtectedInputNeedsItsPassword) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  PdfBuilder b;
+  b.AddPage(300, 200).Text(20, 100, 20, "keep hidden keep");
+  const std::string plain = FixtureFile("redact_protect_in.pdf", b);
+  const std::string locked = ScratchPath("redact_locked.pdf");
+  CommandResult r = RunCommand(Tool("protect '" + plain + "' '" + locked + "' --user pw"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_NE(RunCommand("pdftotext '" + locked + "' -").exitCode, 0) << "the fixture is not locked";
+
+  const std::string out = ScratchPath("redact_locked_out.pdf");
+  // "keep " is about 48 points wide at 20 points; "hidden" follows.
+  const std::string redact =
+      Tool("redact '" + locked + "' '" + out + "' --page 1 --rect 75,95,130,120");
+  for (const char* wrong : {"", " --password nope"}) {
+    std::remove(out.c_str());
+    r = RunCommand(redact + wrong);
+    EXPECT_EQ(r.exitCode, 4) << wrong << ": " << r.output;
+    EXPECT_NE(r.output.find(*wrong ? "wrong password" : "password required"), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(ReadFileBytes(out).empty()) << wrong;
+  }
+  r = RunCommand(redact + " --password pw");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The output opens with the same password, should the save keep a protection.
+  r = RunCommand("pdftotext -upw pw '" + out + "' -");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("hidden"), std::string::npos) << r.output;
+  size_t keeps = 0;
+  for (size_t at = r.output.find("keep"); at != std::string::npos;
+       at = r.output.find("keep", at + 1))
+    ++keeps;
+  EXPECT_EQ(keeps, 2u) << r.output;
+
+  // A rectangle beside the page redacts nothing and writes nothing.
+  std::remove(out.c_str());
+  r = RunCommand(Tool("redact '" + plain + "' '" + out + "' --page 1 --rect 400,10,450,50"));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("no rectangle lies on page 1"), std::string::npos) << r.output;
+  EXPECT_TRUE(ReadFileBytes(out).empty());
 }
 
 struct FailureCase {
@@ -131,8 +176,8 @@ TEST(ToolImages, PlacesAnImageFileAndExtractsImagesAsPng) {
   const std::string in = FixtureFile("target.pdf", target);
   const std::string out = ScratchPath("with_image.pdf");
   // Placed at 40 x 20 points: stored at two pixels per point, 80 x 40.
-  r = RunCommand(Tool("add-image '" + in + "' '" + out + "' --page 1 --rect 10,20,40,20 '" + png +
-                      "'"));
+  r = RunCommand(
+      Tool("add-image '" + in + "' '" + out + "' --page 1 --rect 10,20,40,20 '" + png + "'"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // poppler's pdfimages sees the image at that size.
   r = RunCommand("pdfimages -list '" + out + "'");

@@ -3,8 +3,10 @@
 // them, and the pixel block of an image a rectangle covers.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "redact/blanked_image_storage.h"
 #include "redact/glyph_hits.h"
 #include "redact/hit_rules.h"
 #include "redact/image_blanking.h"
@@ -80,6 +82,22 @@ TEST(RedactionRules, CoveredPixelBlock) {
     EXPECT_EQ(got.x1, c.block.x1) << c.rect.left;
     EXPECT_EQ(got.y1, c.block.y1) << c.rect.left;
   }
+}
+
+// The size test behind storing a blanked JPEG as plain pixels: flat data
+// deflates far below its size, noise does not, and the test stops at the
+// limit whatever the input's size.
+TEST(RedactionRules, DeflatesBelowTheLimit) {
+  const std::vector<uint8_t> flat(3 << 20, 200);
+  std::vector<uint8_t> noise(3 << 20);
+  std::mt19937 random(7);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+  EXPECT_TRUE(DeflatesBelow(flat, 20000));
+  EXPECT_FALSE(DeflatesBelow(flat, 100));
+  EXPECT_FALSE(DeflatesBelow(noise, noise.size()));
+  EXPECT_TRUE(DeflatesBelow(noise, noise.size() + noise.size() / 50));
+  EXPECT_FALSE(DeflatesBelow(noise, 0));
+  EXPECT_TRUE(DeflatesBelow({}, 100));
 }
 
 }  // namespace

@@ -31,21 +31,26 @@ int RunRedact(int argc, char** argv) {
   std::vector<std::string> positional;
   std::vector<double> rects;
   long pageNumber = 0;
+  Args args;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::puts(
           "usage: vorlan redact IN.pdf OUT.pdf --page N --rect L,B,R,T [--rect L,B,R,T ...]\n"
+          "                     [--password PW]\n"
           "Removes for good what lies under each rectangle of page N (points from\n"
           "the page's bottom left: left, bottom, right, top): text, image pixels,\n"
           "drawings and annotations, covers the rectangles in black and writes\n"
-          "OUT.pdf in full with its metadata blanked.");
+          "OUT.pdf in full with its metadata blanked. A password-protected IN.pdf\n"
+          "is opened with PW.");
       return kExitOk;
     }
-    if (arg == "--page" || arg == "--rect") {
+    if (arg == "--page" || arg == "--rect" || arg == "--password") {
       if (i + 1 >= argc) return Fail(kExitUsage, "redact: %s needs a value", arg.c_str());
       const char* value = argv[++i];
-      if (arg == "--page") {
+      if (arg == "--password") {
+        args.options[arg] = value;
+      } else if (arg == "--page") {
         char* end = nullptr;
         pageNumber = std::strtol(value, &end, 10);
         if (!*value || *end || pageNumber < 1) {
@@ -72,7 +77,6 @@ int RunRedact(int argc, char** argv) {
   if (pageNumber < 1) return Fail(kExitUsage, "redact: --page is required");
   if (rects.empty()) return Fail(kExitUsage, "redact: at least one --rect is required");
 
-  Args args;
   args.positional = positional;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(positional[0], args, &code);
@@ -82,11 +86,15 @@ int RunRedact(int argc, char** argv) {
     return Fail(kExitUsage, "redact: the document has no page %ld", pageNumber);
   }
   VorlanPage page = LoadPage(doc, static_cast<int32_t>(pageNumber - 1));
-  bool ok = page && ApplyRedactionBatch(page, rects.data(), static_cast<int32_t>(rects.size() / 4));
+  const bool redacted =
+      page && ApplyRedactionBatch(page, rects.data(), static_cast<int32_t>(rects.size() / 4));
   ClosePage(page);
-  if (ok) ok = SaveDocument(doc, positional[1].c_str());
+  const bool saved = redacted && SaveDocument(doc, positional[1].c_str());
   CloseDocument(doc);
-  if (!ok) return Fail(kExitFailure, "redact: cannot write %s", positional[1].c_str());
+  if (!redacted) {
+    return Fail(kExitFailure, "redact: no rectangle lies on page %ld; nothing written", pageNumber);
+  }
+  if (!saved) return Fail(kExitFailure, "redact: cannot write %s", positional[1].c_str());
   return kExitOk;
 }
 
