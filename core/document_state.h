@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/engine_handles.h"
@@ -65,6 +66,10 @@ struct SaveStateTables {
       pendingImageStreams;
   std::unordered_map<FPDF_DOCUMENT, bool> compressedDocuments;
   std::unordered_map<FPDF_DOCUMENT, bool> redactedDocuments;
+  // Documents that were ever redacted (or scrubbed) since they were opened:
+  // every later save writes them in full and scrubbed, not only the next
+  // SaveDocument, which consumes redactedDocuments.
+  std::unordered_set<FPDF_DOCUMENT> everRedactedDocuments;
   std::unordered_map<FPDF_DOCUMENT, int> textCompressionLevels;
 };
 SaveStateTables& SaveState();

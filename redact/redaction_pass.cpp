@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "content/object_tree.h"
 #include "core/document_state.h"
@@ -93,8 +94,24 @@ void RemoveAnnotations(FPDF_PAGE page, std::span<const Rect> rects) {
     if (!AnnotationOverlaps(annot.get(), rects)) continue;
     for (const char* key : kScrubbedKeys) FPDFAnnot_SetStringValue(annot.get(), key, kEmpty);
     annot.reset();
-    FPDFPage_RemoveAnnot(page, i);
+    // Its popups, its field's value and place in the field tree and what
+    // the structure tree says of it go with it.
+    FPDFPage_RemoveAnnotForRedaction(page, i);
   }
+}
+
+// What the page's content does not hold but describes: alternate texts of
+// the marked content under the rectangles and of its structure elements,
+// the page's thumbnail, the document's XFA packets.
+void ScrubOutsideContent(FPDF_PAGE page, std::span<const Rect> rects) {
+  std::vector<FS_RECTF> boxes;
+  boxes.reserve(rects.size());
+  for (const Rect& given : rects) {
+    const Rect r = Normalized(given);
+    boxes.push_back({static_cast<float>(r.left), static_cast<float>(r.top),
+                     static_cast<float>(r.right), static_cast<float>(r.bottom)});
+  }
+  FPDFPage_ScrubForRedaction(page, boxes.data(), static_cast<int>(boxes.size()));
 }
 
 void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
@@ -113,6 +130,7 @@ void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
 
 void RunRedactionPass(FPDF_PAGE page, std::span<const Rect> rects) {
   if (rects.empty()) return;
+  ScrubOutsideContent(page, rects);
   std::unordered_set<FPDF_PAGEOBJECT> formsToRemove;
   CutText(page, rects, formsToRemove);
   RemoveOtherObjects(page, rects, formsToRemove);
@@ -124,6 +142,7 @@ void MarkDocumentRedacted(FPDF_DOCUMENT document) {
   if (!document) return;
   SaveStateLock guard;
   SaveState().redactedDocuments[document] = true;
+  SaveState().everRedactedDocuments.insert(document);
 }
 
 void ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects) {

@@ -75,6 +75,20 @@ uint64_t IdentifierSeed(const void* callAddress) {
          reinterpret_cast<uintptr_t>(callAddress);
 }
 
+// Whether the document was redacted or scrubbed since it was opened.
+bool EverRedacted(FPDF_DOCUMENT document) {
+  SaveStateLock guard;
+  return SaveState().everRedactedDocuments.count(document) != 0;
+}
+
+// The byte edits every save of a redacted document gets: blanked
+// information strings and XMP packets, new file identifiers.
+void ScrubRedactedBytes(std::vector<uint8_t>& bytes) {
+  BlankInfoStrings(bytes);
+  BlankXmpPackets(bytes);
+  RegenerateFileId(bytes, IdentifierSeed(&bytes));
+}
+
 }  // namespace
 
 ObjectCounts CountPageObjects(FPDF_PAGE page) {
@@ -170,15 +184,21 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
   for (const DocumentPageInfo& entry : ListDocumentPages(document)) {
     baseline[entry.pageIndex] = CountPageObjects(entry.page);
   }
+  // A document redacted since it was opened is scrubbed at every save, not
+  // only at the one that consumes its flag.
+  const bool scrubbed = redacted || EverRedacted(document);
+  if (scrubbed) FPDF_ScrubRedactedDocument(document);
   std::vector<uint8_t> bytes;
-  if (!SerialiseDocument(document, redacted ? kSaveFlagsFull : kSaveFlagsOrdinary, bytes)) {
+  // A redacted document is written in plain form like any other: keeping an
+  // input's encryption would keep its (often weak) keys and the file
+  // identifier they depend on.
+  if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
     return false;
   }
   lock.Unlock();
 
-  // A file the engine wrote encrypted (a redacted document keeps its
-  // security) holds ciphertext strings and an identifier its keys depend
-  // on: none of the byte edits may touch it.
+  // A file the engine wrote encrypted holds ciphertext strings and an
+  // identifier its keys depend on: none of the byte edits may touch it.
   const bool encrypted = HasEncryptTrailer(bytes);
   if (!encrypted) RefreshModDate(bytes, CurrentPdfDate());
   {
@@ -189,13 +209,11 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
         redacted || (compressed != state.compressedDocuments.end() && compressed->second);
     if (scrub && !encrypted) BlankInfoStrings(bytes);
     if (compressed != state.compressedDocuments.end()) state.compressedDocuments.erase(compressed);
-    if (redacted) {
-      if (!encrypted) {
-        BlankXmpPackets(bytes);
-        RegenerateFileId(bytes, IdentifierSeed(&bytes));
-      }
-      state.redactedDocuments.erase(document);
+    if (scrubbed && !encrypted) {
+      BlankXmpPackets(bytes);
+      RegenerateFileId(bytes, IdentifierSeed(&bytes));
     }
+    if (redacted) state.redactedDocuments.erase(document);
     int level = 0;
     if (auto it = state.textCompressionLevels.find(document);
         it != state.textCompressionLevels.end()) {
@@ -231,6 +249,15 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
     return false;
   }
   GeneratePendingContent(document);
+  // After a redaction an incremental update would carry the original bytes
+  // along, and any save their metadata and identifier: the document is
+  // written in full and scrubbed.
+  if (EverRedacted(document)) {
+    FPDF_ScrubRedactedDocument(document);
+    if (!SerialiseDocument(document, kSaveFlagsRedacted, bytes)) return false;
+    ScrubRedactedBytes(bytes);
+    return true;
+  }
   if (snapshot) {
     if (SerialiseDocument(document, kSaveFlagsIncremental, bytes) && !bytes.empty()) return true;
     bytes.clear();
@@ -256,6 +283,8 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
     return false;
   }
   GeneratePendingContent(document);
+  const bool scrubbed = EverRedacted(document);
+  if (scrubbed) FPDF_ScrubRedactedDocument(document);
   std::vector<uint8_t> plain;
   // The ordinary save writes the document without its old encryption, so
   // a document opened with a password is encrypted once, with the new one.
@@ -264,6 +293,7 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
     return false;
   }
   lock.Unlock();
+  if (scrubbed) ScrubRedactedBytes(plain);
   RefreshModDate(plain, CurrentPdfDate());
   std::vector<uint8_t> encrypted;
   ApplyPdfEncryption(View(plain), userPassword, ownerPassword, encrypted);
@@ -277,12 +307,15 @@ bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
     return false;
   }
   GeneratePendingContent(document);
+  const bool scrubbed = EverRedacted(document);
+  if (scrubbed) FPDF_ScrubRedactedDocument(document);
   std::vector<uint8_t> bytes;
   if (!SerialiseDocument(document, kSaveFlagsRemoveSecurity, bytes)) {
     LogLine("RemoveDocumentSecurity: FPDF_SaveAsCopy failed");
     return false;
   }
   RefreshModDate(bytes, CurrentPdfDate());
+  if (scrubbed) ScrubRedactedBytes(bytes);
   return WriteWholeFile(path, bytes);
 }
 

@@ -228,10 +228,11 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
   CloseDocument(doc);
 }
 
-// A redacted document opened with a password is saved with its security:
-// none of the byte edits may touch its ciphertext or the identifier its
-// keys depend on, so the file still opens with the password.
-TEST(RedactedSave, LeavesAnEncryptedFileReadable) {
+// A redacted document opened with a password is written in plain form, so
+// that its metadata and identifier are scrubbed as for any other file and
+// no weak input encryption is kept: it opens without the password, its
+// title blanked, its text kept.
+TEST(RedactedSave, WritesAnEncryptedInputPlainAndScrubbed) {
   PdfBuilder b;
   b.AddPage(200, 200).Text(10, 100, 12, "kept under lock");
   b.Info("Title", "Locked title").Info("ModDate", "D:20000101000000+00'00'");
@@ -247,13 +248,19 @@ TEST(RedactedSave, LeavesAnEncryptedFileReadable) {
   const std::string path = ScratchPath("redacted_locked.pdf");
   ASSERT_TRUE(SaveDocument(doc, path.c_str()));
   CloseDocument(doc);
-  EXPECT_EQ(LoadDocument(path.c_str(), nullptr), nullptr);
-  VorlanDocument reread = LoadDocument(path.c_str(), "pw");
+  const std::string out = ReadFileBytes(path);
+  EXPECT_EQ(out.find("/Encrypt"), std::string::npos);
+  EXPECT_EQ(out.find("Locked"), std::string::npos);
+  VorlanDocument reread = LoadDocument(path.c_str(), nullptr);
   ASSERT_NE(reread, nullptr);
   DocumentMetadata* meta = GetDocumentMetadata(reread);
   ASSERT_NE(meta, nullptr);
-  EXPECT_STREQ(meta->title, "Locked title");
+  EXPECT_TRUE(!meta->title || std::string(meta->title).find_first_not_of(' ') == std::string::npos);
   FreeDocumentMetadata(meta);
+  VorlanPage page = LoadPage(reread, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_GT(Vorlan_GetCharCount(page), 10);
+  ClosePage(page);
   CloseDocument(reread);
 }
 

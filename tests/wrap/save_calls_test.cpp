@@ -73,15 +73,24 @@ TEST_F(SaveCalls, OrdinarySaveUsesFlagsSixAndValidatesOnlyLoadedPages) {
   ClosePage(page);
 }
 
-TEST_F(SaveCalls, RedactedSaveUsesFlagsTwoAndIsNotValidated) {
+// A redacted document is written in full and in plain form (flags 6, never
+// keeping the input's encryption), without validation; from then on the
+// snapshot export too writes it in full, never as an incremental update.
+TEST_F(SaveCalls, RedactedSaveIsPlainAndFullAndIsNotValidated) {
   VorlanPage page = LoadPage(doc_, 0);
   {
     SaveStateLock guard;
     SaveState().redactedDocuments[doc_] = true;
+    SaveState().everRedactedDocuments.insert(doc_);
   }
   ASSERT_TRUE(SaveDocument(doc_, ScratchPath("calls_redacted.pdf").c_str()));
-  EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{2});
+  EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{6});
   EXPECT_EQ(MemoryLoads(), 0);
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc_, &data, &size));
+  FreeBuffer(data);
+  EXPECT_EQ(SaveFlags(), (std::vector<unsigned long>{6, 6}));
   ClosePage(page);
 }
 
