@@ -81,10 +81,26 @@ bool EverRedacted(FPDF_DOCUMENT document) {
   return SaveState().everRedactedDocuments.count(document) != 0;
 }
 
-// The byte edits every save of a redacted document gets: blanked
-// information strings and XMP packets, new file identifiers.
-void ScrubRedactedBytes(std::vector<uint8_t>& bytes) {
-  BlankInfoStrings(bytes);
+// Whether a redaction is waiting for the SaveDocument that consumes it.
+bool RedactionPending(FPDF_DOCUMENT document) {
+  SaveStateLock guard;
+  auto it = SaveState().redactedDocuments.find(document);
+  return it != SaveState().redactedDocuments.end() && it->second;
+}
+
+// The document's own part of the scrub, once per redaction: what its
+// object model holds (XFA, information strings, unreadable metadata) goes,
+// so values set after that save are the application's and stay.
+void ScrubRedactedObjects(FPDF_DOCUMENT document, bool pending) {
+  if (pending) FPDF_ScrubRedactedDocument(document);
+}
+
+// The byte edits of a save of a document redacted since it was opened:
+// blanked information strings (while the redaction is pending), blanked
+// XMP packets and new file identifiers (at every save: the document keeps
+// its packets and its input's identifier).
+void ScrubRedactedBytes(std::vector<uint8_t>& bytes, bool pending) {
+  if (pending) BlankInfoStrings(bytes);
   BlankXmpPackets(bytes);
   RegenerateFileId(bytes, IdentifierSeed(&bytes));
 }
@@ -187,7 +203,7 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
   // A document redacted since it was opened is scrubbed at every save, not
   // only at the one that consumes its flag.
   const bool scrubbed = redacted || EverRedacted(document);
-  if (scrubbed) FPDF_ScrubRedactedDocument(document);
+  ScrubRedactedObjects(document, redacted);
   std::vector<uint8_t> bytes;
   // A redacted document is written in plain form like any other: keeping an
   // input's encryption would keep its (often weak) keys and the file
@@ -253,9 +269,10 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
   // along, and any save their metadata and identifier: the document is
   // written in full and scrubbed.
   if (EverRedacted(document)) {
-    FPDF_ScrubRedactedDocument(document);
+    const bool pending = RedactionPending(document);
+    ScrubRedactedObjects(document, pending);
     if (!SerialiseDocument(document, kSaveFlagsRedacted, bytes)) return false;
-    ScrubRedactedBytes(bytes);
+    ScrubRedactedBytes(bytes, pending);
     return true;
   }
   if (snapshot) {
@@ -284,7 +301,8 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
   }
   GeneratePendingContent(document);
   const bool scrubbed = EverRedacted(document);
-  if (scrubbed) FPDF_ScrubRedactedDocument(document);
+  const bool pending = scrubbed && RedactionPending(document);
+  ScrubRedactedObjects(document, pending);
   std::vector<uint8_t> plain;
   // The ordinary save writes the document without its old encryption, so
   // a document opened with a password is encrypted once, with the new one.
@@ -293,7 +311,7 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
     return false;
   }
   lock.Unlock();
-  if (scrubbed) ScrubRedactedBytes(plain);
+  if (scrubbed) ScrubRedactedBytes(plain, pending);
   RefreshModDate(plain, CurrentPdfDate());
   std::vector<uint8_t> encrypted;
   ApplyPdfEncryption(View(plain), userPassword, ownerPassword, encrypted);
@@ -308,14 +326,15 @@ bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
   }
   GeneratePendingContent(document);
   const bool scrubbed = EverRedacted(document);
-  if (scrubbed) FPDF_ScrubRedactedDocument(document);
+  const bool pending = scrubbed && RedactionPending(document);
+  ScrubRedactedObjects(document, pending);
   std::vector<uint8_t> bytes;
   if (!SerialiseDocument(document, kSaveFlagsRemoveSecurity, bytes)) {
     LogLine("RemoveDocumentSecurity: FPDF_SaveAsCopy failed");
     return false;
   }
   RefreshModDate(bytes, CurrentPdfDate());
-  if (scrubbed) ScrubRedactedBytes(bytes);
+  if (scrubbed) ScrubRedactedBytes(bytes, pending);
   return WriteWholeFile(path, bytes);
 }
 

@@ -392,6 +392,38 @@ TEST(RedactionLeaks, NothingOfTheRedactedContentStaysInTheFile) {
   }
 }
 
+// Once redacted, a document stays so for every later save: written in full
+// (the snapshot too) with new identifiers and blanked XMP, while what the
+// application sets after the redaction's save is kept.
+TEST(RedactionLeaks, LaterSavesStayScrubbedAndKeepNewValues) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string input = CompressedXmp();
+  VorlanDocument doc =
+      LoadDocumentFromMemory(input.data(), static_cast<int32_t>(input.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(ApplyRedaction(page, kRect[0], kRect[1], kRect[2], kRect[3]));
+  ASSERT_TRUE(SaveDocument(doc, ScratchPath("later_first.pdf").c_str()));
+  ASSERT_TRUE(SetDocumentMetadataField(doc, "Title", "KEEPNEWTITLE"));
+  const std::string second = ScratchPath("later_second.pdf");
+  ASSERT_TRUE(SaveDocument(doc, second.c_str()));
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc, &data, &size));
+  const std::string snapshot(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+  FreeBuffer(data);
+  ClosePage(page);
+  CloseDocument(doc);
+  for (const std::string& out : {ReadFileBytes(second), snapshot}) {
+    const PdfLeakScan scan(out);
+    EXPECT_EQ(scan.Found({"ZEPHYRINA", "ZEPHYRXMP", "ZEPHYRFILEID"}), std::vector<std::string>{});
+    EXPECT_TRUE(scan.Finds("KEEPNEWTITLE"));
+    EXPECT_EQ(out.find("/Prev"), std::string::npos);
+    EXPECT_EQ(out.find("startxref"), out.rfind("startxref"));
+  }
+}
+
 // A plain save keeps a compressed XMP packet readable: the engine writes
 // metadata unfiltered, so it must write the decoded packet.
 TEST(RedactionLeaks, PlainSaveKeepsCompressedXmpReadable) {
