@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_resources.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_leak_scan.h"
 #include "support/test_env.h"
@@ -440,6 +441,54 @@ TEST(RedactionLeaks, PlainSaveKeepsCompressedXmpReadable) {
   EXPECT_EQ(meta.exitCode, 0) << meta.output;
   EXPECT_NE(meta.output.find("<dc:title>ZEPHYRXMP</dc:title>"), std::string::npos) << meta.output;
   EXPECT_EQ(RunCommand("qpdf --check '" + path + "'").exitCode, 0);
+}
+
+// The engine's own test files of the same structures: the first page
+// redacted whole, what described it is gone; what describes the second page
+// (its thumbnail) stays.
+TEST(RedactionLeaks, EngineTestFilesLoseWhatDescribedTheRedactedPage) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  struct RealCase {
+    const char* file;
+    std::vector<std::string> gone;
+    int thumbnailsLeft;
+  };
+  const std::vector<RealCase> cases = {
+      {"simple_xfa.pdf", {"TextField1", "xfa-template"}, 0},
+      {"tagged_actual_text.pdf", {"Actual Text"}, 0},
+      {"tagged_alt_text.pdf", {"Black Image"}, 0},
+      {"simple_thumbnail.pdf", {}, 1},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string input =
+        ReadFileBytes(std::string(VORLAN_ENGINE_TEST_RESOURCES) + "/" + c.file);
+    if (input.empty()) {
+      ADD_FAILURE() << c.file << " is missing from the engine's test files";
+      continue;
+    }
+    EXPECT_EQ(PdfLeakScan(input).Found(c.gone), c.gone);
+    VorlanDocument doc =
+        LoadDocumentFromMemory(input.data(), static_cast<int32_t>(input.size()), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    double width = 0, height = 0;
+    ASSERT_TRUE(GetPageSize(page, &width, &height));
+    ASSERT_TRUE(ApplyRedaction(page, 0, 0, width, height));
+    const std::string path = ScratchPath(std::string("leak_") + c.file);
+    ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+    ClosePage(page);
+    CloseDocument(doc);
+    const std::string out = ReadFileBytes(path);
+    EXPECT_EQ(PdfLeakScan(out).Found(c.gone), std::vector<std::string>{});
+    size_t thumbnails = 0;
+    for (size_t at = out.find("/Thumb"); at != std::string::npos; at = out.find("/Thumb", at + 1)) {
+      ++thumbnails;
+    }
+    EXPECT_EQ(thumbnails, static_cast<size_t>(c.thumbnailsLeft));
+    EXPECT_EQ(RunCommand("qpdf --check '" + path + "'").exitCode, 0);
+  }
 }
 
 // A real form (cups-filters' banner form, written by LibreOffice): a field
