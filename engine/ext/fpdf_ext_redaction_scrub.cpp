@@ -58,9 +58,11 @@ bool IsEmptyArray(const CPDF_Dictionary* dict, const char* key) {
   return !array || array->IsEmpty();
 }
 
-// The value stored under `key` in the number tree `node`.
-RetainPtr<CPDF_Object> LookupNumberTree(CPDF_Dictionary* node, int key, int depth = 0) {
-  if (!node || depth > kMaxDepth) return nullptr;
+// The value stored under `key` in the number tree `node`; every node is
+// visited once, however a file links them.
+RetainPtr<CPDF_Object> LookupNumberTree(CPDF_Dictionary* node, int key,
+                                        std::set<const CPDF_Dictionary*>& visited, int depth = 0) {
+  if (!node || depth > kMaxDepth || !visited.insert(node).second) return nullptr;
   if (RetainPtr<CPDF_Array> nums = node->GetMutableArrayFor("Nums")) {
     for (size_t i = 0; i + 1 < nums->size(); i += 2) {
       if (nums->GetIntegerAt(i) == key) return nums->GetMutableDirectObjectAt(i + 1);
@@ -76,9 +78,16 @@ RetainPtr<CPDF_Object> LookupNumberTree(CPDF_Dictionary* node, int key, int dept
         (key < limits->GetIntegerAt(0) || key > limits->GetIntegerAt(1))) {
       continue;
     }
-    if (RetainPtr<CPDF_Object> found = LookupNumberTree(kid.Get(), key, depth + 1)) return found;
+    if (RetainPtr<CPDF_Object> found = LookupNumberTree(kid.Get(), key, visited, depth + 1)) {
+      return found;
+    }
   }
   return nullptr;
+}
+
+RetainPtr<CPDF_Object> LookupNumberTree(CPDF_Dictionary* root, int key) {
+  std::set<const CPDF_Dictionary*> visited;
+  return LookupNumberTree(root, key, visited);
 }
 
 RetainPtr<CPDF_Dictionary> StructParentTree(CPDF_Document* doc) {

@@ -393,6 +393,36 @@ TEST(RedactionLeaks, NothingOfTheRedactedContentStaysInTheFile) {
   }
 }
 
+// Trees that loop (a parent tree node that is its own kid, twice; a field
+// and a structure element that are their own parents) are walked once and
+// still scrubbed.
+TEST(RedactionLeaks, LoopingTreesAreScrubbedAndEnd) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  Fixture f;
+  f.catalog = " /StructTreeRoot 6 0 R /AcroForm << /Fields [8 0 R] >>";
+  f.page = " /StructParents 0 /Annots [8 0 R]";
+  f.content = "/Span << /MCID 0 >> BDC\n" + kSecretText + "EMC\n" + kKeptText;
+  f.more = {"<< /Type /StructTreeRoot /K [7 0 R] /ParentTree 9 0 R >>",
+            "<< /Type /StructElem /S /Span /P 7 0 R /Pg 3 0 R /K 0 /Alt (ZEPHYRALT) >>",
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (ZEPHYRFIELD) /V (ZEPHYRVALUE) "
+            "/Parent 8 0 R /Rect [200 102 290 122] /P 3 0 R >>",
+            "<< /Kids [9 0 R 9 0 R 10 0 R] >>", "<< /Limits [0 0] /Nums [0 [7 0 R]] >>"};
+  const std::string input = Build(f);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(input.data(), static_cast<int32_t>(input.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(ApplyRedaction(page, kRect[0], kRect[1], kRect[2], kRect[3]));
+  const std::string path = ScratchPath("leak_loops.pdf");
+  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+  ClosePage(page);
+  CloseDocument(doc);
+  EXPECT_EQ(PdfLeakScan(ReadFileBytes(path)).Found({"ZEPHYRINA", "ZEPHYRALT", "ZEPHYRVALUE"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(RunCommand("qpdf --check '" + path + "'").exitCode, 0);
+}
+
 // Once redacted, a document stays so for every later save: written in full
 // (the snapshot too) with new identifiers and blanked XMP, while what the
 // application sets after the redaction's save is kept.
