@@ -123,6 +123,20 @@ std::string FormFields() {
   return Build(f);
 }
 
+// The same form as Acrobat-family writers store it: objects in compressed
+// object streams, a cross-reference stream.
+std::string FormFieldsInObjectStreams() {
+  const std::string plain = ScratchPath("leak_fields_plain.pdf");
+  const std::string packed = ScratchPath("leak_fields_packed.pdf");
+  WriteFileBytes(plain, FormFields());
+  const CommandResult r = RunCommand("qpdf --object-streams=generate --compress-streams=y '" +
+                                     plain + "' '" + packed + "'");
+  EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.output;
+  const std::string bytes = ReadFileBytes(packed);
+  EXPECT_NE(bytes.find("/ObjStm"), std::string::npos);
+  return bytes;
+}
+
 std::string XfaDatasets() {
   Fixture f;
   f.catalog = " /AcroForm << /Fields [] /XFA [(datasets) 6 0 R] >> /NeedsRendering false";
@@ -323,6 +337,11 @@ TEST(RedactionLeaks, NothingOfTheRedactedContentStaysInTheFile) {
   const std::vector<LeakCase> cases = {
       {"form fields",
        FormFields,
+       with({"ZEPHYRVALUE", "ZEPHYRDEFAULT", "ZEPHYRRICH", "ZEPHYRAPPEAR", "ZEPHYRSECOND",
+             "ZEPHYRLONE", "ZEPHYRLONEVALUE", "ZEPHYRINHERIT"}),
+       {"KEEPFIELD"}},
+      {"form fields in object streams",
+       FormFieldsInObjectStreams,
        with({"ZEPHYRVALUE", "ZEPHYRDEFAULT", "ZEPHYRRICH", "ZEPHYRAPPEAR", "ZEPHYRSECOND",
              "ZEPHYRLONE", "ZEPHYRLONEVALUE", "ZEPHYRINHERIT"}),
        {"KEEPFIELD"}},
