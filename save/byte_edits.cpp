@@ -96,7 +96,8 @@ std::optional<std::pair<size_t, size_t>> InfoDictionary(Bytes b) {
   const size_t open = SkipWhiteAndComments(b, trailer + 7, b.size());
   if (b.compare(open, 2, "<<") != 0) return std::nullopt;
   const size_t close = MatchDictionary(b, open, b.size()).value_or(b.size());
-  const DictEntry* info = FindEntry(DictionaryEntries(b, open, close), "Info");
+  const std::vector<DictEntry> entries = DictionaryEntries(b, open, close);
+  const DictEntry* info = FindEntry(entries, "Info");
   if (!info) return std::nullopt;
   size_t pos = SkipWhiteAndComments(b, info->valueStart, info->valueEnd);
   const std::optional<uint64_t> number = ReadNumber(b, pos, info->valueEnd, &pos);
