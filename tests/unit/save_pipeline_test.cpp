@@ -228,6 +228,35 @@ TEST(RedactedSave, BlanksInformationXmpAndIdentifiers) {
   CloseDocument(doc);
 }
 
+// The information strings blanked for a compressed document are those of
+// the dictionary the trailer names: an outline entry's title written before
+// it (the first "/Title(" of the file) stays.
+TEST(CompressedSave, BlanksTheInformationDictionaryOnly) {
+  const std::string file =
+      pdf_builder::PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                                   "<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>",
+                                   "<< /Title(Chapter one) /Parent 4 0 R /Dest [3 0 R /Fit] >>",
+                                   "<< /Title(Secret title) /Author <FEFF0041006E006E> >>"},
+                                  1, 6);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(file.data(), static_cast<int32_t>(file.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  {
+    SaveStateLock guard;
+    SaveState().compressedDocuments[doc] = true;
+  }
+  const std::string path = ScratchPath("compressed_info.pdf");
+  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+  CloseDocument(doc);
+  const std::string out = ReadFileBytes(path);
+  EXPECT_NE(out.find("/Title(Chapter one)"), std::string::npos);
+  EXPECT_EQ(out.find("Secret"), std::string::npos);
+  EXPECT_EQ(out.find("FEFF0041"), std::string::npos);
+  EXPECT_NE(out.find("/Title(            )"), std::string::npos);
+}
+
 // A redacted document opened with a password is written in plain form, so
 // that its metadata and identifier are scrubbed as for any other file and
 // no weak input encryption is kept: it opens without the password, its
