@@ -260,6 +260,24 @@ std::string TwoRedactions() {
   return Build(f);
 }
 
+// A form XObject under the rectangle (removed whole) and an image under it
+// (blanked), both named in the page's resources: neither the form's text
+// nor the image's old pixels may stay behind them.
+std::string FormAndImage() {
+  Fixture f;
+  f.resources = " /XObject << /Fm0 6 0 R /Im0 7 0 R >>";
+  f.content = kKeptText +
+              "q 1 0 0 1 110 105 cm /Fm0 Do Q\n"
+              "q 120 0 0 10 170 110 cm /Im0 Do Q\n";
+  f.more = {FlateStream("/Type /XObject /Subtype /Form /BBox [0 0 60 20] /Resources << /Font << "
+                        "/F1 5 0 R >> >>",
+                        "BT /F1 10 Tf 0 5 Td (ZEPHYRFORM) Tj ET"),
+            FlateStream("/Type /XObject /Subtype /Image /Width 12 /Height 1 /ColorSpace "
+                        "/DeviceGray /BitsPerComponent 8",
+                        "ZEPHYRPIXELS")};
+  return Build(f);
+}
+
 // Metadata, identifier and text of a plain file, encrypted by qpdf with
 // 40-bit RC4 (user password "user").
 std::string EncryptedRc4() {
@@ -369,6 +387,7 @@ TEST(RedactionLeaks, NothingOfTheRedactedContentStaysInTheFile) {
        {},
        nullptr,
        SaveBy::kSnapshot},
+      {"form and image objects", FormAndImage, {"ZEPHYRFORM", "ZEPHYRPIXELS"}, {}},
       {"content of an earlier redaction",
        TwoRedactions,
        with({"ZEPHYRLATER", "ZEPHYRORPHAN"}),
