@@ -101,6 +101,7 @@ void ForgetSaveState(FPDF_DOCUMENT document) {
   s.pendingImageStreams.erase(document);
   s.compressedDocuments.erase(document);
   s.redactedDocuments.erase(document);
+  s.everRedactedDocuments.erase(document);
   s.textCompressionLevels.erase(document);
   s.redactedAreas.erase(document);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/engine_handles.h"
@@ -66,6 +67,10 @@ struct SaveStateTables {
       pendingImageStreams;
   std::unordered_map<FPDF_DOCUMENT, bool> compressedDocuments;
   std::unordered_map<FPDF_DOCUMENT, bool> redactedDocuments;
+  // Documents that were ever redacted (or scrubbed) since they were opened:
+  // every later save writes them in full and scrubbed, not only the next
+  // SaveDocument, which consumes redactedDocuments.
+  std::unordered_set<FPDF_DOCUMENT> everRedactedDocuments;
   std::unordered_map<FPDF_DOCUMENT, int> textCompressionLevels;
   // The rectangles (left, bottom, right, top) redacted on each page since
   // the document's last save: a redacted save checks that the content

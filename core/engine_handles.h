@@ -28,6 +28,12 @@ struct FPDFPageSnapshotDestroyer {
 using ScopedFPDFPageSnapshot =
     std::unique_ptr<std::remove_pointer_t<FPDF_PAGESNAPSHOT>, FPDFPageSnapshotDestroyer>;
 
+struct FPDFRedactionScrubDestroyer {
+  void operator()(FPDF_REDACTIONSCRUB plan) const { FPDFPage_DestroyRedactionScrub(plan); }
+};
+using ScopedRedactionScrub =
+    std::unique_ptr<std::remove_pointer_t<FPDF_REDACTIONSCRUB>, FPDFRedactionScrubDestroyer>;
+
 struct FPDFObjectTextsCloser {
   void operator()(FPDF_OBJECTTEXTS texts) const { FPDFText_CloseObjectTexts(texts); }
 };

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "content/object_tree.h"
 #include "core/document_state.h"
@@ -103,8 +104,26 @@ void RemoveAnnotations(FPDF_PAGE page, std::span<const Rect> rects) {
     if (!AnnotationOverlaps(annot.get(), rects)) continue;
     for (const char* key : kScrubbedKeys) FPDFAnnot_SetStringValue(annot.get(), key, kEmpty);
     annot.reset();
-    FPDFPage_RemoveAnnot(page, i);
+    // Its popups, its field's value and place in the field tree and what
+    // the structure tree says of it go with it.
+    FPDFPage_RemoveAnnotForRedaction(page, i);
   }
+}
+
+// The scrub of what the page's content does not hold but describes
+// (alternate texts of the marked content under the rectangles and of its
+// structure elements, the page's thumbnail, the document's XFA packets),
+// planned before the pass edits the page.
+ScopedRedactionScrub PlanScrub(FPDF_PAGE page, std::span<const Rect> rects) {
+  std::vector<FS_RECTF> boxes;
+  boxes.reserve(rects.size());
+  for (const Rect& given : rects) {
+    const Rect r = Normalized(given);
+    boxes.push_back({static_cast<float>(r.left), static_cast<float>(r.top),
+                     static_cast<float>(r.right), static_cast<float>(r.bottom)});
+  }
+  return ScopedRedactionScrub(
+      FPDFPage_PlanRedactionScrub(page, boxes.data(), static_cast<int>(boxes.size())));
 }
 
 void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
@@ -121,19 +140,11 @@ void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
 
 }  // namespace
 
-void RunRedactionPass(FPDF_PAGE page, std::span<const Rect> rects) {
-  if (rects.empty()) return;
-  std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;
-  CutText(page, rects, CollectGlyphHits(page, rects), formsToRemove);
-  RemoveOtherObjects(page, rects, formsToRemove, kept);
-  RemoveAnnotations(page, rects);
-  PaintCoverBoxes(page, rects);
-}
-
 void MarkDocumentRedacted(FPDF_DOCUMENT document) {
   if (!document) return;
   SaveStateLock guard;
   SaveState().redactedDocuments[document] = true;
+  SaveState().everRedactedDocuments.insert(document);
 }
 
 bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* exportName) {
@@ -151,6 +162,7 @@ bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* export
     survivors = CollectSurvivors(page, text.get(), rects);
     records = CollectGlyphHits(text.get(), rects);
   }
+  ScopedRedactionScrub scrub = PlanScrub(page, rects);
   std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;
   CutText(page, rects, records, formsToRemove);
   RemoveOtherObjects(page, rects, formsToRemove, kept);
@@ -162,6 +174,7 @@ bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* export
     LogLine("%s: redaction refused, %s; the page is left as it was", exportName, problem->c_str());
     return false;
   }
+  if (scrub) FPDFPage_ApplyRedactionScrub(page, scrub.get());
   RemoveAnnotations(page, rects);
   // The objects passed, so the page is redacted and flagged whatever
   // follows; an annotation the engine would not remove cannot be put back

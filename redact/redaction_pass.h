@@ -15,12 +15,11 @@
 
 namespace vorlan::redact {
 
-// The pass alone; nothing happens for an empty list.
-void RunRedactionPass(FPDF_PAGE page, std::span<const Rect> rects);
-
 // The pass, checked: every character and image outside the rectangles must
 // still be in its place and nothing the preview would report may be left
-// under them. Then the annotations go, the cover boxes are painted, the
+// under them. Then what lies outside the content but describes the removed
+// part (alternate texts, the thumbnail, XFA) is scrubbed, the annotations
+// go, the cover boxes are painted, the
 // content is generated, the page gets its full-regeneration mark and the
 // document its redacted flag. When the check fails the page objects are put
 // back as they were, one line names what failed (after `exportName`) and

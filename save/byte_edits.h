@@ -20,9 +20,11 @@ bool HasEncryptTrailer(const std::vector<uint8_t>& bytes);
 // long; anything else is left alone.
 void RefreshModDate(std::vector<uint8_t>& bytes, const std::string& date);
 
-// Blanks (with spaces) the first Creator, Producer, Author, Subject,
-// Keywords and Title value written as "/Key(...)" or as "/Key<hex>" (an
-// emptied hex string reads as the empty string).
+// Blanks (with spaces) the Creator, Producer, Author, Subject, Keywords and
+// Title strings of the information dictionary the last trailer names
+// (found through the cross-reference table), literal or hex (an emptied hex
+// string reads as the empty string). Strings elsewhere, such as outline
+// titles, stay; without a readable trailer and table nothing changes.
 void BlankInfoStrings(std::vector<uint8_t>& bytes);
 
 // Blanks the body of every XMP packet.

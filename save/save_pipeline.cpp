@@ -75,6 +75,36 @@ uint64_t IdentifierSeed(const void* callAddress) {
          reinterpret_cast<uintptr_t>(callAddress);
 }
 
+// Whether the document was redacted or scrubbed since it was opened.
+bool EverRedacted(FPDF_DOCUMENT document) {
+  SaveStateLock guard;
+  return SaveState().everRedactedDocuments.count(document) != 0;
+}
+
+// Whether a redaction is waiting for the SaveDocument that consumes it.
+bool RedactionPending(FPDF_DOCUMENT document) {
+  SaveStateLock guard;
+  auto it = SaveState().redactedDocuments.find(document);
+  return it != SaveState().redactedDocuments.end() && it->second;
+}
+
+// The document's own part of the scrub, once per redaction: what its
+// object model holds (XFA, information strings, unreadable metadata) goes,
+// so values set after that save are the application's and stay.
+void ScrubRedactedObjects(FPDF_DOCUMENT document, bool pending) {
+  if (pending) FPDF_ScrubRedactedDocument(document);
+}
+
+// The byte edits of a save of a document redacted since it was opened:
+// blanked information strings (while the redaction is pending), blanked
+// XMP packets and new file identifiers (at every save: the document keeps
+// its packets and its input's identifier).
+void ScrubRedactedBytes(std::vector<uint8_t>& bytes, bool pending) {
+  if (pending) BlankInfoStrings(bytes);
+  BlankXmpPackets(bytes);
+  RegenerateFileId(bytes, IdentifierSeed(&bytes));
+}
+
 }  // namespace
 
 ObjectCounts CountPageObjects(FPDF_PAGE page) {
@@ -219,15 +249,21 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
       baseline[entry.pageIndex] = CountPageObjects(entry.page);
     }
   }
+  // A document redacted since it was opened is scrubbed at every save, not
+  // only at the one that consumes its flag.
+  const bool scrubbed = redacted || EverRedacted(document);
+  ScrubRedactedObjects(document, redacted);
   std::vector<uint8_t> bytes;
-  if (!SerialiseDocument(document, redacted ? kSaveFlagsFull : kSaveFlagsOrdinary, bytes)) {
+  // A redacted document is written in plain form like any other: keeping an
+  // input's encryption would keep its (often weak) keys and the file
+  // identifier they depend on.
+  if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
     return false;
   }
   lock.Unlock();
 
-  // A file the engine wrote encrypted (a redacted document keeps its
-  // security) holds ciphertext strings and an identifier its keys depend
-  // on: none of the byte edits may touch it.
+  // A file the engine wrote encrypted holds ciphertext strings and an
+  // identifier its keys depend on: none of the byte edits may touch it.
   const bool encrypted = HasEncryptTrailer(bytes);
   if (!encrypted) RefreshModDate(bytes, CurrentPdfDate());
   {
@@ -238,13 +274,11 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
         redacted || (compressed != state.compressedDocuments.end() && compressed->second);
     if (scrub && !encrypted) BlankInfoStrings(bytes);
     if (compressed != state.compressedDocuments.end()) state.compressedDocuments.erase(compressed);
-    if (redacted) {
-      if (!encrypted) {
-        BlankXmpPackets(bytes);
-        RegenerateFileId(bytes, IdentifierSeed(&bytes));
-      }
-      state.redactedDocuments.erase(document);
+    if (scrubbed && !encrypted) {
+      BlankXmpPackets(bytes);
+      RegenerateFileId(bytes, IdentifierSeed(&bytes));
     }
+    if (redacted) state.redactedDocuments.erase(document);
     int level = 0;
     if (auto it = state.textCompressionLevels.find(document);
         it != state.textCompressionLevels.end()) {
@@ -281,6 +315,16 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
     return false;
   }
   GeneratePendingContent(document);
+  // After a redaction an incremental update would carry the original bytes
+  // along, and any save their metadata and identifier: the document is
+  // written in full and scrubbed.
+  if (EverRedacted(document)) {
+    const bool pending = RedactionPending(document);
+    ScrubRedactedObjects(document, pending);
+    if (!SerialiseDocument(document, kSaveFlagsRedacted, bytes)) return false;
+    ScrubRedactedBytes(bytes, pending);
+    return true;
+  }
   if (snapshot) {
     if (SerialiseDocument(document, kSaveFlagsIncremental, bytes) && !bytes.empty()) return true;
     bytes.clear();
@@ -306,6 +350,9 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
     return false;
   }
   GeneratePendingContent(document);
+  const bool scrubbed = EverRedacted(document);
+  const bool pending = scrubbed && RedactionPending(document);
+  ScrubRedactedObjects(document, pending);
   std::vector<uint8_t> plain;
   // The ordinary save writes the document without its old encryption, so
   // a document opened with a password is encrypted once, with the new one.
@@ -314,6 +361,7 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
     return false;
   }
   lock.Unlock();
+  if (scrubbed) ScrubRedactedBytes(plain, pending);
   RefreshModDate(plain, CurrentPdfDate());
   std::vector<uint8_t> encrypted;
   ApplyPdfEncryption(View(plain), userPassword, ownerPassword, encrypted);
@@ -327,12 +375,16 @@ bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
     return false;
   }
   GeneratePendingContent(document);
+  const bool scrubbed = EverRedacted(document);
+  const bool pending = scrubbed && RedactionPending(document);
+  ScrubRedactedObjects(document, pending);
   std::vector<uint8_t> bytes;
   if (!SerialiseDocument(document, kSaveFlagsRemoveSecurity, bytes)) {
     LogLine("RemoveDocumentSecurity: FPDF_SaveAsCopy failed");
     return false;
   }
   RefreshModDate(bytes, CurrentPdfDate());
+  if (scrubbed) ScrubRedactedBytes(bytes, pending);
   return WriteWholeFile(path, bytes);
 }
 

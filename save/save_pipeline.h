@@ -25,6 +25,9 @@ namespace vorlan::save {
 constexpr unsigned long kSaveFlagsOrdinary = FPDF_SAVE_PLAIN_COPY;  // 6: plain full save
 constexpr unsigned long kSaveFlagsFull = FPDF_NO_INCREMENTAL;       // 2: security kept
 constexpr unsigned long kSaveFlagsIncremental = FPDF_INCREMENTAL;   // 1
+// A redacted document: a full save in plain form, whatever its input's
+// encryption.
+constexpr unsigned long kSaveFlagsRedacted = FPDF_SAVE_PLAIN_COPY;  // 6
 // 3: the engine's older spelling of a save without encryption.
 constexpr unsigned long kSaveFlagsRemoveSecurity = FPDF_REMOVE_SECURITY_DEPRECATED;
 static_assert(kSaveFlagsOrdinary == 6 && kSaveFlagsFull == 2 && kSaveFlagsRemoveSecurity == 3);

@@ -464,6 +464,42 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_ClearOptions(FPDF_ANNOTATION annot
 // field type or no widget.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_UpdateFieldAppearance(FPDF_ANNOTATION annot);
 
+// ---- Redaction scrubbing ----------------------------------------------------
+
+// FPDFPage_RemoveAnnot for an annotation removed by a redaction: its popups
+// leave the page too; a widget's field loses /V, /DV and /RV (on the fields
+// above it as well), the widget leaves the field's /Kids, and a field left
+// without kids leaves its parent's /Kids or /AcroForm /Fields (and /CO);
+// the field's other widgets lose their appearance streams (buttons are
+// turned off). The structure element of each removed annotation loses its
+// reference to it and, with the elements above it, /ActualText, /Alt and
+// /E. What is left of each removed dictionary is /Type, /Subtype and /Rect.
+// Other annotations may change index. False for a bad page or index.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_RemoveAnnotForRedaction(FPDF_PAGE page, int index);
+
+// What a redaction of the `count` page-space rectangles must scrub outside
+// the page's content, noted before the page's objects are edited (nothing
+// changes yet): the marked content of objects whose bounds meet a rectangle
+// (touching counts), and the structure elements that own it. Null for a bad
+// page or a null `rects` with a positive count.
+typedef struct fpdf_redaction_scrub_t__* FPDF_REDACTIONSCRUB;
+FPDF_EXPORT FPDF_REDACTIONSCRUB FPDF_CALLCONV FPDFPage_PlanRedactionScrub(FPDF_PAGE page,
+                                                                           const FS_RECTF* rects,
+                                                                           int count);
+// Carries the plan out once the redaction is applied: the noted marked
+// content loses /ActualText, /Alt and /E, and so do the structure elements
+// that own it (through /StructParents and the parent tree) and the elements
+// above them; the page loses /Thumb, /PieceInfo and /Metadata; the document
+// loses its XFA packets (/AcroForm /XFA, /NeedsRendering).
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_ApplyRedactionScrub(FPDF_PAGE page,
+                                                                 FPDF_REDACTIONSCRUB plan);
+FPDF_EXPORT void FPDF_CALLCONV FPDFPage_DestroyRedactionScrub(FPDF_REDACTIONSCRUB plan);
+
+// Before a redacted document is written: its XFA packets go, every string of
+// its information dictionary but the dates is emptied, and the catalog's
+// /Metadata is replaced by an empty XMP packet. False for a bad document.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ScrubRedactedDocument(FPDF_DOCUMENT document);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -558,10 +558,10 @@ TEST(Redaction, TouchingPathsFormsAndAnnotationsGo) {
   ExpectWrittenInFull(out, {}, {"secret note"});
 }
 
-// An annotation's texts are blanked before it goes: a widget stays reachable
-// from the form's field list after its page drops it, a note from its popup
-// (outside the rectangle, kept), and would otherwise carry their value (V),
-// default (DV) and rich text (RC) into the file.
+// An annotation's texts are blanked before it goes, and it takes its popup
+// (outside the rectangle) and its place in the form's field list with it:
+// nothing left refers to it to carry its value (V), default (DV) and rich
+// text (RC) into the file.
 TEST(Redaction, RemovedAnnotationsLoseTheirTexts) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const std::string bytes = PdfFromObjects(
@@ -580,7 +580,7 @@ TEST(Redaction, RemovedAnnotationsLoseTheirTexts) {
   ASSERT_TRUE(d.page);
   ASSERT_EQ(CountObjects(d.page).annotations, 3);
   ASSERT_TRUE(ApplyRedaction(d.page, 90, 90, 210, 250));
-  EXPECT_EQ(CountObjects(d.page).annotations, 1) << "the popup stays";
+  EXPECT_EQ(CountObjects(d.page).annotations, 0) << "the popup goes with its note";
   const std::string out = ScratchPath("redact_annotation_texts.pdf");
   ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
   ExpectWrittenInFull(

@@ -238,8 +238,9 @@ TEST(RedactedSave, RefusesBytesThatLoseContentOutsideTheRedactedAreas) {
     const char* line;  // null: written
   };
   const Case cases[] = {
-      {20, 150, "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=0 kind=text before=14 "
-                "after=10. Refusing to write; original file kept."},
+      {20, 150,
+       "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=0 kind=text before=14 "
+       "after=10. Refusing to write; original file kept."},
       {150, 20, nullptr}};
   for (const Case& c : cases) {
     PdfBuilder b;
@@ -253,7 +254,7 @@ TEST(RedactedSave, RefusesBytesThatLoseContentOutsideTheRedactedAreas) {
     {
       SaveStateLock guard;
       SaveState().redactedDocuments[doc] = true;
-      SaveState().redactedAreas[doc][page].push_back({5, 55, 40, 75});    // "cut"
+      SaveState().redactedAreas[doc][page].push_back({5, 55, 40, 75});  // "cut"
       SaveState().redactedAreas[doc][page].push_back({140, 10, 200, 40});
     }
     FPDF_PAGEOBJECT text = FPDFPageObj_NewTextObj(doc, "Helvetica", 12);
@@ -283,10 +284,40 @@ TEST(RedactedSave, RefusesBytesThatLoseContentOutsideTheRedactedAreas) {
   }
 }
 
-// A redacted document opened with a password is saved with its security:
-// none of the byte edits may touch its ciphertext or the identifier its
-// keys depend on, so the file still opens with the password.
-TEST(RedactedSave, LeavesAnEncryptedFileReadable) {
+// The information strings blanked for a compressed document are those of
+// the dictionary the trailer names: an outline entry's title written before
+// it (the first "/Title(" of the file) stays.
+TEST(CompressedSave, BlanksTheInformationDictionaryOnly) {
+  const std::string file =
+      pdf_builder::PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                                   "<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>",
+                                   "<< /Title(Chapter one) /Parent 4 0 R /Dest [3 0 R /Fit] >>",
+                                   "<< /Title(Secret title) /Author <FEFF0041006E006E> >>"},
+                                  1, 6);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(file.data(), static_cast<int32_t>(file.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  {
+    SaveStateLock guard;
+    SaveState().compressedDocuments[doc] = true;
+  }
+  const std::string path = ScratchPath("compressed_info.pdf");
+  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+  CloseDocument(doc);
+  const std::string out = ReadFileBytes(path);
+  EXPECT_NE(out.find("/Title(Chapter one)"), std::string::npos);
+  EXPECT_EQ(out.find("Secret"), std::string::npos);
+  EXPECT_EQ(out.find("FEFF0041"), std::string::npos);
+  EXPECT_NE(out.find("/Title(            )"), std::string::npos);
+}
+
+// A redacted document opened with a password is written in plain form, so
+// that its metadata and identifier are scrubbed as for any other file and
+// no weak input encryption is kept: it opens without the password, its
+// title blanked, its text kept.
+TEST(RedactedSave, WritesAnEncryptedInputPlainAndScrubbed) {
   PdfBuilder b;
   b.AddPage(200, 200).Text(10, 100, 12, "kept under lock");
   b.Info("Title", "Locked title").Info("ModDate", "D:20000101000000+00'00'");
@@ -302,13 +333,19 @@ TEST(RedactedSave, LeavesAnEncryptedFileReadable) {
   const std::string path = ScratchPath("redacted_locked.pdf");
   ASSERT_TRUE(SaveDocument(doc, path.c_str()));
   CloseDocument(doc);
-  EXPECT_EQ(LoadDocument(path.c_str(), nullptr), nullptr);
-  VorlanDocument reread = LoadDocument(path.c_str(), "pw");
+  const std::string out = ReadFileBytes(path);
+  EXPECT_EQ(out.find("/Encrypt"), std::string::npos);
+  EXPECT_EQ(out.find("Locked"), std::string::npos);
+  VorlanDocument reread = LoadDocument(path.c_str(), nullptr);
   ASSERT_NE(reread, nullptr);
   DocumentMetadata* meta = GetDocumentMetadata(reread);
   ASSERT_NE(meta, nullptr);
-  EXPECT_STREQ(meta->title, "Locked title");
+  EXPECT_TRUE(!meta->title || std::string(meta->title).find_first_not_of(' ') == std::string::npos);
   FreeDocumentMetadata(meta);
+  VorlanPage page = LoadPage(reread, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_GT(Vorlan_GetCharCount(page), 10);
+  ClosePage(page);
   CloseDocument(reread);
 }
 

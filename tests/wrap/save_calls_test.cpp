@@ -73,17 +73,26 @@ TEST_F(SaveCalls, OrdinarySaveUsesFlagsSixAndValidatesOnlyLoadedPages) {
   ClosePage(page);
 }
 
-// The redacted save checks the reloaded bytes with its own test (what lies
-// outside the redacted areas is kept), not with the object counts.
-TEST_F(SaveCalls, RedactedSaveUsesFlagsTwoAndIsValidatedByItsOwnCheck) {
+// A redacted document is written in full and in plain form (flags 6, never
+// keeping the input's encryption) and its reloaded bytes are checked with
+// the redaction's own test (what lies outside the redacted areas is kept);
+// from then on the snapshot export too writes it in full, never as an
+// incremental update.
+TEST_F(SaveCalls, RedactedSaveIsPlainAndFullAndCheckedItsOwnWay) {
   VorlanPage page = LoadPage(doc_, 0);
   {
     SaveStateLock guard;
     SaveState().redactedDocuments[doc_] = true;
+    SaveState().everRedactedDocuments.insert(doc_);
   }
   ASSERT_TRUE(SaveDocument(doc_, ScratchPath("calls_redacted.pdf").c_str()));
-  EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{2});
+  EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{6});
   EXPECT_EQ(MemoryLoads(), 1);
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc_, &data, &size));
+  FreeBuffer(data);
+  EXPECT_EQ(SaveFlags(), (std::vector<unsigned long>{6, 6}));
   ClosePage(page);
 }
 
