@@ -19,6 +19,7 @@
 
 #include "engine_resources.h"
 #include "support/pdf_builder.h"
+#include "support/pdf_leak_scan.h"
 #include "support/test_env.h"
 #include "vorlan.h"
 
@@ -185,40 +186,6 @@ bool WordBox(VorlanPage page, const std::string& word, double box[4]) {
   return true;
 }
 
-// Every string of the file as its bytes, literal and hex, in file order and
-// joined, so a word split over the strings of a TJ array still shows.
-std::string JoinedStrings(const std::string& pdf) {
-  std::string out;
-  for (size_t i = 0; i < pdf.size(); ++i) {
-    if (pdf[i] == '(') {
-      int depth = 1;
-      for (++i; i < pdf.size() && depth > 0; ++i) {
-        char c = pdf[i];
-        if (c == '\\' && i + 1 < pdf.size()) {
-          c = pdf[++i];
-        } else if (c == '(') {
-          ++depth;
-        } else if (c == ')' && --depth == 0) {
-          break;
-        }
-        out += c;
-      }
-    } else if (pdf[i] == '<' && i + 1 < pdf.size() && pdf[i + 1] != '<') {
-      std::string digits;
-      for (++i; i < pdf.size() && pdf[i] != '>'; ++i) {
-        if (std::isxdigit(static_cast<unsigned char>(pdf[i]))) digits += pdf[i];
-      }
-      if (digits.size() % 2) digits += '0';
-      for (size_t d = 0; d + 1 < digits.size(); d += 2) {
-        out += static_cast<char>(std::stoi(digits.substr(d, 2), nullptr, 16));
-      }
-    } else if (pdf[i] == '<') {
-      ++i;  // a dictionary
-    }
-  }
-  return out;
-}
-
 class SplitContent : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitContent, RedactionCutsTheWordAndKeepsEverythingElse) {
@@ -249,12 +216,12 @@ TEST_P(SplitContent, RedactionCutsTheWordAndKeepsEverythingElse) {
   expected.erase(std::find(expected.begin(), expected.end(), kSecret));
   EXPECT_EQ(Words(Pdftotext(out)), expected);
   EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
-  // Nor does a scan of every string in the file, its streams inflated.
-  const std::string qdf = UncompressedWithQpdf(ReadFileBytes(out));
-  ASSERT_FALSE(qdf.empty());
-  EXPECT_EQ(qdf.find(kSecret), std::string::npos);
-  EXPECT_EQ(JoinedStrings(qdf).find(kSecret), std::string::npos);
-  EXPECT_NE(JoinedStrings(qdf).find("Keep this"), std::string::npos);
+  // Nor does a scan of the bytes: every stream inflated, every string
+  // decoded, the strings joined.
+  const PdfLeakScan scan(ReadFileBytes(out));
+  EXPECT_FALSE(scan.Finds(kSecret));
+  EXPECT_TRUE(scan.Finds("Keep this"));
+  EXPECT_TRUE(PdfLeakScan(source).Finds(kSecret));
 
   // Outside the cover box the page draws as before.
   VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
