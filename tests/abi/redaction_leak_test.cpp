@@ -5,7 +5,6 @@
 // metadata and identifier) must have lost the redacted words, while qpdf
 // accepts the file and the words outside the rectangle still extract.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -20,17 +19,8 @@
 namespace vorlan::testing {
 namespace {
 
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
-  out.resize(size);
-  return out;
-}
-
 std::string FlateStream(const std::string& dict, const std::string& data) {
-  return PdfStream(dict + " /Filter /FlateDecode", Deflate(data));
+  return PdfStream(dict + " /Filter /FlateDecode", Deflated(data));
 }
 
 std::string Hex(const std::string& bytes) {

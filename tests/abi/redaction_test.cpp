@@ -416,29 +416,6 @@ TEST(Redaction, RealDocumentType3GlyphIsCutAlone) {
   EXPECT_EQ(missing, 0);
 }
 
-// The rows of `pdfimages -list`: type (image, smask, ...), colour, components
-// and encoding of each stored picture.
-struct ListedImage {
-  std::string type, color, encoding;
-  int components = 0;
-};
-
-std::vector<ListedImage> ListImages(const std::string& path) {
-  const CommandResult r = RunCommand("pdfimages -list '" + path + "'");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::vector<ListedImage> out;
-  std::istringstream lines(r.output);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string page, num, width, height, bpc;
-    ListedImage image;
-    fields >> page >> num >> image.type >> width >> height >> image.color >> image.components >>
-        bpc >> image.encoding;
-    if (fields && std::isdigit(static_cast<unsigned char>(page[0]))) out.push_back(image);
-  }
-  return out;
-}
-
 TEST(Redaction, ImagesAreBlankedUnderTheRectangleOrRemoved) {
   VORLAN_REQUIRE_HOST_TOOLS();
   constexpr int kSide = 40;
@@ -472,7 +449,7 @@ TEST(Redaction, ImagesAreBlankedUnderTheRectangleOrRemoved) {
   const std::string out = ScratchPath("redact_image_out.pdf");
   ASSERT_TRUE(SaveDocument(d.doc, out.c_str()));
   // The opaque picture is stored without a soft mask, its pixels as they were.
-  const std::vector<ListedImage> listed = ListImages(out);
+  const std::vector<ListedImage> listed = ListImagesWithPdfimages(out);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].type, "image");
   EXPECT_EQ(listed[0].components, 3);

@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #endif
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace vorlan::testing {
 namespace {
@@ -116,6 +119,33 @@ CommandResult CheckXmlWithXmllint(const std::string& name, const std::string& xm
   const std::string path = ScratchPath(file + ".xml");
   if (!WriteFileBytes(path, xml)) return {};
   return RunCommand("xmllint --noout '" + path + "'");
+}
+
+std::string Deflated(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+std::vector<ListedImage> ListImagesWithPdfimages(const std::string& path) {
+  const CommandResult r = RunCommand("pdfimages -list '" + path + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<ListedImage> out;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string page, num, width, height, bpc;
+    ListedImage image;
+    fields >> page >> num >> image.type >> width >> height >> image.color >> image.components >>
+        bpc >> image.encoding;
+    if (fields && !page.empty() && std::isdigit(static_cast<unsigned char>(page[0]))) {
+      out.push_back(image);
+    }
+  }
+  return out;
 }
 
 }  // namespace vorlan::testing

@@ -5,6 +5,7 @@
 #define VORLAN_TESTS_SUPPORT_TEST_ENV_H_
 
 #include <string>
+#include <vector>
 
 #include "support/pdf_builder.h"
 
@@ -17,6 +18,9 @@ std::string ScratchPath(const std::string& name);
 
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// `data` in zlib's format (FlateDecode stream data), at level 9.
+std::string Deflated(const std::string& data);
 
 // Skips the running test in builds that cannot run the host's programs
 // (the Windows build under Wine); the Linux build runs it.
@@ -37,6 +41,14 @@ std::string FixtureFile(const std::string& name, const PdfBuilder& builder);
 // `pdf` rewritten by qpdf with every stream decompressed (content unchanged
 // otherwise), so tests can look for stream bytes.
 std::string UncompressedWithQpdf(const std::string& pdf);
+
+// The rows of `pdfimages -list` for a file: type (image, smask, ...),
+// colour, components and encoding of each stored picture.
+struct ListedImage {
+  std::string type, color, encoding;
+  int components = 0;
+};
+std::vector<ListedImage> ListImagesWithPdfimages(const std::string& path);
 
 // xmllint's verdict on `xml` (written to a scratch file named after
 // `name`): exit code 0 when it is well-formed.

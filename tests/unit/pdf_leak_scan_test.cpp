@@ -3,24 +3,15 @@
 #include "support/pdf_leak_scan.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "support/pdf_builder.h"
+#include "support/test_env.h"
 
 namespace vorlan::testing {
 namespace {
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
-  out.resize(size);
-  return out;
-}
 
 // A one-page file whose page shows `content` with font F1 (`font` its
 // dictionary) and whose catalog carries `extra`; `more` are objects 6 on.
@@ -67,15 +58,15 @@ TEST(PdfLeakScan, FindsAWordHoweverItIsHidden) {
                               "\\000I\\000N\\000A)")},
       {"compressed content stream",
        Page("") + "6 0 obj\n<< /Length 0 /Filter /FlateDecode >>\nstream\n" +
-           Deflate("BT /F1 12 Tf [(ZEPHY) 20 (RINA)] TJ ET") + "\nendstream\nendobj\n"},
+           Deflated("BT /F1 12 Tf [(ZEPHY) 20 (RINA)] TJ ET") + "\nendstream\nendobj\n"},
       {"compressed object stream",
-       Page(
-           "", "", "",
-           {PdfStream("/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", Deflate(objectStream))})},
+       Page("", "", "",
+            {PdfStream("/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode",
+                       Deflated(objectStream))})},
       {"codes read through a ToUnicode map",
        Page("BT /F1 12 Tf 10 10 Td <0102030405> Tj (\\006\\007\\010\\011) Tj ET\n",
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>", "",
-            {PdfStream("/Filter /FlateDecode", Deflate(cmap))})},
+            {PdfStream("/Filter /FlateDecode", Deflated(cmap))})},
       {"lower case", Page("BT /F1 12 Tf (zephyrina) Tj ET\n")},
   };
   for (const Hidden& c : cases) {

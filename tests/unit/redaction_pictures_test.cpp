@@ -35,29 +35,6 @@ std::string QdfOf(const std::string& path) {
   return ReadFileBytes(out);
 }
 
-// The rows of `pdfimages -list`: type (image, smask, ...), colour, components
-// and encoding of each stored picture.
-struct ListedImage {
-  std::string type, color, encoding;
-  int components = 0;
-};
-
-std::vector<ListedImage> ListImages(const std::string& path) {
-  const CommandResult r = RunCommand("pdfimages -list '" + path + "'");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::vector<ListedImage> out;
-  std::istringstream lines(r.output);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string page, num, width, height, bpc;
-    ListedImage image;
-    fields >> page >> num >> image.type >> width >> height >> image.color >> image.components >>
-        bpc >> image.encoding;
-    if (fields && std::isdigit(static_cast<unsigned char>(page[0]))) out.push_back(image);
-  }
-  return out;
-}
-
 // The first picture pdfimages writes for the page, decoded: grey (a PGM)
 // or colour (a PPM), one byte a component, rows from the top.
 std::vector<uint8_t> FirstPictureOf(const std::string& path, int* width, int* height,
@@ -151,7 +128,7 @@ TEST_P(RedactionPictures, PictureKeepsItsKind) {
   CloseDocument(doc);
   ASSERT_TRUE(saved);
 
-  const std::vector<ListedImage> listed = ListImages(out);
+  const std::vector<ListedImage> listed = ListImagesWithPdfimages(out);
   ASSERT_EQ(listed.size(), 1u) << "one picture, no soft mask";
   EXPECT_EQ(listed[0].type, "image");
   EXPECT_EQ(listed[0].encoding, c.encoding);

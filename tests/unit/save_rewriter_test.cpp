@@ -113,13 +113,6 @@ std::string BarelyCompressible() {
   return {};
 }
 
-std::string Deflated(const std::string& data) {
-  uLongf size = compressBound(data.size());
-  std::vector<uint8_t> buffer(size);
-  compress2(buffer.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size(), 9);
-  return std::string(buffer.begin(), buffer.begin() + size);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, CopiedUnchanged,
     ::testing::Values(CopyCase{"IndirectLength",
