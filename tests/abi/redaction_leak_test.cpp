@@ -424,6 +424,20 @@ TEST(RedactionLeaks, NothingOfTheRedactedContentStaysInTheFile) {
 // Trees that loop (a parent tree node that is its own kid, twice; a field
 // and a structure element that are their own parents) are walked once and
 // still scrubbed.
+// Applies kRect to the first page of `input` (expecting `applies` as the
+// result) and saves the document to `path`; false when a step failed.
+bool ApplyKRectAndSave(const std::string& input, const std::string& path, bool applies) {
+  VorlanDocument doc =
+      LoadDocumentFromMemory(input.data(), static_cast<int32_t>(input.size()), nullptr);
+  VorlanPage page = doc ? LoadPage(doc, 0) : nullptr;
+  const bool applied = page && ApplyRedaction(page, kRect[0], kRect[1], kRect[2], kRect[3]);
+  const bool saved = page && SaveDocument(doc, path.c_str());
+  ClosePage(page);
+  CloseDocument(doc);
+  EXPECT_EQ(applied, applies);
+  return page && applied == applies && saved;
+}
+
 // A redaction refused by its own check (it would take a form's text outside
 // the rectangle along) changes nothing else either: the XFA packets, the
 // thumbnail and the form's words all stay, in the page and in a later save.
@@ -439,17 +453,8 @@ TEST(RedactionLeaks, RefusedRedactionScrubsNothing) {
                       "/F1 5 0 R >> >>",
                       kSecretText + "BT /F1 14 Tf 20 200 Td (FORMKEPT) Tj ET"),
             PdfStream("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", "x")};
-  const std::string input = Build(f);
-  VorlanDocument doc =
-      LoadDocumentFromMemory(input.data(), static_cast<int32_t>(input.size()), nullptr);
-  ASSERT_NE(doc, nullptr);
-  VorlanPage page = LoadPage(doc, 0);
-  ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(ApplyRedaction(page, kRect[0], kRect[1], kRect[2], kRect[3]));
   const std::string path = ScratchPath("leak_refused.pdf");
-  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
-  ClosePage(page);
-  CloseDocument(doc);
+  ASSERT_TRUE(ApplyKRectAndSave(Build(f), path, false));
   const std::string qdf = UncompressedWithQpdf(ReadFileBytes(path));
   for (const char* kept : {"/XFA", "XFAKEPT", "/Thumb", "FORMKEPT", "ZEPHYRINA"}) {
     EXPECT_NE(qdf.find(kept), std::string::npos) << kept;
@@ -467,17 +472,8 @@ TEST(RedactionLeaks, LoopingTreesAreScrubbedAndEnd) {
             "<< /Type /Annot /Subtype /Widget /FT /Tx /T (ZEPHYRFIELD) /V (ZEPHYRVALUE) "
             "/Parent 8 0 R /Rect [200 102 290 122] /P 3 0 R >>",
             "<< /Kids [9 0 R 9 0 R 10 0 R] >>", "<< /Limits [0 0] /Nums [0 [7 0 R]] >>"};
-  const std::string input = Build(f);
-  VorlanDocument doc =
-      LoadDocumentFromMemory(input.data(), static_cast<int32_t>(input.size()), nullptr);
-  ASSERT_NE(doc, nullptr);
-  VorlanPage page = LoadPage(doc, 0);
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(ApplyRedaction(page, kRect[0], kRect[1], kRect[2], kRect[3]));
   const std::string path = ScratchPath("leak_loops.pdf");
-  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
-  ClosePage(page);
-  CloseDocument(doc);
+  ASSERT_TRUE(ApplyKRectAndSave(Build(f), path, true));
   EXPECT_EQ(PdfLeakScan(ReadFileBytes(path)).Found({"ZEPHYRINA", "ZEPHYRALT", "ZEPHYRVALUE"}),
             std::vector<std::string>{});
   EXPECT_EQ(RunCommand("qpdf --check '" + path + "'").exitCode, 0);
