@@ -160,7 +160,7 @@ bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* export
   std::unordered_map<int32_t, GlyphHitRecord> records;
   if (ScopedFPDFTextPage text(FPDFText_LoadPage(page)); text) {
     survivors = CollectSurvivors(page, text.get(), rects);
-    records = CollectGlyphHits(text.get(), rects);
+    records = CollectGlyphHits(page, text.get(), rects);
   }
   ScopedRedactionScrub scrub = PlanScrub(page, rects);
   std::unordered_set<FPDF_PAGEOBJECT> formsToRemove, kept;

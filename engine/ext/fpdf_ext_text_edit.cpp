@@ -126,6 +126,22 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_obj
   return text ? static_cast<int>(text->CharCount()) : -1;
 }
 
+FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphOrigins(FPDF_PAGEOBJECT text_object, float* xy,
+                                                          int capacity) {
+  CPDF_TextObject* text = TextObject(text_object);
+  if (!text) return -1;
+  const int count = static_cast<int>(text->CharCount());
+  if (!xy || capacity <= 0) return count;
+  const CFX_Matrix matrix = text->GetTextMatrix();
+  for (int i = 0; i < count && i < capacity; ++i) {
+    const CFX_PointF origin = matrix.Transform(text->GetItemInfo(i).origin_);
+    // SAFETY: the caller passes room for `capacity` pairs.
+    UNSAFE_BUFFERS(xy[2 * i]) = origin.x;
+    UNSAFE_BUFFERS(xy[2 * i + 1]) = origin.y;
+  }
+  return count;
+}
+
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_SetCharSpacing(FPDF_PAGEOBJECT text_object,
                                                                float spacing) {
   CPDF_TextObject* text = TextObject(text_object);

@@ -391,6 +391,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBookmark_MoveTo(FPDF_DOCUMENT document,
 // object or one that is no text object.
 FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_object);
 
+// The origin of each glyph of the text object, in the space the object is
+// drawn in (page space for a top-level object), as the text page places its
+// characters: x and y of glyph i in `xy[2 i]` and `xy[2 i + 1]`, for the
+// first `capacity` glyphs. Returns the glyph count (-1 for a null object or
+// one that is no text object).
+FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphOrigins(FPDF_PAGEOBJECT text_object, float* xy,
+                                                          int capacity);
+
 // Replaces the object's text by `length` UTF-16LE units of `text` (no
 // terminator needed; surrogate pairs form one character), each character
 // encoded through the object's font as FPDFText_SetText does. Font, size,

@@ -351,6 +351,59 @@ TEST(TextState, RegenerationKeepsHowUntouchedTextExtracts) {
   CloseDocument(saved);
 }
 
+// Text the text page reads differently from how the content draws it: a
+// blank repeated (the text page keeps one), a line drawn twice a fraction of
+// a point apart for fake bold (the text page reads the copy as nothing).
+// The redaction cuts the same glyphs out of every copy, so the word is gone
+// and the words around it stay in their places.
+TEST(TextPageQuirks, RedactionCutsTheGlyphsTheContentDraws) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const std::string line = "(Keep  SECRETWORD  rest) Tj ET\n";
+  const Case cases[] = {
+      {"repeated_blanks", "BT /F1 14 Tf 20 100 Td " + line},
+      {"fake_bold", "BT /F1 14 Tf 20 100 Td " + line + "BT /F1 14 Tf 20.3 100 Td " + line},
+      {"fake_bold_stroked",
+       "BT /F1 14 Tf 20 100 Td " + line + "BT 1 Tr /F1 14 Tf 20 100 Td " + line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 240] /Resources << /Font << /F1 4 0 R "
+         ">> >> /Contents 5 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+         PdfStream("", c.content)},
+        1);
+    const std::string in = ScratchPath(std::string("quirk_") + c.name + ".pdf");
+    ASSERT_TRUE(WriteFileBytes(in, source));
+    VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
+    ASSERT_TRUE(doc);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_TRUE(page);
+    double box[4];
+    ASSERT_TRUE(WordBox(page, kSecret, box));
+    const std::vector<uint8_t> original = Render(page);
+    EXPECT_TRUE(ApplyRedaction(page, box[0], box[1], box[2], box[3]));
+    const std::string out = ScratchPath(std::string("quirk_") + c.name + "_out.pdf");
+    ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+    ClosePage(page);
+    CloseDocument(doc);
+    EXPECT_FALSE(PdfLeakScan(ReadFileBytes(out)).Finds(kSecret));
+    EXPECT_EQ(Words(Pdftotext(out)), (std::vector<std::string>{"Keep", "rest"}));
+    VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    VorlanPage reloaded = LoadPage(saved, 0);
+    ASSERT_TRUE(reloaded);
+    EXPECT_LE(DifferenceOutside(original, Render(reloaded), box), 2);
+    ClosePage(reloaded);
+    CloseDocument(saved);
+  }
+}
+
 size_t LettersOf(const std::string& text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
     return !std::isspace(static_cast<unsigned char>(ch));
