@@ -23,6 +23,15 @@ bool IsWhiteSpace(uint32_t unicode) {
 
 bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
 
+// The text page reads a hyphen that ends a line as U+0002 (and one that no
+// longer ends a line as itself): a change that moves what follows a hyphen
+// changes its reading, not the glyph. All hyphens read as one.
+uint32_t Reading(FPDF_TEXTPAGE text, int index, uint32_t unicode) {
+  const bool hyphen = unicode == 0x2D || unicode == 0xAD || unicode == 0x2010 ||
+                      unicode == 0x2011 || FPDFText_IsHyphen(text, index) == 1;
+  return hyphen ? 0x2D : unicode;
+}
+
 Box Ordered(const Box& b) {
   return {std::min(b.left, b.right), std::min(b.bottom, b.top), std::max(b.left, b.right),
           std::max(b.bottom, b.top)};
@@ -73,7 +82,7 @@ KeptContent CollectKeptContent(FPDF_PAGE page, FPDF_TEXTPAGE given,
   const int count = text ? FPDFText_CountChars(text) : 0;
   for (int i = 0; i < count; ++i) {
     if (FPDFText_IsGenerated(text, i) == 1) continue;
-    const uint32_t unicode = FPDFText_GetUnicode(text, i);
+    const uint32_t unicode = Reading(text, i, FPDFText_GetUnicode(text, i));
     if (IsWhiteSpace(unicode)) continue;
     double l = 0, r = 0, b = 0, t = 0;
     if (!FPDFText_GetCharBox(text, i, &l, &r, &b, &t)) continue;

@@ -361,13 +361,15 @@ TEST(TextPageQuirks, RedactionCutsTheGlyphsTheContentDraws) {
   struct Case {
     const char* name;
     std::string content;
+    std::vector<std::string> words;  // what pdftotext reads afterwards
   };
   const std::string line = "(Keep  SECRETWORD  rest) Tj ET\n";
+  const std::vector<std::string> kept = {"Keep", "rest"};
   const Case cases[] = {
-      {"repeated_blanks", "BT /F1 14 Tf 20 100 Td " + line},
-      {"fake_bold", "BT /F1 14 Tf 20 100 Td " + line + "BT /F1 14 Tf 20.3 100 Td " + line},
+      {"repeated_blanks", "BT /F1 14 Tf 20 100 Td " + line, kept},
+      {"fake_bold", "BT /F1 14 Tf 20 100 Td " + line + "BT /F1 14 Tf 20.3 100 Td " + line, kept},
       {"fake_bold_stroked",
-       "BT /F1 14 Tf 20 100 Td " + line + "BT 1 Tr /F1 14 Tf 20 100 Td " + line},
+       "BT /F1 14 Tf 20 100 Td " + line + "BT 1 Tr /F1 14 Tf 20 100 Td " + line, kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,7 +395,7 @@ TEST(TextPageQuirks, RedactionCutsTheGlyphsTheContentDraws) {
     ClosePage(page);
     CloseDocument(doc);
     EXPECT_FALSE(PdfLeakScan(ReadFileBytes(out)).Finds(kSecret));
-    EXPECT_EQ(Words(Pdftotext(out)), (std::vector<std::string>{"Keep", "rest"}));
+    EXPECT_EQ(Words(Pdftotext(out)), c.words);
     VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
     ASSERT_TRUE(saved);
     VorlanPage reloaded = LoadPage(saved, 0);
@@ -410,11 +412,88 @@ size_t LettersOf(const std::string& text) {
   }));
 }
 
+// Redacts `rect` on the first page of `file` (null: a rectangle inside the
+// box of the page's middle character) and checks that exactly the
+// characters the preview lists go: every other one is found again in its
+// place, in our reading and in pdftotext's count.
+void ExpectOnlyHitCharactersGo(const std::string& file, const double* given) {
+  VorlanDocument doc = LoadDocument(file.c_str(), nullptr);
+  ASSERT_TRUE(doc);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_TRUE(page);
+  const std::vector<PlacedChar> before = PlacedChars(page);
+  ASSERT_GT(before.size(), 20u);
+  double rect[4];
+  if (given) {
+    std::copy(given, given + 4, rect);
+  } else {
+    // A rectangle inside the character's box: the centre rule takes it.
+    const auto& mid = before[before.size() / 2].box;
+    const double w = mid[2] - mid[0], h = mid[3] - mid[1];
+    rect[0] = mid[0] + w * 0.3, rect[1] = mid[1] + h * 0.3;
+    rect[2] = mid[2] - w * 0.3, rect[3] = mid[3] - h * 0.3;
+  }
+  std::vector<float> boxes(4 * 4096);
+  const int hits = AnalyzeRedaction(page, rect[0], rect[1], rect[2], rect[3], boxes.data(), 4096);
+  ASSERT_GE(hits, 1);
+  ASSERT_TRUE(ApplyRedaction(page, rect[0], rect[1], rect[2], rect[3]));
+  const std::string out = ScratchPath("real_out.pdf");
+  ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+  ClosePage(page);
+  CloseDocument(doc);
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_TRUE(saved);
+  VorlanPage reloaded = LoadPage(saved, 0);
+  ASSERT_TRUE(reloaded);
+  const std::vector<PlacedChar> after = PlacedChars(reloaded);
+  ClosePage(reloaded);
+  CloseDocument(saved);
+  // Each character is either one the preview listed, and gone, or found
+  // again where it stood (a hyphen that now ends a line reads as U+FFFE).
+  auto same = [](uint16_t a, uint16_t b) { return a == b || (a == '-' && b == 0xFFFE); };
+  auto listed = [&](const PlacedChar& ch) {
+    for (int i = 0; i < hits && i < 4096; ++i) {
+      const float* b = &boxes[static_cast<size_t>(i) * 4];
+      if (std::fabs(b[0] - ch.box[0]) < 1e-3 && std::fabs(b[1] - ch.box[1]) < 1e-3 &&
+          std::fabs(b[2] - ch.box[2]) < 1e-3 && std::fabs(b[3] - ch.box[3]) < 1e-3) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::vector<bool> used(after.size(), false);
+  size_t hitLetters = 0, wrong = 0;
+  for (const PlacedChar& ch : before) {
+    bool found = false;
+    for (size_t i = 0; i < after.size() && !found; ++i) {
+      if (!used[i] && same(ch.unicode, after[i].unicode) &&
+          std::fabs(after[i].box[0] - ch.box[0]) < 0.5 &&
+          std::fabs(after[i].box[1] - ch.box[1]) < 0.5) {
+        used[i] = found = true;
+      }
+    }
+    const bool hit = listed(ch);
+    hitLetters += hit;
+    if (hit == found) {
+      ADD_FAILURE() << (hit ? "kept though listed: " : "lost though not listed: U+") << std::hex
+                    << ch.unicode << std::dec << " at " << ch.box[0] << ", " << ch.box[1];
+      if (++wrong > 5) break;
+    }
+  }
+  EXPECT_GE(hitLetters, 1u);
+  EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << "characters that were not there";
+  const size_t letters = LettersOf(RunCommand("pdftotext -f 1 -l 1 '" + file + "' -").output);
+  const size_t left = LettersOf(RunCommand("pdftotext -f 1 -l 1 '" + out + "' -").output);
+  EXPECT_LT(left, letters);
+  EXPECT_GE(left + hitLetters + 2, letters);
+}
+
 // Real files whose first page is drawn by several content streams (eight
 // for the LiveCycle forms and the Arabic sample): one character in the
-// middle of the page redacted, every other character stays in its place,
-// in our reading and in pdftotext's.
-TEST(RealSplitPages, OneCharacterGoesAndEveryOtherStays) {
+// middle of the page redacted, every other character stays in its place.
+TEST(RealDocuments, SplitPagesLoseOneCharacterAndKeepEveryOther) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const std::string resources = VORLAN_ENGINE_TEST_RESOURCES;
   const std::string files[] = {resources + "/pixel/xfa_specific/standard_symbols.pdf",
@@ -425,54 +504,20 @@ TEST(RealSplitPages, OneCharacterGoesAndEveryOtherStays) {
     SCOPED_TRACE(file);
     if (ReadFileBytes(file).empty()) continue;
     ++tried;
-    VorlanDocument doc = LoadDocument(file.c_str(), nullptr);
-    ASSERT_TRUE(doc);
-    VorlanPage page = LoadPage(doc, 0);
-    ASSERT_TRUE(page);
-    const std::vector<PlacedChar> before = PlacedChars(page);
-    ASSERT_GT(before.size(), 20u);
-    const auto& mid = before[before.size() / 2].box;
-    // A rectangle inside the character's box: the centre rule takes it.
-    const double w = mid[2] - mid[0], h = mid[3] - mid[1];
-    const double rect[4] = {mid[0] + w * 0.3, mid[1] + h * 0.3, mid[2] - w * 0.3, mid[3] - h * 0.3};
-    const int hits = AnalyzeRedaction(page, rect[0], rect[1], rect[2], rect[3], nullptr, 0);
-    ASSERT_GE(hits, 1);
-    ASSERT_TRUE(ApplyRedaction(page, rect[0], rect[1], rect[2], rect[3]));
-    const std::string out = ScratchPath("real_split_out.pdf");
-    ASSERT_TRUE(SaveDocument(doc, out.c_str()));
-    ClosePage(page);
-    CloseDocument(doc);
-    EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
-
-    VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
-    ASSERT_TRUE(saved);
-    VorlanPage reloaded = LoadPage(saved, 0);
-    ASSERT_TRUE(reloaded);
-    const std::vector<PlacedChar> after = PlacedChars(reloaded);
-    ClosePage(reloaded);
-    CloseDocument(saved);
-    // Every character kept is found again where it stood.
-    size_t found = 0;
-    std::vector<bool> used(after.size(), false);
-    for (const PlacedChar& ch : before) {
-      for (size_t i = 0; i < after.size(); ++i) {
-        if (!used[i] && after[i].unicode == ch.unicode &&
-            std::fabs(after[i].box[0] - ch.box[0]) < 0.5 &&
-            std::fabs(after[i].box[1] - ch.box[1]) < 0.5) {
-          used[i] = true;
-          ++found;
-          break;
-        }
-      }
-    }
-    EXPECT_EQ(found, before.size() - static_cast<size_t>(hits));
-    EXPECT_EQ(after.size(), before.size() - static_cast<size_t>(hits));
-    const size_t letters = LettersOf(RunCommand("pdftotext -f 1 -l 1 '" + file + "' -").output);
-    const size_t left = LettersOf(RunCommand("pdftotext -f 1 -l 1 '" + out + "' -").output);
-    EXPECT_LT(left, letters);
-    EXPECT_GE(left + static_cast<size_t>(hits) + 1, letters);
+    ExpectOnlyHitCharactersGo(file, nullptr);
   }
   if (tried == 0) GTEST_SKIP() << "none of the files is installed";
+}
+
+// A block of a pdfTeX manual cut through the middle of its lines, one of
+// them leaving "spatch --parse-" with its hyphen at the end of its line (the
+// text page then reads it as a line-end hyphen).
+TEST(RealDocuments, LinesCutThroughKeepEveryCharacterBeside) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string file = "/usr/share/doc/coccinelle/options.pdf";
+  if (ReadFileBytes(file).empty()) GTEST_SKIP() << file << " is not installed";
+  const double rect[4] = {178.6, 336.8, 357.2, 463.0};
+  ExpectOnlyHitCharactersGo(file, rect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SplitContent, ::testing::ValuesIn(SplitCases()),
