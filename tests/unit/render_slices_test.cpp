@@ -171,8 +171,13 @@ TEST_P(SlicedRenderTest, ARenderOfTheSamePageBetweenSlicesRestartsIt) {
 
 TEST_P(SlicedRenderTest, RestartsAreBoundedAndTheLastAttemptRunsInOneHold) {
   // Every hand-over edits the page; after the last restart the render keeps
-  // the lock to its end.
-  HandOverEverySlice([this] { RotatePage(heavy_); });
+  // the lock to its end. The edit is a full turn (four quarter turns), so
+  // every attempt draws the same heavy corner: a quarter turn would bring a
+  // sparse part of the page into the tile, which a fast machine renders
+  // within one slice, ending the render before its last restart.
+  HandOverEverySlice([this] {
+    for (int i = 0; i < 4; ++i) RotatePage(heavy_);
+  });
   const Pixels px = Render(heavy_);
   const render::SlicedRenderStats stats = LastSlicedRenderStatsForTesting();
   EXPECT_EQ(stats.restarts, render::kMaxRenderRestarts);
