@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/engine_string.h"
@@ -118,6 +119,22 @@ void FreeBookmarkNodeTree(BookmarkNode* root) {
   if (!root) return;
   FreeNodeContents(root);
   std::free(root);
+}
+
+bool DocumentHasBookmark(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark) {
+  if (!document || !bookmark) return false;
+  std::unordered_set<FPDF_BOOKMARK> seen;
+  std::vector<std::pair<FPDF_BOOKMARK, int>> pending = {{nullptr, 0}};
+  while (!pending.empty()) {
+    const auto [parent, depth] = pending.back();
+    pending.pop_back();
+    for (FPDF_BOOKMARK child = FPDFBookmark_GetFirstChild(document, parent);
+         child && seen.insert(child).second; child = FPDFBookmark_GetNextSibling(document, child)) {
+      if (child == bookmark) return true;
+      if (depth < kMaxBookmarkDepth) pending.push_back({child, depth + 1});
+    }
+  }
+  return false;
 }
 
 }  // namespace vorlan::annot

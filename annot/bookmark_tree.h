@@ -18,6 +18,12 @@ constexpr int kMaxBookmarkDepth = 256;
 BookmarkNode* BuildBookmarkTree(FPDF_DOCUMENT document);
 void FreeBookmarkNodeTree(BookmarkNode* root);
 
+// Whether `bookmark` is one of the document's outline items (read as the
+// tree is: each bookmark once, kMaxBookmarkDepth levels deep). The handle is
+// compared, never followed, so a stale one is safe to ask about. Caller
+// holds the EngineLock.
+bool DocumentHasBookmark(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark);
+
 }  // namespace vorlan::annot
 
 #endif  // VORLAN_ANNOT_BOOKMARK_TREE_H_

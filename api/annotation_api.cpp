@@ -73,27 +73,36 @@ VORLAN_API void Vorlan_SetAnnotationAuthor(const char* author) {
 VORLAN_API VorlanAnnotation Vorlan_GetAnnot(VorlanPage page, int32_t index) {
   EngineLockGuard lock;
   if (!page || index < 0 || !IsPageLive(page)) return nullptr;
-  return FPDFPage_GetAnnot(page, index);
+  FPDF_ANNOTATION annot = FPDFPage_GetAnnot(page, index);
+  // Held by the page: closed with it, stale after.
+  if (annot && !HoldAnnotation(page, annot)) {
+    FPDFPage_CloseAnnot(annot);
+    return nullptr;
+  }
+  return annot;
 }
 
 VORLAN_API void Vorlan_Annot_Close(VorlanAnnotation annot) {
   if (!annot) return;
   // The handle holds references into the document, counted without atomics:
-  // released under the lock like every other engine object.
+  // released under the lock like every other engine object. One closed with
+  // its page is gone already.
   EngineLockGuard lock;
-  FPDFPage_CloseAnnot(annot);
+  ReleaseAnnotation(annot);
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_SetNameValue(VorlanAnnotation annot, const char* key,
                                                 const char* value) {
   if (!annot || !key || !value) return 0;
   EngineLockGuard lock;
+  if (!LiveAnnotation(annot, "Vorlan_Annot_SetNameValue")) return 0;
   return FPDFAnnot_SetNameValue(annot, key, value) ? 1 : 0;
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_RemoveKey(VorlanAnnotation annot, const char* key) {
   if (!annot || !key) return 0;
   EngineLockGuard lock;
+  if (!LiveAnnotation(annot, "Vorlan_Annot_RemoveKey")) return 0;
   return FPDFAnnot_RemoveKey(annot, key) ? 1 : 0;
 }
 
@@ -101,6 +110,7 @@ VORLAN_API VorlanBool Vorlan_Annot_SetStringValue(VorlanAnnotation annot, const 
                                                   const uint16_t* value) {
   if (!annot || !key || !value) return 0;
   EngineLockGuard lock;
+  if (!LiveAnnotation(annot, "Vorlan_Annot_SetStringValue")) return 0;
   return FPDFAnnot_SetStringValue(annot, key, reinterpret_cast<FPDF_WIDESTRING>(value)) ? 1 : 0;
 }
 

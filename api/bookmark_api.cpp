@@ -1,9 +1,11 @@
 // Bookmark exports: the outline as a tree, and its editing through the
 // engine's outline extensions.
+#include <initializer_list>
 #include <vector>
 
 #include "annot/bookmark_tree.h"
 #include "core/engine_lock.h"
+#include "core/log.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "fpdf_vorlan_ext.h"
@@ -15,6 +17,19 @@ namespace {
 
 FPDF_WIDESTRING Wide(const std::vector<uint16_t>& units) {
   return reinterpret_cast<FPDF_WIDESTRING>(units.data());
+}
+
+// Whether each of `bookmarks` (null ones aside) is an outline item of the
+// live document; otherwise the stale line.
+bool LiveBookmarks(FPDF_DOCUMENT document, std::initializer_list<FPDF_BOOKMARK> bookmarks,
+                   const char* exportName) {
+  for (FPDF_BOOKMARK bookmark : bookmarks) {
+    if (bookmark && !annot::DocumentHasBookmark(document, bookmark)) {
+      LogLine("%s: STALE HANDLE detected", exportName);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -37,6 +52,7 @@ VORLAN_API VorlanBookmark Vorlan_Bookmark_Add(VorlanDocument document, VorlanBoo
   const std::vector<uint16_t> units = Utf8ToUtf16(title);
   EngineLockGuard lock;
   if (!IsDocumentLive(document)) return nullptr;
+  if (!LiveBookmarks(document, {parent, previousSibling}, "Vorlan_Bookmark_Add")) return nullptr;
   return FPDFBookmark_Add(document, parent, previousSibling, Wide(units), pageIndex,
                           static_cast<float>(x), static_cast<float>(y));
 }
@@ -45,13 +61,21 @@ VORLAN_API VorlanBool Vorlan_Bookmark_SetTitle(VorlanBookmark bookmark, const ch
   if (!bookmark || !title) return 0;
   const std::vector<uint16_t> units = Utf8ToUtf16(title);
   EngineLockGuard lock;
-  return FPDFBookmark_SetTitle(bookmark, Wide(units)) ? 1 : 0;
+  // The handle names no document: it is live when a live document has it.
+  for (FPDF_DOCUMENT document : ListLiveDocuments()) {
+    if (annot::DocumentHasBookmark(document, bookmark)) {
+      return FPDFBookmark_SetTitle(bookmark, Wide(units)) ? 1 : 0;
+    }
+  }
+  LogLine("Vorlan_Bookmark_SetTitle: STALE HANDLE detected");
+  return 0;
 }
 
 VORLAN_API VorlanBool Vorlan_Bookmark_Delete(VorlanDocument document, VorlanBookmark bookmark) {
   if (!document || !bookmark) return 0;
   EngineLockGuard lock;
   if (!IsDocumentLive(document)) return 0;
+  if (!LiveBookmarks(document, {bookmark}, "Vorlan_Bookmark_Delete")) return 0;
   return FPDFBookmark_Delete(document, bookmark) ? 1 : 0;
 }
 
@@ -61,6 +85,9 @@ VORLAN_API VorlanBool Vorlan_Bookmark_MoveTo(VorlanDocument document, VorlanBook
   if (!document || !bookmark) return 0;
   EngineLockGuard lock;
   if (!IsDocumentLive(document)) return 0;
+  if (!LiveBookmarks(document, {bookmark, newParent, previousSibling}, "Vorlan_Bookmark_MoveTo")) {
+    return 0;
+  }
   return FPDFBookmark_MoveTo(document, bookmark, newParent, previousSibling) ? 1 : 0;
 }
 

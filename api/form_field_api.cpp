@@ -139,6 +139,7 @@ VORLAN_API int32_t Vorlan_GetFormFieldType(VorlanFormHandle form, VorlanAnnotati
   if (!form || !annot) return -1;
   EngineLockGuard lock;
   if (!IsFormHandleLive(form)) return -1;
+  if (!LiveAnnotation(annot, "Vorlan_GetFormFieldType")) return -1;
   return FPDFAnnot_GetFormFieldType(form, annot);
 }
 
@@ -151,12 +152,14 @@ VORLAN_API VorlanBool Vorlan_Annot_AddOption(VorlanFormHandle form, VorlanAnnota
   }
   EngineLockGuard lock;
   if (!IsFormHandleLive(form)) return 0;
+  if (!LiveAnnotation(annot, "Vorlan_Annot_AddOption")) return 0;
   return forms::AddOption(form, annot, preferredOption ? preferredOption : option, kind) ? 1 : 0;
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_ClearOptions(VorlanAnnotation annot) {
   if (!annot) return 0;
   EngineLockGuard lock;
+  if (!LiveAnnotation(annot, "Vorlan_Annot_ClearOptions")) return 0;
   return FPDFAnnot_ClearOptions(annot) ? 1 : 0;
 }
 

@@ -1,7 +1,9 @@
 // Text page and search exports: the engine's text-page functions under the
-// EngineLock. Text pages and search handles are the caller's and are not
-// looked up in any registry.
+// EngineLock. The text pages and searches handed out are held by their
+// page's record: closed with the page, after which every export refuses
+// them as stale.
 #include "core/engine_lock.h"
+#include "core/log.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "fpdf_text.h"
@@ -10,24 +12,47 @@
 
 using namespace vorlan;
 
+namespace {
+
+bool LiveTextPage(FPDF_TEXTPAGE text, const char* exportName) {
+  if (IsTextPageLive(text)) return true;
+  LogLine("%s: STALE HANDLE detected", exportName);
+  return false;
+}
+
+bool LiveSearch(FPDF_SCHHANDLE search, const char* exportName) {
+  if (IsTextSearchLive(search)) return true;
+  LogLine("%s: STALE HANDLE detected", exportName);
+  return false;
+}
+
+}  // namespace
+
 extern "C" {
 
 VORLAN_API VorlanTextPage VorlanText_LoadPage(VorlanPage page) {
   if (!page) return nullptr;
   EngineLockGuard lock;
   if (!IsPageLive(page)) return nullptr;
-  return FPDFText_LoadPage(page);
+  FPDF_TEXTPAGE text = FPDFText_LoadPage(page);
+  if (text && !HoldTextPage(page, text)) {
+    FPDFText_ClosePage(text);
+    return nullptr;
+  }
+  return text;
 }
 
 VORLAN_API void VorlanText_ClosePage(VorlanTextPage textPage) {
   if (!textPage) return;
   EngineLockGuard lock;
-  FPDFText_ClosePage(textPage);
+  // A text page closed with its page is gone already.
+  ReleaseTextPage(textPage);
 }
 
 VORLAN_API int32_t VorlanText_CountChars(VorlanTextPage textPage) {
   if (!textPage) return 0;
   EngineLockGuard lock;
+  if (!LiveTextPage(textPage, "VorlanText_CountChars")) return 0;
   return FPDFText_CountChars(textPage);
 }
 
@@ -35,6 +60,7 @@ VORLAN_API int32_t VorlanText_GetText(VorlanTextPage textPage, int32_t startInde
                                       uint16_t* buffer) {
   if (!textPage) return 0;
   EngineLockGuard lock;
+  if (!LiveTextPage(textPage, "VorlanText_GetText")) return 0;
   return FPDFText_GetText(textPage, startIndex, count, buffer);
 }
 
@@ -43,45 +69,57 @@ VORLAN_API VorlanTextSearch VorlanText_FindStart(VorlanTextPage textPage, const 
   if (!textPage || !term) return nullptr;
   const std::vector<uint16_t> units = Utf8ToUtf16(term);
   EngineLockGuard lock;
+  if (!LiveTextPage(textPage, "VorlanText_FindStart")) return nullptr;
   // Unit by unit, as the text page holds characters outside the basic plane.
-  return FPDFText_FindStartUnits(textPage, reinterpret_cast<FPDF_WIDESTRING>(units.data()), flags,
-                                 startIndex);
+  FPDF_SCHHANDLE search = FPDFText_FindStartUnits(
+      textPage, reinterpret_cast<FPDF_WIDESTRING>(units.data()), flags, startIndex);
+  if (search && !HoldTextSearch(textPage, search)) {
+    FPDFText_FindClose(search);
+    return nullptr;
+  }
+  return search;
 }
 
 VORLAN_API VorlanBool VorlanText_FindNext(VorlanTextSearch search) {
   if (!search) return 0;
   EngineLockGuard lock;
+  if (!LiveSearch(search, "VorlanText_FindNext")) return 0;
   return FPDFText_FindNext(search) ? 1 : 0;
 }
 
 VORLAN_API VorlanBool VorlanText_FindPrev(VorlanTextSearch search) {
   if (!search) return 0;
   EngineLockGuard lock;
+  if (!LiveSearch(search, "VorlanText_FindPrev")) return 0;
   return FPDFText_FindPrev(search) ? 1 : 0;
 }
 
 VORLAN_API int32_t VorlanText_GetSchResultIndex(VorlanTextSearch search) {
   if (!search) return -1;
   EngineLockGuard lock;
+  if (!LiveSearch(search, "VorlanText_GetSchResultIndex")) return -1;
   return FPDFText_GetSchResultIndex(search);
 }
 
 VORLAN_API int32_t VorlanText_GetSchCount(VorlanTextSearch search) {
   if (!search) return 0;
   EngineLockGuard lock;
+  if (!LiveSearch(search, "VorlanText_GetSchCount")) return 0;
   return FPDFText_GetSchCount(search);
 }
 
 VORLAN_API void VorlanText_FindClose(VorlanTextSearch search) {
   if (!search) return;
   EngineLockGuard lock;
-  FPDFText_FindClose(search);
+  // A search closed with its text page or page is gone already.
+  ReleaseTextSearch(search);
 }
 
 VORLAN_API int32_t VorlanText_CountRects(VorlanTextPage textPage, int32_t startIndex,
                                          int32_t count) {
   if (!textPage) return 0;
   EngineLockGuard lock;
+  if (!LiveTextPage(textPage, "VorlanText_CountRects")) return 0;
   return FPDFText_CountRects(textPage, startIndex, count);
 }
 
@@ -90,6 +128,7 @@ VORLAN_API VorlanBool VorlanText_GetRect(VorlanTextPage textPage, int32_t rectIn
   // The engine writes through all four pointers without looking at them.
   if (!textPage || !left || !top || !right || !bottom) return 0;
   EngineLockGuard lock;
+  if (!LiveTextPage(textPage, "VorlanText_GetRect")) return 0;
   return FPDFText_GetRect(textPage, rectIndex, left, top, right, bottom) ? 1 : 0;
 }
 
@@ -97,6 +136,7 @@ VORLAN_API int32_t VorlanText_GetCharIndexAtPos(VorlanTextPage textPage, double 
                                                 double xTolerance, double yTolerance) {
   if (!textPage) return -1;
   EngineLockGuard lock(Lane::kPriority);
+  if (!LiveTextPage(textPage, "VorlanText_GetCharIndexAtPos")) return -1;
   return FPDFText_GetCharIndexAtPos(textPage, x, y, xTolerance, yTolerance);
 }
 

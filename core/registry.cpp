@@ -3,7 +3,9 @@
 #include <unordered_map>
 
 #include "core/engine_handles.h"
+#include "core/log.h"
 #include "core/platform.h"
+#include "fpdf_annot.h"
 #include "fpdf_text.h"
 
 namespace vorlan {
@@ -14,6 +16,10 @@ namespace {
 struct PageEntry {
   PageInfo info;  // textPageCached is derived from textPage, not kept here
   ScopedFPDFTextPage textPage;
+  // Engine handles of the page the application holds: closed with the page,
+  // after which they are stale.
+  std::unordered_set<FPDF_TEXTPAGE> heldTextPages;
+  std::unordered_set<FPDF_ANNOTATION> heldAnnotations;
 
   PageInfo Info() const {
     PageInfo out = info;
@@ -29,6 +35,11 @@ struct Tables {
   std::unordered_map<FPDF_DOCUMENT, std::unordered_set<FPDF_PAGE>> documentPages;
   // Pages forgotten while their document lives on (RetirePage).
   std::unordered_map<FPDF_DOCUMENT, std::vector<FPDF_PAGE>> retiredPages;
+  // Which page each application-held text page or annotation handle is of,
+  // and which text page each search runs on.
+  std::unordered_map<FPDF_TEXTPAGE, FPDF_PAGE> textPageOwners;
+  std::unordered_map<FPDF_ANNOTATION, FPDF_PAGE> annotationOwners;
+  std::unordered_map<FPDF_SCHHANDLE, FPDF_TEXTPAGE> searchOwners;
 };
 
 // Never destroyed: entries own text pages, which must not be closed after
@@ -42,10 +53,39 @@ using Guard = platform::CriticalSectionLock;
 
 void CloseTextPage(PageEntry& entry) { entry.textPage.reset(); }
 
+// Closes the searches running on `text`; the guard is held by the caller.
+void CloseSearchesLocked(Tables& t, FPDF_TEXTPAGE text) {
+  for (auto it = t.searchOwners.begin(); it != t.searchOwners.end();) {
+    if (it->second == text) {
+      FPDFText_FindClose(it->first);
+      it = t.searchOwners.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// Closes the engine handles the application holds of the page (before the
+// page itself goes); from then on they are stale. Guard held by the caller.
+void CloseHeldHandlesLocked(Tables& t, PageEntry& entry) {
+  for (FPDF_TEXTPAGE text : entry.heldTextPages) {
+    CloseSearchesLocked(t, text);
+    FPDFText_ClosePage(text);
+    t.textPageOwners.erase(text);
+  }
+  entry.heldTextPages.clear();
+  for (FPDF_ANNOTATION annotation : entry.heldAnnotations) {
+    FPDFPage_CloseAnnot(annotation);
+    t.annotationOwners.erase(annotation);
+  }
+  entry.heldAnnotations.clear();
+}
+
 // Removes one page from both tables; the guard is held by the caller.
 void ErasePageLocked(Tables& t, FPDF_PAGE page) {
   auto it = t.pages.find(page);
   if (it == t.pages.end()) return;
+  CloseHeldHandlesLocked(t, it->second);
   CloseTextPage(it->second);
   auto set = t.documentPages.find(it->second.info.document);
   if (set != t.documentPages.end()) set->second.erase(page);
@@ -127,6 +167,7 @@ void RegisterPage(FPDF_DOCUMENT document, int pageIndex, FPDF_PAGE page) {
   auto it = t.pages.find(page);
   if (it != t.pages.end()) {
     // The engine reused the address: the old entry is gone with its page.
+    CloseHeldHandlesLocked(t, it->second);
     CloseTextPage(it->second);
     auto set = t.documentPages.find(it->second.info.document);
     if (set != t.documentPages.end()) set->second.erase(page);
@@ -302,7 +343,8 @@ void UnregisterDocument(FPDF_DOCUMENT document) {
     for (FPDF_PAGE page : set->second) {
       auto it = t.pages.find(page);
       if (it == t.pages.end()) continue;
-      CloseTextPage(it->second);  // before its page
+      CloseHeldHandlesLocked(t, it->second);  // before its page
+      CloseTextPage(it->second);
       FPDF_ClosePage(page);
       t.pages.erase(it);
     }
@@ -313,6 +355,108 @@ void UnregisterDocument(FPDF_DOCUMENT document) {
     t.retiredPages.erase(retired);
   }
   t.documents.erase(document);
+}
+
+std::vector<FPDF_DOCUMENT> ListLiveDocuments() {
+  Tables& t = T();
+  Guard g(&t.guard);
+  return std::vector<FPDF_DOCUMENT>(t.documents.begin(), t.documents.end());
+}
+
+bool HoldTextPage(FPDF_PAGE page, FPDF_TEXTPAGE text) {
+  if (!page || !text) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return false;
+  it->second.heldTextPages.insert(text);
+  t.textPageOwners[text] = page;
+  return true;
+}
+
+bool IsTextPageLive(FPDF_TEXTPAGE text) {
+  if (!text) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  return t.textPageOwners.count(text) != 0;
+}
+
+bool ReleaseTextPage(FPDF_TEXTPAGE text) {
+  if (!text) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto owner = t.textPageOwners.find(text);
+  if (owner == t.textPageOwners.end()) return false;
+  if (auto it = t.pages.find(owner->second); it != t.pages.end()) {
+    it->second.heldTextPages.erase(text);
+  }
+  t.textPageOwners.erase(owner);
+  CloseSearchesLocked(t, text);
+  FPDFText_ClosePage(text);
+  return true;
+}
+
+bool HoldTextSearch(FPDF_TEXTPAGE text, FPDF_SCHHANDLE search) {
+  if (!text || !search) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  if (t.textPageOwners.count(text) == 0) return false;
+  t.searchOwners[search] = text;
+  return true;
+}
+
+bool IsTextSearchLive(FPDF_SCHHANDLE search) {
+  if (!search) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  return t.searchOwners.count(search) != 0;
+}
+
+bool ReleaseTextSearch(FPDF_SCHHANDLE search) {
+  if (!search) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  if (t.searchOwners.erase(search) == 0) return false;
+  FPDFText_FindClose(search);
+  return true;
+}
+
+bool HoldAnnotation(FPDF_PAGE page, FPDF_ANNOTATION annotation) {
+  if (!page || !annotation) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto it = t.pages.find(page);
+  if (it == t.pages.end()) return false;
+  it->second.heldAnnotations.insert(annotation);
+  t.annotationOwners[annotation] = page;
+  return true;
+}
+
+bool IsAnnotationLive(FPDF_ANNOTATION annotation) {
+  if (!annotation) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  return t.annotationOwners.count(annotation) != 0;
+}
+
+bool LiveAnnotation(FPDF_ANNOTATION annotation, const char* exportName) {
+  if (IsAnnotationLive(annotation)) return true;
+  LogLine("%s: STALE HANDLE detected", exportName);
+  return false;
+}
+
+bool ReleaseAnnotation(FPDF_ANNOTATION annotation) {
+  if (!annotation) return false;
+  Tables& t = T();
+  Guard g(&t.guard);
+  auto owner = t.annotationOwners.find(annotation);
+  if (owner == t.annotationOwners.end()) return false;
+  if (auto it = t.pages.find(owner->second); it != t.pages.end()) {
+    it->second.heldAnnotations.erase(annotation);
+  }
+  t.annotationOwners.erase(owner);
+  FPDFPage_CloseAnnot(annotation);
+  return true;
 }
 
 }  // namespace vorlan

@@ -88,6 +88,30 @@ void RetirePage(FPDF_DOCUMENT document, FPDF_PAGE page);
 // and forgets the document. Caller holds the EngineLock.
 void UnregisterDocument(FPDF_DOCUMENT document);
 
+// Every live document.
+std::vector<FPDF_DOCUMENT> ListLiveDocuments();
+
+// Engine handles of a page that the application holds: text pages, the
+// searches running on them, and annotation handles. Each is held by its
+// page's record from when it is handed out; the page's closing closes them,
+// after which they are stale and the exports refuse them. Hold returns false
+// (keeping nothing) for an unregistered page or text page; Release closes the
+// handle and returns false when it was not held (closed with its page, or
+// never handed out). Callers hold the EngineLock.
+bool HoldTextPage(FPDF_PAGE page, FPDF_TEXTPAGE text);
+bool IsTextPageLive(FPDF_TEXTPAGE text);
+bool ReleaseTextPage(FPDF_TEXTPAGE text);
+bool HoldTextSearch(FPDF_TEXTPAGE text, FPDF_SCHHANDLE search);
+bool IsTextSearchLive(FPDF_SCHHANDLE search);
+bool ReleaseTextSearch(FPDF_SCHHANDLE search);
+bool HoldAnnotation(FPDF_PAGE page, FPDF_ANNOTATION annotation);
+bool IsAnnotationLive(FPDF_ANNOTATION annotation);
+bool ReleaseAnnotation(FPDF_ANNOTATION annotation);
+
+// IsAnnotationLive, or the line "<exportName>: STALE HANDLE detected" and
+// false. Caller holds the EngineLock.
+bool LiveAnnotation(FPDF_ANNOTATION annotation, const char* exportName);
+
 }  // namespace vorlan
 
 #endif  // VORLAN_CORE_REGISTRY_H_
