@@ -10,6 +10,7 @@
 #include "annot/annotation_update.h"
 #include "annot/annotation_values.h"
 #include "core/engine_lock.h"
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "core/utf.h"
@@ -25,93 +26,122 @@ VORLAN_API VorlanBool AddAnnotationObject(VorlanPage page, double, double, doubl
                                           const char* type, uint32_t r, uint32_t g, uint32_t b,
                                           uint32_t a, double x1, double y1, double x2, double y2,
                                           double x3, double y3, double x4, double y4) {
-  if (!page || !type) return 0;
-  EngineLockGuard lock;
-  const std::optional<PageInfo> info = LookupPage(page);
-  if (!info) return 0;
-  if (!info->document) {
-    LogLine("AddAnnotationObject Error: Fragment document not found for page");
-    return 0;
-  }
-  const annot::Corners corners{{x1, x2, x3, x4}, {y1, y2, y3, y4}};
-  return annot::AddAnnotation(page, type, {r, g, b, a}, corners) ? 1 : 0;
+  return vorlan::GuardedExport(
+      "AddAnnotationObject", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!page || !type) return 0;
+        EngineLockGuard lock;
+        const std::optional<PageInfo> info = LookupPage(page);
+        if (!info) return 0;
+        if (!info->document) {
+          LogLine("AddAnnotationObject Error: Fragment document not found for page");
+          return 0;
+        }
+        const annot::Corners corners{{x1, x2, x3, x4}, {y1, y2, y3, y4}};
+        return annot::AddAnnotation(page, type, {r, g, b, a}, corners) ? 1 : 0;
+      });
 }
 
 VORLAN_API AnnotationList* GetAnnotations(VorlanPage page) {
-  if (!page) return nullptr;
-  EngineLockGuard lock;
-  if (!IsPageLive(page)) return nullptr;
-  return annot::BuildAnnotationList(page);
+  return vorlan::GuardedExport("GetAnnotations", static_cast<AnnotationList*>(nullptr),
+                               [&]() -> AnnotationList* {
+                                 if (!page) return nullptr;
+                                 EngineLockGuard lock;
+                                 if (!IsPageLive(page)) return nullptr;
+                                 return annot::BuildAnnotationList(page);
+                               });
 }
 
 VORLAN_API void FreeAnnotationPage(AnnotationList* list) { annot::FreeAnnotationList(list); }
 
 VORLAN_API VorlanBool UpdateAnnotations(VorlanPage page, const int32_t* indices, int32_t count,
                                         double dx, double dy, VorlanBool remove) {
-  if (!page || !indices || count <= 0) return 0;
-  std::vector<int> copy(indices, indices + count);
-  EngineLockGuard lock;
-  if (!IsPageLive(page)) return 0;
-  annot::UpdateAnnotationsAt(page, std::move(copy), dx, dy, remove != 0);
-  return 1;
+  return vorlan::GuardedExport(
+      "UpdateAnnotations", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!page || !indices || count <= 0) return 0;
+        std::vector<int> copy(indices, indices + count);
+        EngineLockGuard lock;
+        if (!IsPageLive(page)) return 0;
+        annot::UpdateAnnotationsAt(page, std::move(copy), dx, dy, remove != 0);
+        return 1;
+      });
 }
 
 VORLAN_API VorlanBool GetAnnotationTypeAt(VorlanPage page, double x, double y, double width,
                                           double height, char* out, int32_t outSize) {
-  if (!page || !out || outSize <= 0) return 0;
-  EngineLockGuard lock;
-  if (!IsPageLive(page)) return 0;
-  return annot::AnnotationTypeAt(page, {x, y, width, height}, out, outSize) ? 1 : 0;
+  return vorlan::GuardedExport(
+      "GetAnnotationTypeAt", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!page || !out || outSize <= 0) return 0;
+        EngineLockGuard lock;
+        if (!IsPageLive(page)) return 0;
+        return annot::AnnotationTypeAt(page, {x, y, width, height}, out, outSize) ? 1 : 0;
+      });
 }
 
-VORLAN_API void SetAnnotationAuthor(const char* author) { annot::SetAnnotationAuthor(author); }
+VORLAN_API void SetAnnotationAuthor(const char* author) {
+  vorlan::GuardedExport("SetAnnotationAuthor", [&] { annot::SetAnnotationAuthor(author); });
+}
 
 VORLAN_API void Vorlan_SetAnnotationAuthor(const char* author) {
-  annot::SetAnnotationAuthor(author);
+  vorlan::GuardedExport("Vorlan_SetAnnotationAuthor", [&] { annot::SetAnnotationAuthor(author); });
 }
 
 VORLAN_API VorlanAnnotation Vorlan_GetAnnot(VorlanPage page, int32_t index) {
-  EngineLockGuard lock;
-  if (!page || index < 0 || !IsPageLive(page)) return nullptr;
-  FPDF_ANNOTATION annot = FPDFPage_GetAnnot(page, index);
-  // Held by the page: closed with it, stale after.
-  if (annot && !HoldAnnotation(page, annot)) {
-    FPDFPage_CloseAnnot(annot);
-    return nullptr;
-  }
-  return annot;
+  return vorlan::GuardedExport("Vorlan_GetAnnot", static_cast<VorlanAnnotation>(nullptr),
+                               [&]() -> VorlanAnnotation {
+                                 EngineLockGuard lock;
+                                 if (!page || index < 0 || !IsPageLive(page)) return nullptr;
+                                 FPDF_ANNOTATION annot = FPDFPage_GetAnnot(page, index);
+                                 // Held by the page: closed with it, stale after.
+                                 if (annot && !HoldAnnotation(page, annot)) {
+                                   FPDFPage_CloseAnnot(annot);
+                                   return nullptr;
+                                 }
+                                 return annot;
+                               });
 }
 
 VORLAN_API void Vorlan_Annot_Close(VorlanAnnotation annot) {
-  if (!annot) return;
-  // The handle holds references into the document, counted without atomics:
-  // released under the lock like every other engine object. One closed with
-  // its page is gone already.
-  EngineLockGuard lock;
-  ReleaseAnnotation(annot);
+  vorlan::GuardedExport("Vorlan_Annot_Close", [&] {
+    if (!annot) return;
+    // The handle holds references into the document, counted without atomics:
+    // released under the lock like every other engine object. One closed with
+    // its page is gone already.
+    EngineLockGuard lock;
+    ReleaseAnnotation(annot);
+  });
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_SetNameValue(VorlanAnnotation annot, const char* key,
                                                 const char* value) {
-  if (!annot || !key || !value) return 0;
-  EngineLockGuard lock;
-  if (!LiveAnnotation(annot, "Vorlan_Annot_SetNameValue")) return 0;
-  return FPDFAnnot_SetNameValue(annot, key, value) ? 1 : 0;
+  return vorlan::GuardedExport("Vorlan_Annot_SetNameValue", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!annot || !key || !value) return 0;
+                                 EngineLockGuard lock;
+                                 if (!LiveAnnotation(annot, "Vorlan_Annot_SetNameValue")) return 0;
+                                 return FPDFAnnot_SetNameValue(annot, key, value) ? 1 : 0;
+                               });
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_RemoveKey(VorlanAnnotation annot, const char* key) {
-  if (!annot || !key) return 0;
-  EngineLockGuard lock;
-  if (!LiveAnnotation(annot, "Vorlan_Annot_RemoveKey")) return 0;
-  return FPDFAnnot_RemoveKey(annot, key) ? 1 : 0;
+  return vorlan::GuardedExport("Vorlan_Annot_RemoveKey", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!annot || !key) return 0;
+                                 EngineLockGuard lock;
+                                 if (!LiveAnnotation(annot, "Vorlan_Annot_RemoveKey")) return 0;
+                                 return FPDFAnnot_RemoveKey(annot, key) ? 1 : 0;
+                               });
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_SetStringValue(VorlanAnnotation annot, const char* key,
                                                   const uint16_t* value) {
-  if (!annot || !key || !value) return 0;
-  EngineLockGuard lock;
-  if (!LiveAnnotation(annot, "Vorlan_Annot_SetStringValue")) return 0;
-  return FPDFAnnot_SetStringValue(annot, key, reinterpret_cast<FPDF_WIDESTRING>(value)) ? 1 : 0;
+  return vorlan::GuardedExport(
+      "Vorlan_Annot_SetStringValue", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!annot || !key || !value) return 0;
+        EngineLockGuard lock;
+        if (!LiveAnnotation(annot, "Vorlan_Annot_SetStringValue")) return 0;
+        return FPDFAnnot_SetStringValue(annot, key, reinterpret_cast<FPDF_WIDESTRING>(value)) ? 1
+                                                                                              : 0;
+      });
 }
 
 namespace {
@@ -126,27 +156,35 @@ char* AnnotationValue(VorlanPage page, int32_t index, const char* key) {
 }  // namespace
 
 VORLAN_API char* Vorlan_Annot_GetContents(VorlanPage page, int32_t index) {
-  return AnnotationValue(page, index, "Contents");
+  return vorlan::GuardedExport("Vorlan_Annot_GetContents", static_cast<char*>(nullptr),
+                               [&]() -> char* { return AnnotationValue(page, index, "Contents"); });
 }
 
 VORLAN_API char* Vorlan_Annot_GetAuthor(VorlanPage page, int32_t index) {
-  return AnnotationValue(page, index, "T");
+  return vorlan::GuardedExport("Vorlan_Annot_GetAuthor", static_cast<char*>(nullptr),
+                               [&]() -> char* { return AnnotationValue(page, index, "T"); });
 }
 
 VORLAN_API VorlanBool Vorlan_Annot_SetContents(VorlanPage page, int32_t index, const char* text) {
-  if (!page || !text || index < 0) return 0;
-  EngineLockGuard lock;
-  if (!IsPageLive(page)) return 0;
-  return annot::SetAnnotationContentsAt(page, index, text) ? 1 : 0;
+  return vorlan::GuardedExport("Vorlan_Annot_SetContents", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!page || !text || index < 0) return 0;
+                                 EngineLockGuard lock;
+                                 if (!IsPageLive(page)) return 0;
+                                 return annot::SetAnnotationContentsAt(page, index, text) ? 1 : 0;
+                               });
 }
 
 VORLAN_API VorlanBool Vorlan_AddStickyNote(VorlanPage page, double x, double y,
                                            const char* contents, const char* icon, uint32_t r,
                                            uint32_t g, uint32_t b, uint32_t a) {
-  if (!page) return 0;
-  EngineLockGuard lock;
-  if (!IsPageLive(page)) return 0;
-  return annot::AddStickyNote(page, x, y, contents, icon, {r, g, b, a}) ? 1 : 0;
+  return vorlan::GuardedExport(
+      "Vorlan_AddStickyNote", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!page) return 0;
+        EngineLockGuard lock;
+        if (!IsPageLive(page)) return 0;
+        return annot::AddStickyNote(page, x, y, contents, icon, {r, g, b, a}) ? 1 : 0;
+      });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include "assembly/images_document.h"
 #include "core/engine_lock.h"
+#include "core/export_guard.h"
 #include "vorlan.h"
 
 using namespace vorlan;
@@ -12,14 +13,17 @@ extern "C" {
 VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int32_t count,
                                                    int32_t jpegQuality, int32_t maxWidth,
                                                    int32_t maxHeight, VorlanBool applyWatermark) {
-  if (!paths || count < 1) return nullptr;
-  EngineLockGuard lock;
-  try {
-    return assembly::CreateDocumentFromPictures(paths, count, {jpegQuality, maxWidth, maxHeight},
-                                                applyWatermark != 0);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return vorlan::GuardedExport(
+      "CreateDocumentFromImages", static_cast<VorlanDocument>(nullptr), [&]() -> VorlanDocument {
+        if (!paths || count < 1) return nullptr;
+        EngineLockGuard lock;
+        try {
+          return assembly::CreateDocumentFromPictures(
+              paths, count, {jpegQuality, maxWidth, maxHeight}, applyWatermark != 0);
+        } catch (const std::bad_alloc&) {
+          return nullptr;
+        }
+      });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Form-fill environment exports: creating and ending environments and
 // relaying the application's input and page events to the engine.
 #include "core/engine_lock.h"
+#include "core/export_guard.h"
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
@@ -22,78 +23,101 @@ extern "C" {
 
 VORLAN_API VorlanFormHandle InitFormFillEnvironment(VorlanDocument document,
                                                     FormInvalidateCallback callback) {
-  if (!document) return nullptr;
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) return nullptr;
-  return forms::CreateFormEnvironment(document, callback);
+  return vorlan::GuardedExport("InitFormFillEnvironment", static_cast<VorlanFormHandle>(nullptr),
+                               [&]() -> VorlanFormHandle {
+                                 if (!document) return nullptr;
+                                 EngineLockGuard lock;
+                                 if (!IsDocumentLive(document)) return nullptr;
+                                 return forms::CreateFormEnvironment(document, callback);
+                               });
 }
 
 VORLAN_API void ExitFormFillEnvironment(VorlanFormHandle form) {
-  if (!form) return;
-  EngineLockGuard lock;
-  if (IsFormHandleLive(form)) ReleaseFormHandle(form);
+  vorlan::GuardedExport("ExitFormFillEnvironment", [&] {
+    if (!form) return;
+    EngineLockGuard lock;
+    if (IsFormHandleLive(form)) ReleaseFormHandle(form);
+  });
 }
 
 VORLAN_API void FormOnLButtonDown(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
                                   double x, double y) {
-  if (!form || !page) {
-    LogLine("FormOnLButtonDown: Invalid handle or page");
-    return;
-  }
-  EngineLockGuard lock;
-  if (LivePageAndForm(form, page)) FORM_OnLButtonDown(form, page, modifiers, x, y);
+  vorlan::GuardedExport("FormOnLButtonDown", [&] {
+    if (!form || !page) {
+      LogLine("FormOnLButtonDown: Invalid handle or page");
+      return;
+    }
+    EngineLockGuard lock;
+    if (LivePageAndForm(form, page)) FORM_OnLButtonDown(form, page, modifiers, x, y);
+  });
 }
 
 VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
                                 double y) {
-  if (!form || !page) return;
-  EngineLockGuard lock;
-  if (LivePageAndForm(form, page)) FORM_OnLButtonUp(form, page, modifiers, x, y);
+  vorlan::GuardedExport("FormOnLButtonUp", [&] {
+    if (!form || !page) return;
+    EngineLockGuard lock;
+    if (LivePageAndForm(form, page)) FORM_OnLButtonUp(form, page, modifiers, x, y);
+  });
 }
 
 VORLAN_API void FormOnMouseMove(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
                                 double y) {
-  if (!form || !page) return;
-  EngineLockGuard lock;
-  if (LivePageAndForm(form, page)) FORM_OnMouseMove(form, page, modifiers, x, y);
+  vorlan::GuardedExport("FormOnMouseMove", [&] {
+    if (!form || !page) return;
+    EngineLockGuard lock;
+    if (LivePageAndForm(form, page)) FORM_OnMouseMove(form, page, modifiers, x, y);
+  });
 }
 
 VORLAN_API void FormOnChar(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
                            int32_t charCode) {
-  if (!form || !page) return;
-  EngineLockGuard lock;
-  if (LivePageAndForm(form, page)) FORM_OnChar(form, page, charCode, modifiers);
+  vorlan::GuardedExport("FormOnChar", [&] {
+    if (!form || !page) return;
+    EngineLockGuard lock;
+    if (LivePageAndForm(form, page)) FORM_OnChar(form, page, charCode, modifiers);
+  });
 }
 
 VORLAN_API void FormOnAfterLoadPage(VorlanFormHandle form, VorlanPage page) {
-  if (!form || !page) return;
-  EngineLockGuard lock;
-  // The form handle must be live too: the engine would use an ended one.
-  if (LivePageAndForm(form, page)) FORM_OnAfterLoadPage(page, form);
+  vorlan::GuardedExport("FormOnAfterLoadPage", [&] {
+    if (!form || !page) return;
+    EngineLockGuard lock;
+    // The form handle must be live too: the engine would use an ended one.
+    if (LivePageAndForm(form, page)) FORM_OnAfterLoadPage(page, form);
+  });
 }
 
 VORLAN_API void FormOnBeforeClosePage(VorlanFormHandle form, VorlanPage page) {
-  if (!form || !page) return;
-  EngineLockGuard lock;
-  if (LivePageAndForm(form, page)) FORM_OnBeforeClosePage(page, form);
+  vorlan::GuardedExport("FormOnBeforeClosePage", [&] {
+    if (!form || !page) return;
+    EngineLockGuard lock;
+    if (LivePageAndForm(form, page)) FORM_OnBeforeClosePage(page, form);
+  });
 }
 
 VORLAN_API void FormDoDocumentJSAction(VorlanFormHandle form) {
-  if (!form) return;
-  EngineLockGuard lock;
-  if (IsFormHandleLive(form)) FORM_DoDocumentJSAction(form);
+  vorlan::GuardedExport("FormDoDocumentJSAction", [&] {
+    if (!form) return;
+    EngineLockGuard lock;
+    if (IsFormHandleLive(form)) FORM_DoDocumentJSAction(form);
+  });
 }
 
 VORLAN_API void FormDoDocumentOpenAction(VorlanFormHandle form) {
-  if (!form) return;
-  EngineLockGuard lock;
-  if (IsFormHandleLive(form)) FORM_DoDocumentOpenAction(form);
+  vorlan::GuardedExport("FormDoDocumentOpenAction", [&] {
+    if (!form) return;
+    EngineLockGuard lock;
+    if (IsFormHandleLive(form)) FORM_DoDocumentOpenAction(form);
+  });
 }
 
 VORLAN_API void Vorlan_Form_ForceToKillFocus(VorlanFormHandle form) {
-  if (!form) return;
-  EngineLockGuard lock;
-  if (IsFormHandleLive(form)) FORM_ForceToKillFocus(form);
+  vorlan::GuardedExport("Vorlan_Form_ForceToKillFocus", [&] {
+    if (!form) return;
+    EngineLockGuard lock;
+    if (IsFormHandleLive(form)) FORM_ForceToKillFocus(form);
+  });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/engine_lock.h"
+#include "core/export_guard.h"
 #include "core/registry.h"
 #include "imaging/page_compression.h"
 #include "imaging/watermark_bake.h"
@@ -14,52 +15,58 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length) {
-  EngineLockGuard lock;
-  try {
-    imaging::SetWatermarkIconBytes(bytes, length);
-  } catch (const std::bad_alloc&) {
-    // The icon stays as it was.
-  }
+  vorlan::GuardedExport("SetWatermarkIcon", [&] {
+    EngineLockGuard lock;
+    try {
+      imaging::SetWatermarkIconBytes(bytes, length);
+    } catch (const std::bad_alloc&) {
+      // The icon stays as it was.
+    }
+  });
 }
 
 VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallback progress) {
-  if (!document) return 0;
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) return 0;
-  try {
+  return vorlan::GuardedExport("BakeWatermark", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+    if (!document) return 0;
+    EngineLockGuard lock;
+    if (!IsDocumentLive(document)) return 0;
+    // Memory running out part-way is the export's failure (pages marked so far
+    // keep their marks); the guard reports it.
     imaging::BakeWatermarkIntoPages(document, progress);
-  } catch (const std::bad_alloc&) {
-    // Pages marked so far keep their marks; the rest stay unmarked.
-  }
-  return 1;
+    return 1;
+  });
 }
 
 VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
                                    int32_t maxWidth, int32_t maxHeight) {
-  if (!document) return 0;
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) return 0;
-  try {
-    return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  return vorlan::GuardedExport("CompressPage", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+    if (!document) return 0;
+    EngineLockGuard lock;
+    if (!IsDocumentLive(document)) return 0;
+    try {
+      return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  });
 }
 
 VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality, int32_t maxWidth,
                                        int32_t maxHeight, VorlanBool watermark,
                                        PageProgressCallback progress) {
-  if (!document) return 0;
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) return 0;
-  try {
-    return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight}, watermark != 0,
-                                          progress)
-               ? 1
-               : 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  return vorlan::GuardedExport("CompressDocument", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+    if (!document) return 0;
+    EngineLockGuard lock;
+    if (!IsDocumentLive(document)) return 0;
+    try {
+      return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight},
+                                            watermark != 0, progress)
+                 ? 1
+                 : 0;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  });
 }
 
 }  // extern "C"

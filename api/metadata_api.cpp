@@ -3,6 +3,7 @@
 
 #include "core/documents.h"
 #include "core/engine_lock.h"
+#include "core/export_guard.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "vorlan.h"
@@ -21,20 +22,23 @@ char* ReadField(VorlanDocument document, const char* key) {
 extern "C" {
 
 VORLAN_API DocumentMetadata* GetDocumentMetadata(VorlanDocument document) {
-  if (!document) return nullptr;
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) return nullptr;
-  auto* record = static_cast<DocumentMetadata*>(std::calloc(1, sizeof(DocumentMetadata)));
-  if (!record) return nullptr;
-  record->title = ReadField(document, "Title");
-  record->author = ReadField(document, "Author");
-  record->subject = ReadField(document, "Subject");
-  record->keywords = ReadField(document, "Keywords");
-  record->creator = ReadField(document, "Creator");
-  record->producer = ReadField(document, "Producer");
-  record->creationDate = ReadField(document, "CreationDate");
-  record->modDate = ReadField(document, "ModDate");
-  return record;
+  return vorlan::GuardedExport(
+      "GetDocumentMetadata", static_cast<DocumentMetadata*>(nullptr), [&]() -> DocumentMetadata* {
+        if (!document) return nullptr;
+        EngineLockGuard lock;
+        if (!IsDocumentLive(document)) return nullptr;
+        auto* record = static_cast<DocumentMetadata*>(std::calloc(1, sizeof(DocumentMetadata)));
+        if (!record) return nullptr;
+        record->title = ReadField(document, "Title");
+        record->author = ReadField(document, "Author");
+        record->subject = ReadField(document, "Subject");
+        record->keywords = ReadField(document, "Keywords");
+        record->creator = ReadField(document, "Creator");
+        record->producer = ReadField(document, "Producer");
+        record->creationDate = ReadField(document, "CreationDate");
+        record->modDate = ReadField(document, "ModDate");
+        return record;
+      });
 }
 
 VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata) {
@@ -49,10 +53,13 @@ VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata) {
 
 VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const char* key,
                                                const char* value) {
-  if (!document || !IsWritableInfoKey(key)) return 0;
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) return 0;
-  return WriteInfoEntry(document, key, value) ? 1 : 0;
+  return vorlan::GuardedExport("SetDocumentMetadataField", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!document || !IsWritableInfoKey(key)) return 0;
+                                 EngineLockGuard lock;
+                                 if (!IsDocumentLive(document)) return 0;
+                                 return WriteInfoEntry(document, key, value) ? 1 : 0;
+                               });
 }
 
 }  // extern "C"

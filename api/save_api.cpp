@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "core/export_guard.h"
 #include "save/save_pipeline.h"
 #include "vorlan.h"
 
@@ -27,41 +28,57 @@ VorlanBool HandOut(const std::vector<uint8_t>& bytes, uint8_t** outData, int32_t
 extern "C" {
 
 VORLAN_API VorlanBool SaveDocument(VorlanDocument document, const char* path) {
-  if (!document || !path) return 0;
-  return save::SaveDocumentToPath(document, path) ? 1 : 0;
+  return vorlan::GuardedExport("SaveDocument", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+    if (!document || !path) return 0;
+    return save::SaveDocumentToPath(document, path) ? 1 : 0;
+  });
 }
 
 VORLAN_API VorlanBool SaveDocumentToMemory(VorlanDocument document, uint8_t** outData,
                                            int32_t* outSize) {
-  if (!document || !outData || !outSize) return 0;
-  std::vector<uint8_t> bytes;
-  if (!save::SaveDocumentToBuffer(document, false, bytes)) return 0;
-  return HandOut(bytes, outData, outSize);
+  return vorlan::GuardedExport("SaveDocumentToMemory", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!document || !outData || !outSize) return 0;
+                                 std::vector<uint8_t> bytes;
+                                 if (!save::SaveDocumentToBuffer(document, false, bytes)) return 0;
+                                 return HandOut(bytes, outData, outSize);
+                               });
 }
 
 VORLAN_API VorlanBool SaveDocumentSnapshotToMemory(VorlanDocument document, uint8_t** outData,
                                                    int32_t* outSize) {
-  if (!document || !outData || !outSize) return 0;
-  std::vector<uint8_t> bytes;
-  if (!save::SaveDocumentToBuffer(document, true, bytes)) return 0;
-  return HandOut(bytes, outData, outSize);
+  return vorlan::GuardedExport("SaveDocumentSnapshotToMemory", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!document || !outData || !outSize) return 0;
+                                 std::vector<uint8_t> bytes;
+                                 if (!save::SaveDocumentToBuffer(document, true, bytes)) return 0;
+                                 return HandOut(bytes, outData, outSize);
+                               });
 }
 
 VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t level) {
-  if (!document) return;
-  save::SetTextCompressionLevel(document, level);
+  vorlan::GuardedExport("SetSaveTextCompressionLevel", [&] {
+    if (!document) return;
+    save::SetTextCompressionLevel(document, level);
+  });
 }
 
 VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
                                                const char* userPassword,
                                                const char* ownerPassword) {
-  if (!document || !path) return 0;
-  return save::SaveDocumentEncrypted(document, path, userPassword, ownerPassword) ? 1 : 0;
+  return vorlan::GuardedExport(
+      "SaveDocumentWithPassword", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!document || !path) return 0;
+        return save::SaveDocumentEncrypted(document, path, userPassword, ownerPassword) ? 1 : 0;
+      });
 }
 
 VORLAN_API VorlanBool RemoveDocumentSecurity(VorlanDocument document, const char* path) {
-  if (!document || !path) return 0;
-  return save::SaveDocumentWithoutSecurity(document, path) ? 1 : 0;
+  return vorlan::GuardedExport("RemoveDocumentSecurity", static_cast<VorlanBool>(0),
+                               [&]() -> VorlanBool {
+                                 if (!document || !path) return 0;
+                                 return save::SaveDocumentWithoutSecurity(document, path) ? 1 : 0;
+                               });
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // invisible text layers.
 #include "content/text_creation.h"
 #include "core/engine_lock.h"
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "vorlan.h"
@@ -48,13 +49,15 @@ VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, do
                                  double fontSize, int32_t referenceIndex, const char* fontName,
                                  VorlanBool newFont, uint32_t red, uint32_t green, uint32_t blue,
                                  uint32_t alpha) {
-  if (!page || !text) return -1;
-  EngineLockGuard lock;
-  FPDF_DOCUMENT document = OwningDocument(page, "AddTextObject");
-  if (!document) return -1;
-  return AddTextWithFontName(page, document,
-                             Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
-                             fontName, newFont != 0);
+  return vorlan::GuardedExport("AddTextObject", static_cast<int32_t>(-1), [&]() -> int32_t {
+    if (!page || !text) return -1;
+    EngineLockGuard lock;
+    FPDF_DOCUMENT document = OwningDocument(page, "AddTextObject");
+    if (!document) return -1;
+    return AddTextWithFontName(
+        page, document, Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
+        fontName, newFont != 0);
+  });
 }
 
 VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, double x, double y,
@@ -62,25 +65,29 @@ VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, doub
                                          const char* fontKey, const uint8_t* fontData,
                                          int32_t fontDataSize, uint32_t red, uint32_t green,
                                          uint32_t blue, uint32_t alpha) {
-  if (!page || !text || !fontData || fontDataSize <= 0) return -1;
-  EngineLockGuard lock;
-  FPDF_DOCUMENT document = OwningDocument(page, "AddTextObjectWithData");
-  if (!document) return -1;
-  return AddTextWithFontData(page, document,
-                             Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
-                             fontKey, fontData, fontDataSize);
+  return vorlan::GuardedExport("AddTextObjectWithData", static_cast<int32_t>(-1), [&]() -> int32_t {
+    if (!page || !text || !fontData || fontDataSize <= 0) return -1;
+    EngineLockGuard lock;
+    FPDF_DOCUMENT document = OwningDocument(page, "AddTextObjectWithData");
+    if (!document) return -1;
+    return AddTextWithFontData(
+        page, document, Request(text, x, y, fontSize, referenceIndex, red, green, blue, alpha),
+        fontKey, fontData, fontDataSize);
+  });
 }
 
 VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,
                                        const uint16_t* text, double x, double y, double fontSize,
                                        double horizontalScale) {
-  if (!document || !page || !text) return 0;
-  EngineLockGuard lock;
-  // The page must be live and the document its own: the font is loaded into
-  // the document and the object goes onto the page.
-  const std::optional<PageInfo> info = LookupPage(page);
-  if (!info || info->document != document || !IsDocumentLive(document)) return 0;
-  return AddInvisibleText(document, page, text, x, y, fontSize, horizontalScale) ? 1 : 0;
+  return vorlan::GuardedExport("Vorlan_EmbedText", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+    if (!document || !page || !text) return 0;
+    EngineLockGuard lock;
+    // The page must be live and the document its own: the font is loaded into
+    // the document and the object goes onto the page.
+    const std::optional<PageInfo> info = LookupPage(page);
+    if (!info || info->document != document || !IsDocumentLive(document)) return 0;
+    return AddInvisibleText(document, page, text, x, y, fontSize, horizontalScale) ? 1 : 0;
+  });
 }
 
 }  // extern "C"
