@@ -51,7 +51,7 @@ Snapshot Read(FPDF_ANNOTATION annot) {
 }
 
 void Recreate(FPDF_PAGE page, Snapshot s, double dx, double dy) {
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, s.subtype));
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, s.subtype));
   if (!annot) return;
   if (s.hasRect) {
     s.rect.left = static_cast<float>(s.rect.left + dx);

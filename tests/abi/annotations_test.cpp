@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -427,6 +428,64 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
   EXPECT_NE(tool.output.find("  author: Reviewer\n"), std::string::npos) << tool.output;
   EXPECT_NE(tool.output.find("  contents: Look here\n"), std::string::npos) << tool.output;
 }
+
+// Whatever makes an annotation, the saved page's /Annots holds references
+// to annotation dictionaries, never the dictionaries themselves.
+struct IndirectCase {
+  const char* name;
+  std::function<bool(VorlanPage)> make;
+  const char* subtype;
+  friend void PrintTo(const IndirectCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnnotationsSaved : public ::testing::TestWithParam<IndirectCase> {};
+
+TEST_P(AnnotationsSaved, AreIndirectObjectsReferencedFromAnnots) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const IndirectCase& c = GetParam();
+  const std::string out = ScratchPath(std::string("annot_indirect_") + c.name + ".pdf");
+  {
+    Doc d(BlankPage());
+    ASSERT_TRUE(c.make(d.page()));
+    ASSERT_TRUE(SaveDocument(d.doc(), out.c_str()));
+  }
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+  const QpdfJson json(out);
+  ASSERT_TRUE(json.Ok());
+  const JsonValue& page = json.Object(json.Root()["pages"].items.at(0)["object"].text);
+  const JsonValue& annots = json.Resolve(page["/Annots"]);
+  ASSERT_EQ(annots.items.size(), 1u);
+  const JsonValue& entry = annots.items[0];
+  ASSERT_EQ(entry.kind, JsonValue::Kind::kString);
+  EXPECT_TRUE(entry.text.size() > 2 && entry.text.compare(entry.text.size() - 2, 2, " R") == 0)
+      << entry.text;
+  const JsonValue& dict = json.Object(entry.text);
+  EXPECT_EQ(dict["/Type"].text, "/Annot");
+  EXPECT_EQ(dict["/Subtype"].text, c.subtype);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnnotationsSaved,
+    ::testing::Values(
+        IndirectCase{"Highlight",
+                     [](VorlanPage p) { return AddMarkup(p, "Highlight", 10, 10, 60, 20) != 0; },
+                     "/Highlight"},
+        IndirectCase{"LinkByName",
+                     [](VorlanPage p) { return AddMarkup(p, "Link", 10, 10, 60, 20) != 0; },
+                     "/Link"},
+        IndirectCase{"StickyNote",
+                     [](VorlanPage p) {
+                       return Vorlan_AddStickyNote(p, 100, 100, "note", "Help", 0, 0, 0, 255) != 0;
+                     },
+                     "/Text"},
+        IndirectCase{"Moved",
+                     [](VorlanPage p) {
+                       const int32_t first[] = {0};
+                       return AddMarkup(p, "Underline", 10, 10, 60, 20) &&
+                              UpdateAnnotations(p, first, 1, 3, 3, 0);
+                     },
+                     "/Underline"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Annotations, AuthorChangesWhileThreadsCreateAnnotations) {
   const std::string path = BlankPage();
