@@ -22,7 +22,7 @@ bool SetColor(FPDF_ANNOTATION annot, const Rgba& c) {
 
 bool AddAnnotation(FPDF_PAGE page, const char* type, const Rgba& color, const Corners& corners) {
   const FPDF_ANNOTATION_SUBTYPE subtype = SubtypeForName(type);
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, subtype));
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, subtype));
   if (!annot) return false;
 
   const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
@@ -58,7 +58,7 @@ bool AddAnnotation(FPDF_PAGE page, const char* type, const Rgba& color, const Co
 
 bool AddStickyNote(FPDF_PAGE page, double x, double y, const char* contents, const char* icon,
                    const Rgba& color) {
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, FPDF_ANNOT_TEXT));
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, FPDF_ANNOT_TEXT));
   if (!annot) return false;
   const FS_RECTF rect{static_cast<float>(x), static_cast<float>(y + 24), static_cast<float>(x + 24),
                       static_cast<float>(y)};

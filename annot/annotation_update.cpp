@@ -50,19 +50,24 @@ Snapshot Read(FPDF_ANNOTATION annot) {
   return s;
 }
 
-void Recreate(FPDF_PAGE page, Snapshot s, double dx, double dy) {
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, s.subtype));
-  if (!annot) return;
+// Makes the annotation again, moved by (dx, dy), at the end of the page's
+// list. All or nothing: when the engine refuses any part, the new
+// annotation is taken off again and false returned.
+bool Recreate(FPDF_PAGE page, Snapshot s, double dx, double dy) {
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, s.subtype));
+  if (!annot) return false;
+  bool complete = true;
   if (s.hasRect) {
     s.rect.left = static_cast<float>(s.rect.left + dx);
     s.rect.right = static_cast<float>(s.rect.right + dx);
     s.rect.top = static_cast<float>(s.rect.top + dy);
     s.rect.bottom = static_cast<float>(s.rect.bottom + dy);
-    FPDFAnnot_SetRect(annot.get(), &s.rect);
+    complete = FPDFAnnot_SetRect(annot.get(), &s.rect);
   }
-  FPDFAnnot_SetColor(annot.get(), FPDFANNOT_COLORTYPE_Color, s.color.r, s.color.g, s.color.b,
-                     s.color.a);
+  complete = complete && FPDFAnnot_SetColor(annot.get(), FPDFANNOT_COLORTYPE_Color, s.color.r,
+                                            s.color.g, s.color.b, s.color.a);
   for (FS_QUADPOINTSF q : s.quads) {
+    if (!complete) break;
     q.x1 = static_cast<float>(q.x1 + dx);
     q.x2 = static_cast<float>(q.x2 + dx);
     q.x3 = static_cast<float>(q.x3 + dx);
@@ -71,38 +76,55 @@ void Recreate(FPDF_PAGE page, Snapshot s, double dx, double dy) {
     q.y2 = static_cast<float>(q.y2 + dy);
     q.y3 = static_cast<float>(q.y3 + dy);
     q.y4 = static_cast<float>(q.y4 + dy);
-    FPDFAnnot_AppendAttachmentPoints(annot.get(), &q);
+    complete = FPDFAnnot_AppendAttachmentPoints(annot.get(), &q);
   }
   for (const CarriedValue& v : s.values) {
-    if (v.isName) {
-      FPDFAnnot_SetNameValue(annot.get(), v.key, v.text.c_str());
-    } else {
-      SetAnnotString(annot.get(), v.key, v.text);
-    }
+    if (!complete) break;
+    complete = v.isName ? FPDFAnnot_SetNameValue(annot.get(), v.key, v.text.c_str())
+                        : SetAnnotString(annot.get(), v.key, v.text);
   }
+  if (complete) return true;
+  const int index = FPDFPage_GetAnnotIndex(page, annot.get());
+  annot.reset();
+  if (index >= 0) FPDFPage_RemoveAnnot(page, index);
+  return false;
+}
+
+// Moves the annotation at `index`: the copy is made first and the original
+// removed only once the copy is complete, so a move the engine cannot do
+// leaves the original as it was.
+bool MoveAnnotation(FPDF_PAGE page, int index, Snapshot snapshot, double dx, double dy) {
+  if (!Recreate(page, std::move(snapshot), dx, dy)) return false;
+  // The copy went to the end of the list, behind `index`.
+  if (FPDFPage_RemoveAnnot(page, index)) return true;
+  const int copy = FPDFPage_GetAnnotCount(page) - 1;
+  if (copy > index) FPDFPage_RemoveAnnot(page, copy);
+  return false;
 }
 
 }  // namespace
 
-void UpdateAnnotationsAt(FPDF_PAGE page, std::vector<int> indices, double dx, double dy,
+bool UpdateAnnotationsAt(FPDF_PAGE page, std::vector<int> indices, double dx, double dy,
                          bool remove) {
+  // Highest first, each index once: removing or re-creating one never
+  // shifts an index still to come.
   std::sort(indices.begin(), indices.end(), std::greater<int>());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  bool all = true;
   for (const int index : indices) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, index));
     if (!annot) continue;
     if (remove) {
       annot.reset();
-      FPDFPage_RemoveAnnot(page, index);
+      if (!FPDFPage_RemoveAnnot(page, index)) all = false;
       continue;
     }
-    // Checked first: removing one that cannot be made again would lose it.
-    if (!FPDFAnnot_IsSupportedSubtype(FPDFAnnot_GetSubtype(annot.get()))) continue;
     Snapshot snapshot = Read(annot.get());
     annot.reset();
-    if (!FPDFPage_RemoveAnnot(page, index)) continue;
-    Recreate(page, std::move(snapshot), dx, dy);
+    if (!MoveAnnotation(page, index, std::move(snapshot), dx, dy)) all = false;
   }
   MarkPageModified(page);
+  return all;
 }
 
 }  // namespace vorlan::annot

@@ -12,6 +12,7 @@
 #include "fpdf_annot.h"
 #include "fpdf_doc.h"
 #include "fpdf_text.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan::annot {
 
@@ -156,7 +157,7 @@ void FreeLinkList(PageLinkList* list) {
 }
 
 bool AddUriLink(FPDF_PAGE page, const LinkRect& rect, const char* uri) {
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, FPDF_ANNOT_LINK));
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, FPDF_ANNOT_LINK));
   if (!annot) return false;
   const FS_RECTF r{static_cast<float>(rect.left), static_cast<float>(rect.top),
                    static_cast<float>(rect.right), static_cast<float>(rect.bottom)};

@@ -61,8 +61,7 @@ VORLAN_API VorlanBool UpdateAnnotations(VorlanPage page, const int32_t* indices,
         std::vector<int> copy(indices, indices + count);
         EngineLockGuard lock;
         if (!IsPageLive(page)) return 0;
-        annot::UpdateAnnotationsAt(page, std::move(copy), dx, dy, remove != 0);
-        return 1;
+        return annot::UpdateAnnotationsAt(page, std::move(copy), dx, dy, remove != 0) ? 1 : 0;
       });
 }
 

@@ -9,6 +9,7 @@
 #include "fpdf_annot.h"
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
+#include "fpdf_vorlan_ext.h"
 #include "imaging/watermark_geometry.h"
 #include "imaging/watermark_resource.h"
 
@@ -52,7 +53,7 @@ bool AddImageMark(FPDF_DOCUMENT target, FPDF_PAGE page, double m, bool asAnnotat
     FPDFPage_InsertObject(page, form.release());
     return true;
   }
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, kStampSubtype));
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, kStampSubtype));
   if (!annot) {
     LogLine("AddWatermarkToPage: FPDFPage_CreateAnnot failed for image watermark");
     return true;  // no label either
@@ -96,7 +97,7 @@ void AddLabel(FPDF_DOCUMENT target, FPDF_PAGE page, FPDF_FONT font, double m, bo
     if (text) FPDFPage_InsertObject(page, text.release());
     return;
   }
-  ScopedFPDFAnnotation annot(FPDFPage_CreateAnnot(page, kStampSubtype));
+  ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, kStampSubtype));
   if (!annot) {
     LogLine("AddWatermarkToPage: FPDFPage_CreateAnnot failed for text watermark");
     return;

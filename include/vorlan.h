@@ -929,11 +929,14 @@ VORLAN_API void FreeAnnotationPage(AnnotationList* list);
  * page's list (it takes a new index, on top), keeping its subtype, colour,
  * rectangle, quadrilaterals and the values of "Contents", "Name", "T", "M",
  * "CreationDate", "NM" and "Subj" (its appearance, border, flags, popup and
- * action are not kept); indices are processed from the highest down, so
- * moving indices 0 and 2 of three leaves the former 1 first, then the former
- * 2, then the former 0. An annotation whose subtype cannot be made again
- * stays where it is. Unknown indices are skipped. 0 for a null page or
- * indices, count <= 0 or a closed page; 1 otherwise. */
+ * action are not kept); indices are processed from the highest down, each
+ * once however often it is listed, so moving indices 0 and 2 of three leaves
+ * the former 1 first, then the former 2, then the former 0. The copy is made
+ * before the original is removed: an annotation that cannot be made again
+ * (a subtype the engine does not create) stays where it is, unchanged, and
+ * the call returns 0. Unknown indices are skipped. 0 for a null page or
+ * indices, count <= 0, a closed page, or an annotation listed that could not
+ * be moved or removed; 1 otherwise. */
 VORLAN_API VorlanBool UpdateAnnotations(VorlanPage page, const int32_t* indices, int32_t count,
                                         double dx, double dy, VorlanBool remove);
 

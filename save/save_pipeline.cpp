@@ -42,7 +42,16 @@ struct ByteWriter : FPDF_FILEWRITE {
   uint64_t total = 0;
 };
 
+// Whether the object is drawn, and so written: content generation leaves a
+// hidden object out of the page's (or its form's) content, its children
+// with it. An object the engine says nothing about counts as shown.
+bool IsShown(FPDF_PAGEOBJECT object) {
+  FPDF_BOOL active = 1;
+  return !FPDFPageObj_GetIsActive(object, &active) || active;
+}
+
 void CountObject(FPDF_PAGEOBJECT object, ObjectCounts& counts, int depth) {
+  if (!IsShown(object)) return;
   switch (FPDFPageObj_GetType(object)) {
     case FPDF_PAGEOBJ_TEXT:
       ++counts.text;

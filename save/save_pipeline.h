@@ -32,7 +32,9 @@ constexpr unsigned long kSaveFlagsRedacted = FPDF_SAVE_PLAIN_COPY;  // 6
 constexpr unsigned long kSaveFlagsRemoveSecurity = FPDF_REMOVE_SECURITY_DEPRECATED;
 static_assert(kSaveFlagsOrdinary == 6 && kSaveFlagsFull == 2 && kSaveFlagsRemoveSecurity == 3);
 
-// Text and image objects of a page, those inside form objects included.
+// Text and image objects of a page, those inside form objects included;
+// hidden objects (and whatever a hidden form holds) are not counted, as the
+// saved content leaves them out.
 struct ObjectCounts {
   int text = 0;
   int image = 0;

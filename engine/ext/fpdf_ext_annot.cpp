@@ -1,11 +1,17 @@
-// Annotation dictionary access the stock API lacks: name values, key
-// removal, and the colour entries of annotations that have an appearance.
+// Annotation access the stock API lacks: annotations created as indirect
+// objects, name values, key removal, and the colour entries of annotations
+// that have an appearance.
 #include <algorithm>
+#include <memory>
 
 #include "core/fpdfapi/page/cpdf_annotcontext.h"
+#include "core/fpdfapi/page/cpdf_page.h"
 #include "core/fpdfapi/parser/cpdf_array.h"
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
+#include "core/fpdfapi/parser/cpdf_document.h"
 #include "core/fpdfapi/parser/cpdf_name.h"
+#include "core/fpdfapi/parser/cpdf_reference.h"
+#include "core/fpdfdoc/cpdf_annot.h"
 #include "core/fpdfdoc/cpdf_color_utils.h"
 #include "core/fxge/cfx_color.h"
 #include "fpdf_vorlan_ext.h"
@@ -19,6 +25,22 @@ RetainPtr<CPDF_Dictionary> AnnotDict(FPDF_ANNOTATION annot) {
 }
 
 }  // namespace
+
+FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV
+FPDFPage_CreateIndirectAnnot(FPDF_PAGE page, FPDF_ANNOTATION_SUBTYPE subtype) {
+  CPDF_Page* p = CPDFPageFromFPDFPage(page);
+  if (!p || !p->GetDocument() || !FPDFAnnot_IsSupportedSubtype(subtype)) {
+    return nullptr;
+  }
+  CPDF_Document* doc = p->GetDocument();
+  auto dict = doc->NewIndirect<CPDF_Dictionary>();
+  dict->SetNewFor<CPDF_Name>("Type", "Annot");
+  dict->SetNewFor<CPDF_Name>(
+      "Subtype", CPDF_Annot::AnnotSubtypeToString(static_cast<CPDF_Annot::Subtype>(subtype)));
+  p->GetOrCreateAnnotsArray()->AppendNew<CPDF_Reference>(doc, dict->GetObjNum());
+  auto context = std::make_unique<CPDF_AnnotContext>(std::move(dict), IPDFPageFromFPDFPage(page));
+  return FPDFAnnotationFromCPDFAnnotContext(context.release());  // closed by the caller
+}
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetNameValue(FPDF_ANNOTATION annot,
                                                            FPDF_BYTESTRING key,

@@ -322,6 +322,14 @@ FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStartUnits(FPDF_TEXTPAGE t
 
 // ---- Annotations -------------------------------------------------------------
 
+// FPDFPage_CreateAnnot, but the new annotation dictionary is an indirect
+// object and the page's /Annots holds a reference to it, as the PDF format
+// requires (the stock call puts the dictionary itself into the array).
+// Null for a bad page or a subtype FPDFAnnot_IsSupportedSubtype refuses.
+// Close the handle with FPDFPage_CloseAnnot.
+FPDF_EXPORT FPDF_ANNOTATION FPDF_CALLCONV
+FPDFPage_CreateIndirectAnnot(FPDF_PAGE page, FPDF_ANNOTATION_SUBTYPE subtype);
+
 // Sets `key` of the annotation's dictionary to the name object `value`
 // (8-bit, without the slash), replacing what was there. False for a null
 // annotation, a null or empty key or a null value.
@@ -492,8 +500,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPage_RemoveAnnotForRedaction(FPDF_PAGE p
 // page or a null `rects` with a positive count.
 typedef struct fpdf_redaction_scrub_t__* FPDF_REDACTIONSCRUB;
 FPDF_EXPORT FPDF_REDACTIONSCRUB FPDF_CALLCONV FPDFPage_PlanRedactionScrub(FPDF_PAGE page,
-                                                                           const FS_RECTF* rects,
-                                                                           int count);
+                                                                          const FS_RECTF* rects,
+                                                                          int count);
 // Carries the plan out once the redaction is applied: the noted marked
 // content loses /ActualText, /Alt and /E, and so do the structure elements
 // that own it (through /StructParents and the parent tree) and the elements

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -284,13 +285,85 @@ TEST(Annotations, MovesRecreateAtTheEndInDescendingIndexOrder) {
   EXPECT_DOUBLE_EQ(list[2].quads[0].y4, 7);
   EXPECT_EQ(Take(Vorlan_Annot_GetAuthor(d.page(), 2)), "mover");  // carried over
 
-  // Removal, with an index past the end and a duplicate: duplicates are not
-  // merged, so the second 0 removes the annotation that moved down to 0.
+  // Removal, with an index past the end and a duplicate: each index counts
+  // once, so the annotation that moved down to 0 stays.
   const int32_t doomed[] = {0, 7, 0};
   ASSERT_TRUE(UpdateAnnotations(d.page(), doomed, 3, 0, 0, 1));
   const std::vector<Listed> left = List(d.page());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(Take(Vorlan_Annot_GetContents(d.page(), 0)), "a");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(Take(Vorlan_Annot_GetContents(d.page(), 0)), "c");
+  EXPECT_EQ(Take(Vorlan_Annot_GetContents(d.page(), 1)), "a");
+}
+
+// However often an index is listed, its annotation is removed or moved
+// once, and no other annotation is touched. Three sticky notes "a", "b",
+// "c" at x = 100, 200, 300.
+struct DuplicateCase {
+  const char* name;
+  std::vector<int32_t> indices;
+  bool remove;
+  std::string order;         // the contents, in list order, afterwards
+  std::vector<double> left;  // the rectangles' left edges, in the same order
+  friend void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnnotationDuplicates : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(AnnotationDuplicates, EachIndexIsProcessedOnce) {
+  const DuplicateCase& c = GetParam();
+  Doc d(BlankPage());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Vorlan_AddStickyNote(d.page(), 100 + 100 * i, 500, std::string(1, "abc"[i]).c_str(),
+                                     "", 0, 0, 255, 255));
+  }
+  ASSERT_TRUE(UpdateAnnotations(d.page(), c.indices.data(), static_cast<int32_t>(c.indices.size()),
+                                7, 0, c.remove));
+  std::string order;
+  std::vector<double> left;
+  for (const Listed& a : List(d.page())) {
+    order += Take(Vorlan_Annot_GetContents(d.page(), a.info.annotIndex));
+    left.push_back(a.info.rectLeft);
+  }
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(left, c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnnotationDuplicates,
+    ::testing::Values(DuplicateCase{"RemoveOneTwice", {1, 1}, true, "ac", {100, 300}},
+                      DuplicateCase{"MoveOneTwice", {1, 1}, false, "acb", {100, 300, 207}},
+                      DuplicateCase{
+                          "MoveTwoEachTwice", {2, 0, 2, 0}, false, "bca", {200, 307, 107}},
+                      DuplicateCase{"RemoveRepeatsAtTheFront", {2, 0, 0}, true, "b", {200}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line annotation, a subtype the engine does not create: moving it fails,
+// and it stays where it was with its values, while the highlight listed
+// with it moves.
+TEST(Annotations, AMoveTheEngineCannotDoFailsAndKeepsTheAnnotation) {
+  PdfBuilder b;
+  b.AddPage().Annotation("Line", 50, 60, 150, 80, "the line");
+  Doc d(FixtureFile("annot_line.pdf", b));
+  ASSERT_TRUE(d.page());
+  ASSERT_TRUE(AddMarkup(d.page(), "Highlight", 10, 10, 60, 20));
+  const int32_t both[] = {0, 1};
+  EXPECT_FALSE(UpdateAnnotations(d.page(), both, 2, 5, 5, 0));
+  const std::vector<Listed> list = List(d.page());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Unknown");  // the line, still first
+  EXPECT_DOUBLE_EQ(list[0].info.rectLeft, 50);
+  EXPECT_DOUBLE_EQ(list[0].info.rectBottom, 60);
+  EXPECT_DOUBLE_EQ(list[0].info.rectRight, 150);
+  EXPECT_DOUBLE_EQ(list[0].info.rectTop, 80);
+  EXPECT_EQ(Take(Vorlan_Annot_GetContents(d.page(), 0)), "the line");
+  EXPECT_EQ(list[1].name, "Highlight");
+  EXPECT_DOUBLE_EQ(list[1].info.rectLeft, 15);
+
+  const int32_t line[] = {0};
+  EXPECT_FALSE(UpdateAnnotations(d.page(), line, 1, 5, 5, 0));
+  EXPECT_EQ(List(d.page()).size(), 2u);
+  EXPECT_TRUE(UpdateAnnotations(d.page(), line, 1, 0, 0, 1));  // removing it works
+  ASSERT_EQ(List(d.page()).size(), 1u);
 }
 
 TEST(Annotations, BadAndClosedArgumentsFail) {
@@ -427,6 +500,64 @@ TEST(Annotations, SavedFileShowsTheEntriesToQpdf) {
   EXPECT_NE(tool.output.find("  author: Reviewer\n"), std::string::npos) << tool.output;
   EXPECT_NE(tool.output.find("  contents: Look here\n"), std::string::npos) << tool.output;
 }
+
+// Whatever makes an annotation, the saved page's /Annots holds references
+// to annotation dictionaries, never the dictionaries themselves.
+struct IndirectCase {
+  const char* name;
+  std::function<bool(VorlanPage)> make;
+  const char* subtype;
+  friend void PrintTo(const IndirectCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnnotationsSaved : public ::testing::TestWithParam<IndirectCase> {};
+
+TEST_P(AnnotationsSaved, AreIndirectObjectsReferencedFromAnnots) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const IndirectCase& c = GetParam();
+  const std::string out = ScratchPath(std::string("annot_indirect_") + c.name + ".pdf");
+  {
+    Doc d(BlankPage());
+    ASSERT_TRUE(c.make(d.page()));
+    ASSERT_TRUE(SaveDocument(d.doc(), out.c_str()));
+  }
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+  const QpdfJson json(out);
+  ASSERT_TRUE(json.Ok());
+  const JsonValue& page = json.Object(json.Root()["pages"].items.at(0)["object"].text);
+  const JsonValue& annots = json.Resolve(page["/Annots"]);
+  ASSERT_EQ(annots.items.size(), 1u);
+  const JsonValue& entry = annots.items[0];
+  ASSERT_EQ(entry.kind, JsonValue::Kind::kString);
+  EXPECT_TRUE(entry.text.size() > 2 && entry.text.compare(entry.text.size() - 2, 2, " R") == 0)
+      << entry.text;
+  const JsonValue& dict = json.Object(entry.text);
+  EXPECT_EQ(dict["/Type"].text, "/Annot");
+  EXPECT_EQ(dict["/Subtype"].text, c.subtype);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnnotationsSaved,
+    ::testing::Values(
+        IndirectCase{"Highlight",
+                     [](VorlanPage p) { return AddMarkup(p, "Highlight", 10, 10, 60, 20) != 0; },
+                     "/Highlight"},
+        IndirectCase{"LinkByName",
+                     [](VorlanPage p) { return AddMarkup(p, "Link", 10, 10, 60, 20) != 0; },
+                     "/Link"},
+        IndirectCase{"StickyNote",
+                     [](VorlanPage p) {
+                       return Vorlan_AddStickyNote(p, 100, 100, "note", "Help", 0, 0, 0, 255) != 0;
+                     },
+                     "/Text"},
+        IndirectCase{"Moved",
+                     [](VorlanPage p) {
+                       const int32_t first[] = {0};
+                       return AddMarkup(p, "Underline", 10, 10, 60, 20) &&
+                              UpdateAnnotations(p, first, 1, 3, 3, 0);
+                     },
+                     "/Underline"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Annotations, AuthorChangesWhileThreadsCreateAnnotations) {
   const std::string path = BlankPage();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/pdf_builder.h"
+#include "support/qpdf_json.h"
 #include "support/test_env.h"
 #include "test_paths.h"
 #include "vorlan.h"
@@ -123,6 +124,44 @@ TEST(Links, AddAndRemoveByRectangle) {
   EXPECT_FALSE(Vorlan_RemoveLinkAtRect(page, 0, 0, 1, 1, 0));
   EXPECT_EQ(GetPageLinks(doc, page), nullptr);
   CloseDocument(doc);
+}
+
+// A new link is an indirect object: the saved page's /Annots holds a
+// reference to it, which readers follow to the link and its address.
+TEST(Links, AddedLinkIsSavedAsAReferencedObject) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string out = ScratchPath("links_added.pdf");
+  {
+    VorlanDocument doc = LoadDocument(LinkFixture().c_str(), nullptr);
+    VorlanPage page = LoadPage(doc, 1);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(Vorlan_AddUriLink(page, 10, 20, 110, 40, "https://example.org/new"));
+    ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+    ClosePage(page);
+    CloseDocument(doc);
+  }
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "'").exitCode, 0);
+  const QpdfJson json(out);
+  ASSERT_TRUE(json.Ok());
+  const JsonValue& page = json.Object(json.Root()["pages"].items.at(1)["object"].text);
+  const JsonValue& annots = json.Resolve(page["/Annots"]);
+  ASSERT_EQ(annots.items.size(), 1u);
+  const std::string& ref = annots.items[0].text;
+  ASSERT_EQ(annots.items[0].kind, JsonValue::Kind::kString);
+  EXPECT_TRUE(ref.size() > 2 && ref.compare(ref.size() - 2, 2, " R") == 0) << ref;
+  const JsonValue& link = json.Object(ref);
+  EXPECT_EQ(link["/Subtype"].text, "/Link");
+  EXPECT_EQ(QpdfText(json.Resolve(link["/A"])["/URI"]), "https://example.org/new");
+
+  // Read back through the library too.
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  VorlanPage reread = LoadPage(saved, 1);
+  ASSERT_TRUE(reread);
+  const std::vector<Seen> links = Links(saved, reread);
+  ASSERT_FALSE(links.empty());
+  EXPECT_EQ(links[0].uri, "https://example.org/new");
+  ClosePage(reread);
+  CloseDocument(saved);
 }
 
 TEST(Links, ToolListsLinks) {

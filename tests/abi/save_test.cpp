@@ -259,6 +259,66 @@ TEST(SaveArguments, NullAndClosedHandlesFail) {
   EXPECT_EQ(ReadFileBytes(path), "");
 }
 
+// Hidden objects are an edit the saved file carries out, not a loss: the
+// save writes the page without them and checks the rest. Forty images, then
+// a form (flat index 40) holding ten text objects (41 to 50).
+struct HideCase {
+  const char* name;
+  std::vector<int32_t> hidden;
+  int32_t images, texts;  // in the saved file
+  friend void PrintTo(const HideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveHidden : public ::testing::TestWithParam<HideCase> {};
+
+TEST_P(SaveHidden, WritesThePageWithoutTheHiddenObjects) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const HideCase& c = GetParam();
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage(600, 600);
+  const std::vector<uint8_t> rgb(4 * 4 * 3, 0x60);
+  for (int i = 0; i < 40; ++i)
+    page.Image(4, 4, rgb, 10 + (i % 10) * 50, 10 + (i / 10) * 50, 40, 40);
+  std::string content;
+  for (int i = 0; i < 10; ++i) {
+    content +=
+        "BT /F1 8 Tf 0 " + std::to_string(i * 10) + " Td (f" + std::to_string(i) + ") Tj ET\n";
+  }
+  page.Form(content, 200, 120, 300, 300);
+  VorlanDocument doc = LoadDocument(FixtureFile("save_hidden.pdf", b).c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage loaded = LoadPage(doc, 0);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_TRUE(SetImagesVisible(loaded, c.hidden.data(), static_cast<int32_t>(c.hidden.size()), 0));
+  const std::string out = ScratchPath(std::string("hidden_") + c.name + ".pdf");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(SaveDocument(doc, out.c_str()));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ClosePage(loaded);
+  CloseDocument(doc);
+
+  EXPECT_EQ(QpdfCheck(out), 0);
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr);
+  VorlanPage reread = LoadPage(saved, 0);
+  ASSERT_NE(reread, nullptr);
+  PageObjectList* objects = GetPageObjects(reread);
+  ASSERT_NE(objects, nullptr);
+  EXPECT_EQ(objects->imageCount, c.images);
+  EXPECT_EQ(objects->textCount, c.texts);
+  FreePageObjects(objects);
+  ClosePage(reread);
+  CloseDocument(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveHidden,
+    ::testing::Values(
+        HideCase{"TenOfFortyImages", {30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, 30, 10},
+        HideCase{"HalfTheTextInAForm", {41, 42, 43, 44, 45}, 40, 5},
+        HideCase{"TheFormItself", {40}, 40, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SaveTool, SavesProtectsAndUnprotects) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const std::string in = FixtureFile("tool_in.pdf", WithInfo());

@@ -121,6 +121,36 @@ TEST(Validation, CountsTextInsideFormObjects) {
   CloseDocument(doc);
 }
 
+// Hidden objects are left out of the count on both sides; a loss among the
+// shown ones is still refused, with their counts.
+TEST(Validation, CountsOnlyShownObjectsAndStillRefusesALoss) {
+  const std::string source = PageWith(0, 10);
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  const int32_t hidden[] = {0, 1, 2};
+  ASSERT_TRUE(SetImagesVisible(page, hidden, 3, 0));
+  // A save to memory writes the page's content without the hidden images
+  // and leaves the page clean for the objects added unseen.
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
+  FreeBuffer(data);
+  AddUnsavedObjects(doc, page, 0, 5);  // 12 shown before, 7 after
+  const std::string path = ScratchPath("hidden_and_lost.pdf");
+  ASSERT_TRUE(WriteFileBytes(path, "previous contents"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveDocument(doc, path.c_str()));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=0 kind=image before=12 "
+            "after=7. Refusing to write; original file kept.\n");
+  EXPECT_EQ(ReadFileBytes(path), "previous contents");
+  ClosePage(page);
+  CloseDocument(doc);
+}
+
 bool Rewritten(const std::string& file) { return file.find("\nxref\n0 ") != std::string::npos; }
 
 // The level is used up by the save that reached it, even when that save
