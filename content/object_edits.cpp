@@ -16,6 +16,11 @@ bool SetMatrix(FPDF_PAGEOBJECT object, const Matrix& m) {
 
 }  // namespace
 
+void CoverInEnclosingForms(const ObjectLookup& found) {
+  if (!found.found || found.ancestors.empty()) return;
+  FPDFFormObj_CoverObject(found.ancestors.front(), found.object);
+}
+
 void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors) {
   for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
     FPDFFormObj_BubbleDirty(*it, FPDFFormObj_GetObject(*it, 0));
@@ -33,6 +38,7 @@ bool SetObjectPageMatrix(FPDF_PAGE page, int flatIndex, const Matrix& pageMatrix
   if (!SetMatrix(found.object, local)) return false;
   FPDFPageObj_TransformClipPath(found.object, change.a, change.b, change.c, change.d, change.e,
                                 change.f);
+  CoverInEnclosingForms(found);
   MarkEnclosingFormsChanged(found.ancestors);
   MarkPageModifiedFull(page);
   return true;

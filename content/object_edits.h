@@ -31,6 +31,11 @@ bool RemoveAllObjects(FPDF_PAGE page);
 // from a form but not insert one, so they stay where they are.
 bool MoveObjectToEnd(FPDF_PAGE page, int flatIndex);
 
+// Grows the bounding boxes of the forms enclosing the found object, at every
+// level, to cover it where it now is, so that no form clips a moved object
+// away in the saved file. Nothing for a top-level object.
+void CoverInEnclosingForms(const ObjectLookup& found);
+
 // Marks each of the enclosing forms (outermost first in `ancestors`) for
 // regeneration, innermost first, after an object inside was changed.
 void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors);

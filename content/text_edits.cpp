@@ -45,6 +45,7 @@ bool TransformObjectAt(FPDF_PAGE page, int flatIndex, const Matrix& m) {
   const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, false);
   if (!lookup.found) return false;
   TransformWithClip(lookup.object, m);
+  CoverInEnclosingForms(lookup);
   MarkChanged(page, lookup);
   return true;
 }

@@ -285,6 +285,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_RemoveObjectSafe(FPDF_PAGEOBJECT
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form_object,
                                                             FPDF_PAGEOBJECT first_child);
 
+// Grows the /BBox of `form_object`'s form, and of every form between it and
+// `page_object` (an object inside it at any depth), so that each covers
+// what `page_object` draws: after a move, no enclosing form clips it away.
+// A /BBox already covering it stays as it is. False when `form_object` is
+// no form object or `page_object` is not inside it.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_CoverObject(FPDF_PAGEOBJECT form_object,
+                                                            FPDF_PAGEOBJECT page_object);
+
 // The page's top-level objects in list order, as FPDFPage_GetObject gives
 // them one by one, into `objects` (at most `capacity` of them). Returns the
 // page's object count (more than were written when `capacity` is smaller),
