@@ -42,7 +42,7 @@ int TopLevelPosition(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 }  // namespace
 
 bool TransformObjectAt(FPDF_PAGE page, int flatIndex, const Matrix& m) {
-  const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, false);
+  const ObjectLookup lookup = FindForPlacementEdit(page, flatIndex, HiddenObjects::kSkip);
   if (!lookup.found) return false;
   TransformWithClip(lookup.object, m);
   CoverInEnclosingForms(lookup);

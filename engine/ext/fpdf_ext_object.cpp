@@ -33,6 +33,8 @@
 #include "core/fpdfapi/parser/cpdf_document.h"
 #include "core/fpdfapi/parser/cpdf_stream.h"
 #include "core/fpdfapi/parser/cpdf_stream_acc.h"
+#include "core/fpdfapi/parser/object_tree_traversal_util.h"
+#include "core/fxcrt/containers/contains.h"
 #include "core/fxcrt/fx_string_wrappers.h"
 #include "core/fxge/cfx_font.h"
 #include "core/fxge/cfx_path.h"
@@ -41,6 +43,7 @@
 #include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
 #include "object_ids.h"
+#include "page_object_clone.h"
 
 namespace {
 
@@ -498,6 +501,72 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_CoverObject(FPDF_PAGEOBJECT form
     toLevel = toLevel * (*it)->form_matrix();
   }
   return grown;
+}
+
+namespace {
+
+// The holder (the page or a form) whose own list holds `target`, or null.
+CPDF_PageObjectHolder* HolderOf(CPDF_PageObjectHolder* holder, const CPDF_PageObject* target,
+                                int depth) {
+  for (const auto& object : *holder) {
+    if (object.get() == target) return holder;
+    if (CPDF_FormObject* form = object->AsForm(); form && depth < kMaxFormDepth) {
+      if (CPDF_PageObjectHolder* found = HolderOf(form->form(), target, depth + 1)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// Whether the stream of `form` is drawn by anything else: another form
+// object on the page, or a second reference in the document (another page,
+// another resource name, an appearance stream).
+bool FormStreamShared(CPDF_Page* page, const CPDF_FormObject* form) {
+  RetainPtr<const CPDF_Stream> stream = form->form()->GetStream();
+  int placements = 0;
+  ForEachInTree(*page, 0, [&](const CPDF_PageObject* object) {
+    const CPDF_FormObject* other = object->AsForm();
+    if (other && other->form()->GetStream() == stream) ++placements;
+  });
+  if (placements > 1) return true;
+  const uint32_t objnum = stream->GetObjNum();
+  if (objnum == 0) return false;
+  return pdfium::Contains(GetObjectsWithMultipleReferences(page->GetDocument()), objnum);
+}
+
+}  // namespace
+
+FPDF_EXPORT FPDF_PAGEOBJECT FPDF_CALLCONV FPDFFormObj_TakeOwnStream(FPDF_PAGE page,
+                                                                    FPDF_PAGEOBJECT form_object,
+                                                                    FPDF_BOOL always) {
+  CPDF_Page* p = CPDFPageFromFPDFPage(page);
+  CPDF_PageObject* formPageObject = CPDFPageObjectFromFPDFPageObject(form_object);
+  CPDF_FormObject* form = formPageObject ? formPageObject->AsForm() : nullptr;
+  if (!p || !form) return nullptr;
+  CPDF_PageObjectHolder* holder = HolderOf(p, form, 0);
+  if (!holder) return nullptr;
+  if (!always && !FormStreamShared(p, form)) return form_object;
+  size_t index = 0;
+  for (const auto& object : *holder) {
+    if (object.get() == form) break;
+    ++index;
+  }
+  std::unique_ptr<CPDF_FormObject> own =
+      vorlan::engine::MoveToOwnFormStream(*form, p->GetDocument());
+  if (!own) return nullptr;
+  CPDF_FormObject* result = own.get();
+  std::unique_ptr<CPDF_PageObject> old = holder->RemovePageObject(form);
+  if (!old || !holder->InsertPageObjectAtIndex(index, std::move(own))) return nullptr;
+  ObjectTables& tables = Tables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  // The new object takes the old one's id; the old one, now empty, is kept
+  // until the document closes, as text pages may still point at it.
+  if (auto it = tables.ids.find(old.get()); it != tables.ids.end()) {
+    const int32_t id = it->second;
+    tables.ids.erase(it);
+    tables.ids[result] = id;
+  }
+  tables.detached[p->GetDocument()].push_back(std::move(old));
+  return FPDFPageObjectFromCPDFPageObject(result);
 }
 
 FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetObjects(FPDF_PAGE page, FPDF_PAGEOBJECT* objects,

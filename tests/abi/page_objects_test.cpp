@@ -340,5 +340,87 @@ TEST(PageObjectsNestedMove, AMovedImageIsNotClippedByItsFormsAfterSaving) {
   }
 }
 
+// Two 300 x 300 pages sharing one form stream (its /BBox [0 0 100 100]
+// holding the 2 x 2 image at (10, 10) with size 20): the first page draws it
+// at (100, 20) (form index 0, image 1) and at (100, 150) (form 2, image 3),
+// the second at (100, 20).
+std::string SharedFormDocument() {
+  const std::string image = PdfStream(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8",
+      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  const std::string form = PdfStream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im1 6 0 R >> "
+      ">>",
+      "q 20 0 0 20 10 10 cm /Im1 Do Q\n");
+  const std::string resources = "/Resources << /XObject << /Fm1 5 0 R >> >>";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] " + resources + " /Contents 4 0 R >>",
+      PdfStream("", "q 1 0 0 1 100 20 cm /Fm1 Do Q q 1 0 0 1 100 150 cm /Fm1 Do Q\n"),
+      form,
+      image,
+      PdfStream("", "q 1 0 0 1 100 20 cm /Fm1 Do Q\n"),
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] " + resources + " /Contents 7 0 R >>",
+  };
+  return PdfFromObjects(objects, 1);
+}
+
+// Moving the image of one placement of a shared form moves it there only:
+// the other placement on the page and the one on the other page still draw
+// the image where it was, after saving and reading the file again.
+TEST(PageObjectsNestedMove, MovingInOnePlacementOfASharedFormLeavesTheOthers) {
+  const std::vector<int> white{255, 255, 255}, blue{0, 0, 255}, green{0, 255, 0};
+  for (const bool transform : {false, true}) {
+    SCOPED_TRACE(transform ? "TransformTextObject" : "UpdateObjectMatrix");
+    const std::string bytes = SharedFormDocument();
+    VorlanDocument doc =
+        LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    const int32_t formId = Vorlan_PageObjGetId(page, 0);
+    // To page (20, 100), size 40: form space (-80, 80), outside the box.
+    if (transform) {
+      ASSERT_TRUE(TransformTextObject(page, 1, 2, 0, 0, 2, -100, 60));
+    } else {
+      ASSERT_TRUE(UpdateObjectMatrix(page, 1, 40, 0, 0, 40, 20, 100));
+    }
+    EXPECT_EQ(Vorlan_PageObjGetId(page, 0), formId);
+    const std::vector<uint8_t> edited = Render300(page);
+    EXPECT_EQ(ColourAt(edited, 25, 105), blue);
+    EXPECT_EQ(ColourAt(edited, 115, 165), blue);
+    ClosePage(page);
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
+    const std::string saved(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+    FreeBuffer(data);
+    CloseDocument(doc);
+
+    VorlanDocument reread =
+        LoadDocumentFromMemory(saved.data(), static_cast<int32_t>(saved.size()), nullptr);
+    ASSERT_NE(reread, nullptr);
+    VorlanPage first = LoadPage(reread, 0);
+    ASSERT_NE(first, nullptr);
+    const std::vector<uint8_t> pixels = Render300(first);
+    EXPECT_EQ(ColourAt(pixels, 25, 105), blue);  // moved
+    EXPECT_EQ(ColourAt(pixels, 55, 135), green);
+    EXPECT_EQ(ColourAt(pixels, 115, 35), white);  // where it was
+    EXPECT_EQ(ColourAt(pixels, 115, 165), blue);  // the other placement
+    EXPECT_EQ(ColourAt(pixels, 125, 175), green);
+    ClosePage(first);
+    VorlanPage second = LoadPage(reread, 1);
+    ASSERT_NE(second, nullptr);
+    const std::vector<uint8_t> other = Render300(second);
+    EXPECT_EQ(ColourAt(other, 115, 35), blue);
+    EXPECT_EQ(ColourAt(other, 125, 45), green);
+    EXPECT_EQ(ColourAt(other, 25, 105), white);
+    ClosePage(second);
+    CloseDocument(reread);
+  }
+}
+
 }  // namespace
 }  // namespace vorlan::testing
