@@ -16,6 +16,25 @@ bool SetMatrix(FPDF_PAGEOBJECT object, const Matrix& m) {
 
 }  // namespace
 
+ObjectLookup FindForPlacementEdit(FPDF_PAGE page, int flatIndex, HiddenObjects hidden) {
+  ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, hidden);
+  if (!found.found || found.TopLevel()) return found;
+  // Outermost first: once a form is copied, the forms inside it are drawn by
+  // the copy and by the original alike.
+  bool copied = false;
+  for (FPDF_PAGEOBJECT form : found.ancestors) {
+    FPDF_PAGEOBJECT own = FPDFFormObj_TakeOwnStream(page, form, copied ? 1 : 0);
+    if (!own) return ObjectLookup{};
+    copied = copied || own != form;
+  }
+  return copied ? FindObjectByFlatIndex(page, flatIndex, hidden) : found;
+}
+
+void CoverInEnclosingForms(const ObjectLookup& found) {
+  if (!found.found || found.ancestors.empty()) return;
+  FPDFFormObj_CoverObject(found.ancestors.front(), found.object);
+}
+
 void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors) {
   for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
     FPDFFormObj_BubbleDirty(*it, FPDFFormObj_GetObject(*it, 0));
@@ -23,7 +42,7 @@ void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors) {
 }
 
 bool SetObjectPageMatrix(FPDF_PAGE page, int flatIndex, const Matrix& pageMatrix) {
-  const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kMatch);
+  const ObjectLookup found = FindForPlacementEdit(page, flatIndex, HiddenObjects::kMatch);
   if (!found.found) return false;
   Matrix current;
   if (!GetObjectMatrix(found.object, &current)) current = Matrix{};
@@ -33,6 +52,7 @@ bool SetObjectPageMatrix(FPDF_PAGE page, int flatIndex, const Matrix& pageMatrix
   if (!SetMatrix(found.object, local)) return false;
   FPDFPageObj_TransformClipPath(found.object, change.a, change.b, change.c, change.d, change.e,
                                 change.f);
+  CoverInEnclosingForms(found);
   MarkEnclosingFormsChanged(found.ancestors);
   MarkPageModifiedFull(page);
   return true;

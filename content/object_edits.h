@@ -31,6 +31,17 @@ bool RemoveAllObjects(FPDF_PAGE page);
 // from a form but not insert one, so they stay where they are.
 bool MoveObjectToEnd(FPDF_PAGE page, int flatIndex);
 
+// The object at the index, as FindObjectByFlatIndex finds it, after each
+// of its enclosing forms whose stream other placements share has been given
+// a copy of its own (so that moving the object leaves the other placements
+// as they are). Not found when a form cannot be copied.
+ObjectLookup FindForPlacementEdit(FPDF_PAGE page, int flatIndex, HiddenObjects hidden);
+
+// Grows the bounding boxes of the forms enclosing the found object, at every
+// level, to cover it where it now is, so that no form clips a moved object
+// away in the saved file. Nothing for a top-level object.
+void CoverInEnclosingForms(const ObjectLookup& found);
+
 // Marks each of the enclosing forms (outermost first in `ancestors`) for
 // regeneration, innermost first, after an object inside was changed.
 void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors);

@@ -42,9 +42,10 @@ int TopLevelPosition(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 }  // namespace
 
 bool TransformObjectAt(FPDF_PAGE page, int flatIndex, const Matrix& m) {
-  const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, false);
+  const ObjectLookup lookup = FindForPlacementEdit(page, flatIndex, HiddenObjects::kSkip);
   if (!lookup.found) return false;
   TransformWithClip(lookup.object, m);
+  CoverInEnclosingForms(lookup);
   MarkChanged(page, lookup);
   return true;
 }

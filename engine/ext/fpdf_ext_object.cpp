@@ -12,10 +12,13 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/fpdfapi/edit/cpdf_contentstream_write_utils.h"
 #include "core/fpdfapi/edit/cpdf_pagecontentgenerator.h"
 #include "core/fpdfapi/font/cpdf_font.h"
 #include "core/fpdfapi/page/cpdf_form.h"
@@ -30,6 +33,9 @@
 #include "core/fpdfapi/parser/cpdf_document.h"
 #include "core/fpdfapi/parser/cpdf_stream.h"
 #include "core/fpdfapi/parser/cpdf_stream_acc.h"
+#include "core/fpdfapi/parser/object_tree_traversal_util.h"
+#include "core/fxcrt/containers/contains.h"
+#include "core/fxcrt/fx_string_wrappers.h"
 #include "core/fxge/cfx_font.h"
 #include "core/fxge/cfx_path.h"
 #include "core/fxge/text_char_pos.h"
@@ -37,6 +43,7 @@
 #include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
 #include "object_ids.h"
+#include "page_object_clone.h"
 
 namespace {
 
@@ -235,6 +242,49 @@ Extent ObjectExtent(CPDF_PageObject* object, const CFX_Matrix& toParent, int dep
   return extent;
 }
 
+// Grows the /BBox of the form to cover `box`, given in the space its objects
+// are placed in (the form's /Matrix applied). A form without a /BBox clips
+// nothing and is left alone.
+bool GrowFormBBox(CPDF_Form* holder, const Extent& box) {
+  if (box.Empty()) return true;
+  RetainPtr<CPDF_Dictionary> dict = holder->GetMutableDict();
+  if (!dict) return false;
+  RetainPtr<const CPDF_Array> bbox = dict->GetArrayFor("BBox");
+  if (!bbox) return true;
+  const CFX_Matrix formMatrix = dict->GetMatrixFor("Matrix");
+  // A form placed by a flat /Matrix draws nothing: there is nothing to show.
+  if (formMatrix.a * formMatrix.d - formMatrix.b * formMatrix.c == 0) return true;
+  CFX_FloatRect wanted = formMatrix.GetInverse().TransformRect(
+      CFX_FloatRect(box.left, box.bottom, box.right, box.top));
+  CFX_FloatRect current = bbox->GetRect();
+  current.Normalize();
+  if (current.Contains(wanted)) return true;
+  wanted.Union(current);
+  if (!std::isfinite(wanted.left) || !std::isfinite(wanted.bottom) ||
+      !std::isfinite(wanted.right) || !std::isfinite(wanted.top)) {
+    return false;
+  }
+  dict->SetRectFor("BBox", wanted);
+  return true;
+}
+
+// The chain of form objects from `form` down to the one holding `target`
+// (`form` first), or empty when `target` is not inside `form`.
+bool FindFormChain(CPDF_FormObject* form, const CPDF_PageObject* target, int depth,
+                   std::vector<CPDF_FormObject*>& chain) {
+  if (depth >= kMaxFormDepth) return false;
+  chain.push_back(form);
+  for (const auto& child : *form->form()) {
+    if (child.get() == target) return true;
+    if (CPDF_FormObject* inner = child->AsForm();
+        inner && FindFormChain(inner, target, depth + 1, chain)) {
+      return true;
+    }
+  }
+  chain.pop_back();
+  return false;
+}
+
 // Writes the form's changed objects into its own stream now. The engine's
 // content generator, run on a form, leaves the new content in a /Contents
 // entry of the form's dictionary (as it would for a page), where no reader
@@ -270,6 +320,21 @@ bool RegenerateFormContent(CPDF_Form* holder) {
   }
   // No stream written means every object of the form is gone or hidden.
   DataVector<uint8_t> data;
+  // The generator writes the objects' matrices, which include the form's
+  // /Matrix, for a stream that starts from the identity; a form's content
+  // starts with its /Matrix in force, so it is undone first.
+  const CFX_Matrix formMatrix = dict->GetMatrixFor("Matrix");
+  const bool undoMatrix = !generated.empty() && !formMatrix.IsIdentity() &&
+                          formMatrix.a * formMatrix.d - formMatrix.b * formMatrix.c != 0;
+  auto append = [&data](std::string_view text) {
+    data.insert(data.end(), text.begin(), text.end());
+  };
+  if (undoMatrix) {
+    fxcrt::ostringstream prefix;
+    prefix << "q ";
+    WriteMatrix(prefix, formMatrix.GetInverse()) << " cm\n";
+    append(prefix.str());
+  }
   for (const auto& stream : generated) {
     auto access = pdfium::MakeRetain<CPDF_StreamAcc>(stream);
     access->LoadAllDataFiltered();
@@ -277,6 +342,7 @@ bool RegenerateFormContent(CPDF_Form* holder) {
     data.insert(data.end(), bytes.begin(), bytes.end());
     if (stream->GetObjNum() != 0) doc->DeleteIndirectObject(stream->GetObjNum());
   }
+  if (undoMatrix) append("\nQ\n");
   target->SetDataAndRemoveFilter(data);
   return true;
 }
@@ -409,6 +475,98 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form
   // The enclosing holder writes this form again with its own content.
   formPageObject->SetDirty(true);
   return true;
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_CoverObject(FPDF_PAGEOBJECT form_object,
+                                                            FPDF_PAGEOBJECT page_object) {
+  CPDF_PageObject* formPageObject = CPDFPageObjectFromFPDFPageObject(form_object);
+  CPDF_FormObject* form = formPageObject ? formPageObject->AsForm() : nullptr;
+  CPDF_PageObject* object = CPDFPageObjectFromFPDFPageObject(page_object);
+  if (!form || !object) return false;
+  std::vector<CPDF_FormObject*> chain;
+  if (!FindFormChain(form, object, 0, chain)) return false;
+  // Innermost form first: `toLevel` maps the object's parent space to the
+  // content space of the form at that level.
+  CFX_Matrix toLevel;
+  bool grown = true;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Extent box = ObjectExtent(object, toLevel, 0);
+    // The engine's own box counts what the outline leaves out (a stroke's
+    // width, a glyph's ink beyond its outline).
+    const CFX_FloatRect rect = toLevel.TransformRect(object->GetRect());
+    box.Add(CFX_PointF(rect.left, rect.bottom));
+    box.Add(CFX_PointF(rect.right, rect.top));
+    grown = GrowFormBBox((*it)->form(), box) && grown;
+    (*it)->CalcBoundingBox();
+    toLevel = toLevel * (*it)->form_matrix();
+  }
+  return grown;
+}
+
+namespace {
+
+// The holder (the page or a form) whose own list holds `target`, or null.
+CPDF_PageObjectHolder* HolderOf(CPDF_PageObjectHolder* holder, const CPDF_PageObject* target,
+                                int depth) {
+  for (const auto& object : *holder) {
+    if (object.get() == target) return holder;
+    if (CPDF_FormObject* form = object->AsForm(); form && depth < kMaxFormDepth) {
+      if (CPDF_PageObjectHolder* found = HolderOf(form->form(), target, depth + 1)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// Whether the stream of `form` is drawn by anything else: another form
+// object on the page, or a second reference in the document (another page,
+// another resource name, an appearance stream).
+bool FormStreamShared(CPDF_Page* page, const CPDF_FormObject* form) {
+  RetainPtr<const CPDF_Stream> stream = form->form()->GetStream();
+  int placements = 0;
+  ForEachInTree(*page, 0, [&](const CPDF_PageObject* object) {
+    const CPDF_FormObject* other = object->AsForm();
+    if (other && other->form()->GetStream() == stream) ++placements;
+  });
+  if (placements > 1) return true;
+  const uint32_t objnum = stream->GetObjNum();
+  if (objnum == 0) return false;
+  return pdfium::Contains(GetObjectsWithMultipleReferences(page->GetDocument()), objnum);
+}
+
+}  // namespace
+
+FPDF_EXPORT FPDF_PAGEOBJECT FPDF_CALLCONV FPDFFormObj_TakeOwnStream(FPDF_PAGE page,
+                                                                    FPDF_PAGEOBJECT form_object,
+                                                                    FPDF_BOOL always) {
+  CPDF_Page* p = CPDFPageFromFPDFPage(page);
+  CPDF_PageObject* formPageObject = CPDFPageObjectFromFPDFPageObject(form_object);
+  CPDF_FormObject* form = formPageObject ? formPageObject->AsForm() : nullptr;
+  if (!p || !form) return nullptr;
+  CPDF_PageObjectHolder* holder = HolderOf(p, form, 0);
+  if (!holder) return nullptr;
+  if (!always && !FormStreamShared(p, form)) return form_object;
+  size_t index = 0;
+  for (const auto& object : *holder) {
+    if (object.get() == form) break;
+    ++index;
+  }
+  std::unique_ptr<CPDF_FormObject> own =
+      vorlan::engine::MoveToOwnFormStream(*form, p->GetDocument());
+  if (!own) return nullptr;
+  CPDF_FormObject* result = own.get();
+  std::unique_ptr<CPDF_PageObject> old = holder->RemovePageObject(form);
+  if (!old || !holder->InsertPageObjectAtIndex(index, std::move(own))) return nullptr;
+  ObjectTables& tables = Tables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  // The new object takes the old one's id; the old one, now empty, is kept
+  // until the document closes, as text pages may still point at it.
+  if (auto it = tables.ids.find(old.get()); it != tables.ids.end()) {
+    const int32_t id = it->second;
+    tables.ids.erase(it);
+    tables.ids[result] = id;
+  }
+  tables.detached[p->GetDocument()].push_back(std::move(old));
+  return FPDFPageObjectFromCPDFPageObject(result);
 }
 
 FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetObjects(FPDF_PAGE page, FPDF_PAGEOBJECT* objects,

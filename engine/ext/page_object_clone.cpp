@@ -9,6 +9,7 @@
 #include "core/fpdfapi/page/cpdf_shadingpattern.h"
 #include "core/fpdfapi/page/cpdf_textobject.h"
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
+#include "core/fpdfapi/parser/cpdf_document.h"
 #include "core/fpdfapi/parser/cpdf_stream.h"
 
 namespace vorlan::engine {
@@ -99,6 +100,37 @@ std::unique_ptr<CPDF_PageObject> ClonePageObject(const CPDF_PageObject& source,
     copy = CloneForm(*form, document);
   }
   if (copy) copy->SetDirty(source.IsDirty());
+  return copy;
+}
+
+std::unique_ptr<CPDF_FormObject> MoveToOwnFormStream(CPDF_FormObject& source,
+                                                     CPDF_Document* document) {
+  CPDF_Form* form = source.form();
+  RetainPtr<const CPDF_Stream> shared = form->GetStream();
+  RetainPtr<CPDF_Stream> stream = ToStream(shared->Clone());
+  if (!stream) return nullptr;
+  document->AddIndirectObject(stream);
+  auto pageResources =
+      pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(form->GetPageResources().Get()));
+  auto resources = pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(form->GetResources().Get()));
+  auto newForm = std::make_unique<CPDF_Form>(document, pageResources, stream, resources.Get());
+  // Parsed so the form counts as loaded (with the state its content starts
+  // in), then given the source's objects themselves in place of what the
+  // copy holds: handles to them stay valid.
+  newForm->ParseContent();
+  while (newForm->GetPageObjectCount() > 0) {
+    newForm->ErasePageObjectAtIndex(newForm->GetPageObjectCount() - 1);
+  }
+  while (form->GetPageObjectCount() > 0) {
+    std::unique_ptr<CPDF_PageObject> child = form->RemovePageObject(form->GetPageObjectByIndex(0));
+    if (!child) break;  // not reached: the object is there
+    newForm->AppendPageObject(std::move(child));
+  }
+  auto copy = std::make_unique<CPDF_FormObject>(source.GetContentStream(), std::move(newForm),
+                                                source.form_matrix());
+  CopyBase(source, copy.get());
+  copy->SetFormMatrix(source.form_matrix());
+  copy->SetDirty(true);
   return copy;
 }
 

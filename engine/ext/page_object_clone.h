@@ -5,6 +5,7 @@
 #include <memory>
 
 class CPDF_Document;
+class CPDF_FormObject;
 class CPDF_PageObject;
 
 namespace vorlan::engine {
@@ -14,6 +15,14 @@ namespace vorlan::engine {
 // children. Null for object types that cannot be copied.
 std::unique_ptr<CPDF_PageObject> ClonePageObject(const CPDF_PageObject& source,
                                                  CPDF_Document* document);
+
+// A form object in place of `source` whose form is drawn from a new copy
+// of `source`'s form stream (added to `document`) and holds `source`'s
+// objects themselves, moved over (so `source` is left empty); with
+// `source`'s matrix, states and marks. Null when the stream cannot be
+// copied (nothing is moved then).
+std::unique_ptr<CPDF_FormObject> MoveToOwnFormStream(CPDF_FormObject& source,
+                                                     CPDF_Document* document);
 
 }  // namespace vorlan::engine
 

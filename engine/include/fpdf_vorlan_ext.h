@@ -285,6 +285,29 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_RemoveObjectSafe(FPDF_PAGEOBJECT
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_BubbleDirty(FPDF_PAGEOBJECT form_object,
                                                             FPDF_PAGEOBJECT first_child);
 
+// Grows the /BBox of `form_object`'s form, and of every form between it and
+// `page_object` (an object inside it at any depth), so that each covers
+// what `page_object` draws: after a move, no enclosing form clips it away.
+// A /BBox already covering it stays as it is. False when `form_object` is
+// no form object or `page_object` is not inside it.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFormObj_CoverObject(FPDF_PAGEOBJECT form_object,
+                                                            FPDF_PAGEOBJECT page_object);
+
+// Gives the form object `form_object` on `page` (at any depth) a form
+// stream of its own when other placements share its stream (another form
+// object on the page draws it, or the document refers to it twice), or
+// whenever `always` is set (for a form inside one that was just given its
+// own stream: the copy refers to it too), so that
+// changing what it holds leaves the others as they are. The form object is
+// then replaced by a new one in its place, holding the same objects (their
+// handles stay valid) and taking over its id; the old handle is dead.
+// Returns the form object to use from now on (`form_object` itself when
+// nothing is shared), or null when `form_object` is no form object on the
+// page or the stream cannot be copied.
+FPDF_EXPORT FPDF_PAGEOBJECT FPDF_CALLCONV FPDFFormObj_TakeOwnStream(FPDF_PAGE page,
+                                                                    FPDF_PAGEOBJECT form_object,
+                                                                    FPDF_BOOL always);
+
 // The page's top-level objects in list order, as FPDFPage_GetObject gives
 // them one by one, into `objects` (at most `capacity` of them). Returns the
 // page's object count (more than were written when `capacity` is smaller),

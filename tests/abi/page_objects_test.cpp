@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/object_fixtures.h"
 #include "support/test_env.h"
@@ -235,6 +236,190 @@ TEST(PageObjectsExactBounds, TurnedTextIsBoundByItsOutlinesNotItsTurnedBox) {
   FreeTextPage(texts);
   ClosePage(page);
   CloseDocument(doc);
+}
+
+// A 300 x 300 page drawing a form at (100, 20) (flat index 0) that draws an
+// inner form at (10, 10) (index 1), which scales its content by 2 through
+// its /Matrix and draws the 2 x 2 image of NestedFormDocument at (5, 5)
+// with size 20 (index 2): on the page the image covers (120, 40) to
+// (160, 80). Both forms clip to a /BBox of their own.
+std::string TwoLevelFormDocument() {
+  const std::string image = PdfStream(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8",
+      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  const std::string inner = PdfStream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Matrix [2 0 0 2 0 0] "
+      "/Resources << /XObject << /Im1 6 0 R >> >>",
+      "q 20 0 0 20 5 5 cm /Im1 Do Q\n");
+  const std::string outer = PdfStream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Fm2 7 0 R "
+      ">> >>",
+      "q 1 0 0 1 10 10 cm /Fm2 Do Q\n");
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /XObject << /Fm1 5 0 "
+      "R >> >> /Contents 4 0 R >>",
+      PdfStream("", "q 1 0 0 1 100 20 cm /Fm1 Do Q\n"),
+      outer,
+      image,
+      inner,
+  };
+  return PdfFromObjects(objects, 1);
+}
+
+// The colour (r, g, b) at page point (x, y) of a 300 x 300 page rendered at
+// one pixel per point.
+std::vector<int> ColourAt(const std::vector<uint8_t>& bgra, int x, int y) {
+  const uint8_t* p = &bgra[(static_cast<size_t>(299 - y) * 300 + x) * 4];
+  return {p[2], p[1], p[0]};
+}
+
+std::vector<uint8_t> Render300(VorlanPage page) {
+  std::vector<uint8_t> bgra(300 * 300 * 4, 0);
+  RenderPageBitmap(page, 300, 300, bgra.data(), 300 * 4, 0, nullptr);
+  return bgra;
+}
+
+// An image moved out of the boxes of the forms it lies in, by either export
+// and at one or two levels of nesting, shows where it was put once the page
+// is saved and read again: every enclosing form's box grows to cover it.
+TEST(PageObjectsNestedMove, AMovedImageIsNotClippedByItsFormsAfterSaving) {
+  const std::vector<int> white{255, 255, 255}, blue{0, 0, 255}, green{0, 255, 0};
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool transform;  // TransformTextObject by a translation, else UpdateObjectMatrix
+    double m[6];
+  } cases[] = {
+      // The form scales by 2 from (100, 20): the image sits at (10, 10) size
+      // 20 in the form; page (20, 150) is form (-40, 65).
+      {"one level, placed", NestedFormDocument(), false, {40, 0, 0, 40, 20, 150}},
+      {"one level, transformed", NestedFormDocument(), true, {1, 0, 0, 1, -50, 55}},
+      {"two levels, placed", TwoLevelFormDocument(), false, {40, 0, 0, 40, 20, 150}},
+      // In the inner form's space (its /Matrix applied) the image covers
+      // (10, 10) to (50, 50); page (20, 150) is (-90, 120) there.
+      {"two levels, transformed", TwoLevelFormDocument(), true, {1, 0, 0, 1, -100, 110}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VorlanDocument doc =
+        LoadDocumentFromMemory(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ColourAt(Render300(page), 130, 50), blue);  // the image before the move
+    const int image = 2;
+    if (c.transform) {
+      ASSERT_TRUE(TransformTextObject(page, image, c.m[0], c.m[1], c.m[2], c.m[3], c.m[4], c.m[5]));
+    } else {
+      ASSERT_TRUE(UpdateObjectMatrix(page, image, c.m[0], c.m[1], c.m[2], c.m[3], c.m[4], c.m[5]));
+    }
+    ClosePage(page);
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
+    const std::string saved(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+    FreeBuffer(data);
+    CloseDocument(doc);
+
+    VorlanDocument reread =
+        LoadDocumentFromMemory(saved.data(), static_cast<int32_t>(saved.size()), nullptr);
+    ASSERT_NE(reread, nullptr);
+    VorlanPage again = LoadPage(reread, 0);
+    ASSERT_NE(again, nullptr);
+    const std::vector<uint8_t> pixels = Render300(again);
+    // Its bottom left pixel is blue, its top right one green, its old place
+    // is empty.
+    EXPECT_EQ(ColourAt(pixels, 25, 155), blue);
+    EXPECT_EQ(ColourAt(pixels, 55, 185), green);
+    EXPECT_EQ(ColourAt(pixels, 130, 50), white);
+    ClosePage(again);
+    CloseDocument(reread);
+  }
+}
+
+// Two 300 x 300 pages sharing one form stream (its /BBox [0 0 100 100]
+// holding the 2 x 2 image at (10, 10) with size 20): the first page draws it
+// at (100, 20) (form index 0, image 1) and at (100, 150) (form 2, image 3),
+// the second at (100, 20).
+std::string SharedFormDocument() {
+  const std::string image = PdfStream(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8",
+      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  const std::string form = PdfStream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im1 6 0 R >> "
+      ">>",
+      "q 20 0 0 20 10 10 cm /Im1 Do Q\n");
+  const std::string resources = "/Resources << /XObject << /Fm1 5 0 R >> >>";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] " + resources + " /Contents 4 0 R >>",
+      PdfStream("", "q 1 0 0 1 100 20 cm /Fm1 Do Q q 1 0 0 1 100 150 cm /Fm1 Do Q\n"),
+      form,
+      image,
+      PdfStream("", "q 1 0 0 1 100 20 cm /Fm1 Do Q\n"),
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] " + resources + " /Contents 7 0 R >>",
+  };
+  return PdfFromObjects(objects, 1);
+}
+
+// Moving the image of one placement of a shared form moves it there only:
+// the other placement on the page and the one on the other page still draw
+// the image where it was, after saving and reading the file again.
+TEST(PageObjectsNestedMove, MovingInOnePlacementOfASharedFormLeavesTheOthers) {
+  const std::vector<int> white{255, 255, 255}, blue{0, 0, 255}, green{0, 255, 0};
+  for (const bool transform : {false, true}) {
+    SCOPED_TRACE(transform ? "TransformTextObject" : "UpdateObjectMatrix");
+    const std::string bytes = SharedFormDocument();
+    VorlanDocument doc =
+        LoadDocumentFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    const int32_t formId = Vorlan_PageObjGetId(page, 0);
+    // To page (20, 100), size 40: form space (-80, 80), outside the box.
+    if (transform) {
+      ASSERT_TRUE(TransformTextObject(page, 1, 2, 0, 0, 2, -100, 60));
+    } else {
+      ASSERT_TRUE(UpdateObjectMatrix(page, 1, 40, 0, 0, 40, 20, 100));
+    }
+    EXPECT_EQ(Vorlan_PageObjGetId(page, 0), formId);
+    const std::vector<uint8_t> edited = Render300(page);
+    EXPECT_EQ(ColourAt(edited, 25, 105), blue);
+    EXPECT_EQ(ColourAt(edited, 115, 165), blue);
+    ClosePage(page);
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
+    const std::string saved(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+    FreeBuffer(data);
+    CloseDocument(doc);
+
+    VorlanDocument reread =
+        LoadDocumentFromMemory(saved.data(), static_cast<int32_t>(saved.size()), nullptr);
+    ASSERT_NE(reread, nullptr);
+    VorlanPage first = LoadPage(reread, 0);
+    ASSERT_NE(first, nullptr);
+    const std::vector<uint8_t> pixels = Render300(first);
+    EXPECT_EQ(ColourAt(pixels, 25, 105), blue);  // moved
+    EXPECT_EQ(ColourAt(pixels, 55, 135), green);
+    EXPECT_EQ(ColourAt(pixels, 115, 35), white);  // where it was
+    EXPECT_EQ(ColourAt(pixels, 115, 165), blue);  // the other placement
+    EXPECT_EQ(ColourAt(pixels, 125, 175), green);
+    ClosePage(first);
+    VorlanPage second = LoadPage(reread, 1);
+    ASSERT_NE(second, nullptr);
+    const std::vector<uint8_t> other = Render300(second);
+    EXPECT_EQ(ColourAt(other, 115, 35), blue);
+    EXPECT_EQ(ColourAt(other, 125, 45), green);
+    EXPECT_EQ(ColourAt(other, 25, 105), white);
+    ClosePage(second);
+    CloseDocument(reread);
+  }
 }
 
 }  // namespace

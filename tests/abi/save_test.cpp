@@ -170,6 +170,80 @@ TEST(SaveMemory, BuffersHoldTheDocumentAndTheSnapshotAppends) {
   CloseDocument(doc);
 }
 
+// The placement matrix of the page's only image, as the records report it.
+std::vector<double> ImageMatrix(VorlanDocument doc) {
+  VorlanPage page = LoadPage(doc, 0);
+  ObjectInfoList* list = GetImageObjects(page);
+  std::vector<double> m;
+  if (list && list->count == 1) {
+    const ImageObjectInfo& image = static_cast<ImageObjectInfo*>(list->items)[0];
+    m.assign(image.matrix, image.matrix + 6);
+  }
+  FreeImagePage(list);
+  ClosePage(page);
+  return m;
+}
+
+// A file as compact writers store it (objects in object streams, a
+// cross-reference stream) takes incremental snapshots that readers accept,
+// also a snapshot of a snapshot, whose last section is the one appended.
+TEST(SaveMemory, SnapshotsOfAFileWithACrossReferenceStreamAreValid) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  PdfBuilder b;
+  std::vector<uint8_t> rgb(8 * 8 * 3, 90);
+  b.AddPage(300, 300).Text(20, 250, 14, "Packed page").Image(8, 8, rgb, 10, 10, 50, 50);
+  b.AddPage(300, 300).Text(20, 250, 14, "Second page");
+  const std::string plain = FixtureFile("xrefstm_plain.pdf", b);
+  const std::string packed = ScratchPath("xrefstm_packed.pdf");
+  const CommandResult pack =
+      RunCommand("qpdf --object-streams=generate '" + plain + "' '" + packed + "'");
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  std::string source = ReadFileBytes(packed);
+  ASSERT_NE(source.find("/ObjStm"), std::string::npos);
+  ASSERT_NE(source.find("/XRef"), std::string::npos);
+
+  const double placements[][6] = {{80, 0, 0, 40, 150, 20}, {0, 60, -60, 0, 200, 100}};
+  int generation = 0;
+  for (const auto& m : placements) {
+    SCOPED_TRACE(generation);
+    VorlanDocument doc =
+        LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_TRUE(UpdateObjectMatrix(page, 1, m[0], m[1], m[2], m[3], m[4], m[5]));
+    ClosePage(page);
+    const std::string title = "Generation " + std::to_string(generation);
+    ASSERT_TRUE(SetDocumentMetadataField(doc, "Title", title.c_str()));
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc, &data, &size));
+    const std::string snapshot(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+    FreeBuffer(data);
+    CloseDocument(doc);
+    EXPECT_EQ(snapshot.compare(0, source.size(), source), 0) << "an incremental save";
+    const std::string path = ScratchPath("xrefstm_snapshot" + std::to_string(generation) + ".pdf");
+    ASSERT_TRUE(WriteFileBytes(path, snapshot));
+    const CommandResult check = RunCommand("qpdf --check '" + path + "'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(RunCommand("pdftotext '" + path + "' -").output.find("Second page"),
+              std::string::npos);
+
+    VorlanDocument reread =
+        LoadDocumentFromMemory(snapshot.data(), static_cast<int32_t>(snapshot.size()), nullptr);
+    ASSERT_NE(reread, nullptr);
+    const std::vector<double> placed = ImageMatrix(reread);
+    ASSERT_EQ(placed.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(placed[i], m[i], 1e-3) << i;
+    {
+      Meta meta(reread);
+      EXPECT_STREQ(meta.record->title, title.c_str());
+    }
+    CloseDocument(reread);
+    source = snapshot;
+    ++generation;
+  }
+}
+
 TEST(SavePasswords, ProtectedFileOpensWithEitherPasswordAndLosesItOnRemoval) {
   VorlanDocument doc = LoadDocument(FixtureFile("pw_source.pdf", WithInfo()).c_str(), nullptr);
   ASSERT_NE(doc, nullptr);
