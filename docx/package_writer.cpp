@@ -51,28 +51,31 @@ bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t s
 
 // minizip's file operations on a ReplacementFile, so the package replaces
 // its target only when the whole archive is on disk. The "file name" minizip
-// opens is the ReplacementFile itself.
+// opens is the ReplacementFile itself. A failed operation is kept by the file
+// and reported after the archive is closed; minizip is told that it
+// succeeded, since some of its own error paths leak what they allocated.
+platform::ReplacementFile& Output(voidpf stream) {
+  return *static_cast<platform::ReplacementFile*>(stream);
+}
 voidpf OpenOutput(voidpf, const void* file, int) { return const_cast<void*>(file); }
 uLong ReadOutput(voidpf, voidpf, void*, uLong) { return 0; }
 uLong WriteOutput(voidpf, voidpf stream, const void* data, uLong size) {
-  return static_cast<platform::ReplacementFile*>(stream)->Write(data, size) ? size : 0;
+  Output(stream).Write(data, size);
+  return size;
 }
 ZPOS64_T TellOutput(voidpf, voidpf stream) {
-  const int64_t at = static_cast<platform::ReplacementFile*>(stream)->Tell();
-  return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+  const int64_t at = Output(stream).Tell();
+  return at < 0 ? 0 : static_cast<ZPOS64_T>(at);
 }
 long SeekOutput(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
                      : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
                                                         : SEEK_SET;
-  return static_cast<platform::ReplacementFile*>(stream)->Seek(static_cast<int64_t>(offset), whence)
-             ? 0
-             : -1;
+  Output(stream).Seek(static_cast<int64_t>(offset), whence);
+  return 0;
 }
 int CloseOutput(voidpf, voidpf) { return 0; }
-int OutputError(voidpf, voidpf stream) {
-  return static_cast<platform::ReplacementFile*>(stream)->error().empty() ? 0 : 1;
-}
+int OutputError(voidpf, voidpf) { return 0; }
 
 }  // namespace
 
@@ -95,7 +98,7 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
   zipFile zip = zipOpen2_64(&file, APPEND_STATUS_CREATE, nullptr, &output);
   if (!zip) {
     LogLine("ConvertPdfToDocx: cannot write %s: %s", path.c_str(),
-            file.error().empty() ? "cannot start the archive" : file.error().c_str());
+            file.error().empty() ? "the archive cannot be started" : file.error().c_str());
     return false;
   }
   const std::string numbering = writer.RenderNumberingXml();
@@ -114,13 +117,15 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
   for (const auto& [name, render] : parts) {
     if (!ok) break;
     const std::string text = render(writer);
-    ok = WriteEntry(zip, name, text.data(), text.size());
+    ok = WriteEntry(zip, name, text.data(), text.size()) && file.error().empty();
   }
   if (ok && !numbering.empty()) {
-    ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size());
+    ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size()) &&
+         file.error().empty();
   }
   for (const auto& [name, bytes] : writer.Media()) {
-    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.data(), bytes.size());
+    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.data(), bytes.size()) &&
+         file.error().empty();
   }
   const bool closed = zipClose(zip, nullptr) == ZIP_OK;
   // The package replaces the file at `path` only when it is complete.
