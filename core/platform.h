@@ -113,6 +113,29 @@ class ReplacementFile {
   std::string error_;
 };
 
+#ifdef _WIN32
+// A file read by the engine that a ReplacementFile may still replace: it is
+// opened with FILE_SHARE_DELETE, so a save can move it aside and put the new
+// file in its place while this handle keeps reading the old bytes.
+class SharedReadFile {
+ public:
+  // `path` is UTF-8. Null when the file cannot be opened.
+  static std::unique_ptr<SharedReadFile> Open(const char* path);
+  // Takes over an open file handle of `size` bytes.
+  SharedReadFile(void* handle, uint64_t size) : handle_(handle), size_(size) {}
+  ~SharedReadFile();
+  SharedReadFile(const SharedReadFile&) = delete;
+  SharedReadFile& operator=(const SharedReadFile&) = delete;
+
+  uint64_t size() const { return size_; }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size);
+
+ private:
+  void* handle_;
+  uint64_t size_;
+};
+#endif
+
 // `size` bytes as the whole new content of the file at `path`, through a
 // ReplacementFile. False with the system's text in `error` on any failure;
 // the file at `path` is then as it was.

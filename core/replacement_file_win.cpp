@@ -148,10 +148,60 @@ bool ReplacementFile::Commit() {
     impl_->committed = true;
     return true;
   }
-  const DWORD code = GetLastError();
+  DWORD code = GetLastError();
+  // A target that is open (the source of the document being saved, read
+  // through a SharedReadFile) cannot be replaced, but it can be moved aside:
+  // its readers keep the old file, which goes once the last one closes it.
+  if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) {
+    const std::string aside = SiblingPath(impl_->target, ".old");
+    if (MoveFileExA(target, aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (MoveFileExA(temporary, target, MOVEFILE_WRITE_THROUGH)) {
+        impl_->committed = true;
+        DeleteFileA(aside.c_str());
+        return true;
+      }
+      code = GetLastError();
+      MoveFileExA(aside.c_str(), target, MOVEFILE_WRITE_THROUGH);
+    }
+  }
   error_ = ErrorText(code);
   Discard();
   return false;
+}
+
+std::unique_ptr<SharedReadFile> SharedReadFile::Open(const char* path) {
+  const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (wide <= 0) return nullptr;
+  std::wstring name(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, name.data(), wide);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  return std::make_unique<SharedReadFile>(file, static_cast<uint64_t>(size.QuadPart));
+}
+
+SharedReadFile::~SharedReadFile() { CloseHandle(static_cast<HANDLE>(handle_)); }
+
+bool SharedReadFile::ReadAt(uint64_t offset, void* buffer, size_t size) {
+  char* p = static_cast<char*>(buffer);
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD read = 0;
+    if (!ReadFile(static_cast<HANDLE>(handle_), p, chunk, &read, &at) || read == 0) return false;
+    p += read;
+    offset += read;
+    size -= read;
+  }
+  return true;
 }
 
 void ReplacementFile::Discard() {

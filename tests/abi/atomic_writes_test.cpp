@@ -367,13 +367,8 @@ TEST(AtomicWrites, ToolFolderWritersFailOnAFullDiskAndKeepThePreviousFiles) {
 // The engine reads a loaded file as it needs it: a save over that file must
 // not pull it from under the document, which keeps working and saves again.
 TEST(AtomicWrites, ADocumentSavesOverTheFileItWasOpenedFrom) {
-#ifdef _WIN32
-  // The engine holds its source open without FILE_SHARE_DELETE, so Windows
-  // refuses to replace that file: the save fails with its line and the file
-  // is kept, but it does not succeed yet.
-  GTEST_SKIP() << "replacing a file the engine holds open is not possible on Windows yet";
-#endif
-  const std::string path = ScratchPath("atomic_own_source.pdf");
+  const std::string dir = FreshDir("own_source");
+  const std::string path = dir + "/source.pdf";
   fs::copy_file(SourcePdf(), path, fs::copy_options::overwrite_existing);
   VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
   ASSERT_NE(doc, nullptr);
@@ -409,6 +404,8 @@ TEST(AtomicWrites, ADocumentSavesOverTheFileItWasOpenedFrom) {
     ClosePage(page);
   }
   CloseDocument(reloaded);
+  // Neither a new file nor the replaced one is left beside it.
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"source.pdf"});
 #if VORLAN_HOST_TOOLS
   const CommandResult check = RunCommand("qpdf --check '" + path + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;
