@@ -82,8 +82,15 @@ bool SplitFileBySize(const char* sourcePath, const char* password, const char* o
       ok = false;
       break;
     }
-    if (!save::SaveDocumentToPath(part.get(), path->c_str())) {
-      LogLine("SplitBySize: Failed to save part %d", number);
+    std::string writeError;
+    if (!save::SaveDocumentToPath(part.get(), path->c_str(), &writeError)) {
+      // One line for the part, with the system's reason when the file
+      // could not be written.
+      if (writeError.empty()) {
+        LogLine("SplitBySize: Failed to save part %d", number);
+      } else {
+        LogLine("SplitBySize: Failed to save part %d: %s", number, writeError.c_str());
+      }
       ok = false;
       break;
     }

@@ -1,6 +1,9 @@
 #include "core/documents.h"
 
+#include <climits>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "core/document_state.h"
 #include "core/engine_string.h"
@@ -8,6 +11,7 @@
 #include "core/last_error.h"
 #include "core/log.h"
 #include "core/page_snapshots.h"
+#include "core/platform.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "fpdf_doc.h"
@@ -29,9 +33,51 @@ FPDF_DOCUMENT Registered(FPDF_DOCUMENT document) {
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+// On Windows the engine's own file reader keeps others from renaming its
+// file, so a document could never be saved over the file it reads from. File
+// documents are read through a SharedReadFile instead, kept here until the
+// document closes (under the EngineLock, like every load and close).
+struct SourceFile {
+  FPDF_FILEACCESS access{};
+  std::unique_ptr<platform::SharedReadFile> file;
+};
+std::map<FPDF_DOCUMENT, std::unique_ptr<SourceFile>>& SourceFiles() {
+  static std::map<FPDF_DOCUMENT, std::unique_ptr<SourceFile>> files;
+  return files;
+}
+
+int ReadSourceBlock(void* param, unsigned long position, unsigned char* buffer,
+                    unsigned long size) {
+  return static_cast<SourceFile*>(param)->file->ReadAt(position, buffer, size) ? 1 : 0;
+}
+
+}  // namespace
+
+FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
+  auto source = std::make_unique<SourceFile>();
+  source->file = platform::SharedReadFile::Open(path);
+  if (!source->file) {
+    RememberLoadFailure(FPDF_ERR_FILE);
+    return nullptr;
+  }
+  // The engine's file access counts in unsigned long: a larger file is left
+  // to the engine's own reader.
+  if (source->file->size() > ULONG_MAX) return Registered(FPDF_LoadDocument(path, password));
+  source->access.m_FileLen = static_cast<unsigned long>(source->file->size());
+  source->access.m_GetBlock = ReadSourceBlock;
+  source->access.m_Param = source.get();
+  FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&source->access, password);
+  if (document) SourceFiles()[document] = std::move(source);
+  return Registered(document);
+}
+#else
 FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
   return Registered(FPDF_LoadDocument(path, password));
 }
+#endif
 
 FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* password) {
   FPDF_DOCUMENT document = FPDF_LoadMemDocument(data, size, password);
@@ -57,6 +103,9 @@ void CloseDocumentState(FPDF_DOCUMENT document) {
   // still point at them.
   FPDF_ReleaseDetachedObjects(document);
   FPDF_CloseDocument(document);
+#ifdef _WIN32
+  SourceFiles().erase(document);
+#endif
 }
 
 void CloseDocumentFully(FPDF_DOCUMENT document) {

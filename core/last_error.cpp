@@ -14,6 +14,8 @@ void RememberLoadFailure() {
   t_lastLoadError = code;
 }
 
+void RememberLoadFailure(uint32_t code) { t_lastLoadError = code; }
+
 uint32_t LastLoadError() { return t_lastLoadError; }
 
 }  // namespace vorlan

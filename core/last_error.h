@@ -10,6 +10,8 @@ namespace vorlan {
 
 // Call immediately after an engine load returned null.
 void RememberLoadFailure();
+// For a load the library refused before the engine saw it.
+void RememberLoadFailure(uint32_t code);
 // The code RememberLoadFailure captured last on this thread (0 if none).
 uint32_t LastLoadError();
 

@@ -4,9 +4,11 @@
 #ifndef VORLAN_CORE_PLATFORM_H_
 #define VORLAN_CORE_PLATFORM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace vorlan::platform {
 
@@ -76,6 +78,68 @@ uint32_t CurrentThreadId();
 // Looks up an exported function of the module that holds this code and the
 // engine; null when it does not exist.
 void* LookupEngineSymbol(const char* name);
+
+// A file that replaces the one at a path only once it is complete. The bytes
+// go to a new file in the target's directory; Commit() flushes it to disk and
+// renames it over the target, which takes the old file's permission bits. A
+// symbolic link at the path is replaced, never followed. Until Commit()
+// succeeds the target is untouched, and a file that is destroyed or fails
+// uncommitted leaves nothing behind. A target that is a device (such as
+// /dev/null) cannot be replaced: it is written directly.
+//
+// The first failure is kept: later calls do nothing and return false, and
+// error() holds the system's text for it.
+class ReplacementFile {
+ public:
+  ReplacementFile();
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool Open(const char* path);
+  bool Write(const void* data, size_t size);
+  // `origin` is SEEK_SET, SEEK_CUR or SEEK_END.
+  bool Seek(int64_t offset, int origin);
+  int64_t Tell();
+  bool Commit();
+  // Closes and removes the new file (nothing when committed or never opened).
+  void Discard();
+  const std::string& error() const { return error_; }
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  std::string error_;
+};
+
+#ifdef _WIN32
+// A file read by the engine that a ReplacementFile may still replace: it is
+// opened with FILE_SHARE_DELETE, so a save can move it aside and put the new
+// file in its place while this handle keeps reading the old bytes.
+class SharedReadFile {
+ public:
+  // `path` is UTF-8. Null when the file cannot be opened.
+  static std::unique_ptr<SharedReadFile> Open(const char* path);
+  // Takes over an open file handle of `size` bytes.
+  SharedReadFile(void* handle, uint64_t size) : handle_(handle), size_(size) {}
+  ~SharedReadFile();
+  SharedReadFile(const SharedReadFile&) = delete;
+  SharedReadFile& operator=(const SharedReadFile&) = delete;
+
+  uint64_t size() const { return size_; }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size);
+
+ private:
+  void* handle_;
+  uint64_t size_;
+};
+#endif
+
+// `size` bytes as the whole new content of the file at `path`, through a
+// ReplacementFile. False with the system's text in `error` on any failure;
+// the file at `path` is then as it was.
+bool ReplaceFileContent(const char* path, const void* data, size_t size, std::string& error);
 
 }  // namespace vorlan::platform
 

@@ -2,9 +2,11 @@
 
 #include <minizip/zip.h>
 
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
+#include "core/log.h"
 #include "core/platform.h"
 
 namespace vorlan::docx {
@@ -47,13 +49,58 @@ bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t s
   return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
+// minizip's file operations on a ReplacementFile, so the package replaces
+// its target only when the whole archive is on disk. The "file name" minizip
+// opens is the ReplacementFile itself. A failed operation is kept by the file
+// and reported after the archive is closed; minizip is told that it
+// succeeded, since some of its own error paths leak what they allocated.
+platform::ReplacementFile& Output(voidpf stream) {
+  return *static_cast<platform::ReplacementFile*>(stream);
+}
+voidpf OpenOutput(voidpf, const void* file, int) { return const_cast<void*>(file); }
+uLong ReadOutput(voidpf, voidpf, void*, uLong) { return 0; }
+uLong WriteOutput(voidpf, voidpf stream, const void* data, uLong size) {
+  Output(stream).Write(data, size);
+  return size;
+}
+ZPOS64_T TellOutput(voidpf, voidpf stream) {
+  const int64_t at = Output(stream).Tell();
+  return at < 0 ? 0 : static_cast<ZPOS64_T>(at);
+}
+long SeekOutput(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                     : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                        : SEEK_SET;
+  Output(stream).Seek(static_cast<int64_t>(offset), whence);
+  return 0;
+}
+int CloseOutput(voidpf, voidpf) { return 0; }
+int OutputError(voidpf, voidpf) { return 0; }
+
 }  // namespace
 
 bool WritePackage(DocxWriter& writer, const std::string& path) {
   writer.EndParagraph();
   if (path.empty()) return false;
-  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return false;
+  platform::ReplacementFile file;
+  if (!file.Open(path.c_str())) {
+    LogLine("ConvertPdfToDocx: cannot write %s: %s", path.c_str(), file.error().c_str());
+    return false;
+  }
+  zlib_filefunc64_def output{};
+  output.zopen64_file = OpenOutput;
+  output.zread_file = ReadOutput;
+  output.zwrite_file = WriteOutput;
+  output.ztell64_file = TellOutput;
+  output.zseek64_file = SeekOutput;
+  output.zclose_file = CloseOutput;
+  output.zerror_file = OutputError;
+  zipFile zip = zipOpen2_64(&file, APPEND_STATUS_CREATE, nullptr, &output);
+  if (!zip) {
+    LogLine("ConvertPdfToDocx: cannot write %s: %s", path.c_str(),
+            file.error().empty() ? "the archive cannot be started" : file.error().c_str());
+    return false;
+  }
   const std::string numbering = writer.RenderNumberingXml();
   // Each part is rendered when its entry is written: the document part can
   // be large, and is never copied.
@@ -70,16 +117,23 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
   for (const auto& [name, render] : parts) {
     if (!ok) break;
     const std::string text = render(writer);
-    ok = WriteEntry(zip, name, text.data(), text.size());
+    ok = WriteEntry(zip, name, text.data(), text.size()) && file.error().empty();
   }
   if (ok && !numbering.empty()) {
-    ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size());
+    ok = WriteEntry(zip, "word/numbering.xml", numbering.data(), numbering.size()) &&
+         file.error().empty();
   }
   for (const auto& [name, bytes] : writer.Media()) {
-    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.data(), bytes.size());
+    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.data(), bytes.size()) &&
+         file.error().empty();
   }
   const bool closed = zipClose(zip, nullptr) == ZIP_OK;
-  return ok && closed;
+  // The package replaces the file at `path` only when it is complete.
+  if (ok && closed && file.Commit()) return true;
+  LogLine("ConvertPdfToDocx: cannot write %s: %s", path.c_str(),
+          file.error().empty() ? "an archive entry failed" : file.error().c_str());
+  file.Discard();
+  return false;
 }
 
 }  // namespace vorlan::docx

@@ -18,9 +18,18 @@
  *   - File paths are UTF-8. On Linux their bytes go to the system unchanged.
  *     On Windows LoadDocument converts the path from UTF-8 to UTF-16 and
  *     opens the file with the wide-character API, so any path works;
- *     ConvertPdfToDocx still opens its output through the C runtime's fopen,
- *     which reads the path in the process's ANSI code page: there, only a
- *     path within that code page (ASCII always is) is safe.
+ *     the functions that write files still read their output path in the
+ *     process's ANSI code page: there, only a path within that code page
+ *     (ASCII always is) is safe.
+ *   - Every written file replaces its target only once complete: the bytes
+ *     go to a new file in the target's folder, are flushed to disk and the
+ *     new file is renamed over the target, which keeps its permission bits
+ *     (a symbolic link at the path is replaced, never followed; a device
+ *     such as /dev/null is written directly). When anything fails the
+ *     function returns its failure result and logs one line ending in the
+ *     system's reason ("SaveDocument: cannot write %s: %s" and the like
+ *     below); the target is then as it was and no new file is left. A
+ *     document can be saved over the file it was opened from.
  *   - Handles are the engine's own opaque pointers. A null handle makes a
  *     function return its failure result at once. A closed document or page
  *     handle (closed by CloseDocument or ClosePage, or a page whose document
@@ -540,9 +549,10 @@ typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
  * the conventions on Windows), created or replaced: text in reading order
  * with headings, lists, tables, pictures and links; running headers, footers
  * and page numbers are left out. `progress` may be null. Returns 1 on
- * success; 0 for a null or closed document, a null, empty or unwritable path
- * (no file is created), or a failure while writing the file (no line for any
- * of these), and for an unexpected error inside the conversion, which logs
+ * success; 0 for a null or closed document, a null or empty path (no line
+ * for these), a file that cannot be written (logs "ConvertPdfToDocx: cannot
+ * write %s: %s" with the path and the system's reason; the target stays as
+ * it was), and for an unexpected error inside the conversion, which logs
  * "PDF->DOCX conversion error: %s" with its reason (or "PDF->DOCX conversion
  * failed with unknown exception"). Blocks other calls into the library while
  * it runs. */
@@ -568,7 +578,9 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
  * protection (SaveDocumentWithPassword protects it). Returns 1 when the file
  * was written; 0 for a null argument, a closed document (logs "SaveDocument:
  * STALE DOC HANDLE detected (doc %p already closed)"), a failed
- * serialisation, a failed validation or a path that cannot be opened. */
+ * serialisation, a failed validation or a file that cannot be written (logs
+ * "SaveDocument: cannot write %s: %s" with the path and the system's
+ * reason). */
 VORLAN_API VorlanBool SaveDocument(VorlanDocument document, const char* path);
 
 /* The document's bytes as SaveDocument's engine save writes them (pending
@@ -602,8 +614,8 @@ VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t lev
  * password gets the new one in place of the old. Returns 1 when the file was
  * written; 0 for a null document or path, a closed document (logs
  * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
- * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a path that cannot
- * be opened. No validation and no compression are applied. */
+ * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a file that cannot
+ * be written (logs "SaveDocumentWithPassword: cannot write %s: %s"). No validation and no compression are applied. */
 VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
                                                const char* userPassword,
                                                const char* ownerPassword);
@@ -612,8 +624,8 @@ VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const ch
  * with its password comes out readable without one). Returns 1 when the file
  * was written; 0 for a null argument, a closed document (logs
  * "RemoveDocumentSecurity: stale doc handle %p"), a failed save (logs
- * "RemoveDocumentSecurity: FPDF_SaveAsCopy failed") or a path that cannot be
- * opened. */
+ * "RemoveDocumentSecurity: FPDF_SaveAsCopy failed") or a file that cannot be
+ * written (logs "RemoveDocumentSecurity: cannot write %s: %s"). */
 VORLAN_API VorlanBool RemoveDocumentSecurity(VorlanDocument document, const char* path);
 
 /* ---- Memory ------------------------------------------------------------- */
@@ -1298,7 +1310,9 @@ VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocum
  * File to file: the sources are opened privately (open documents of the
  * application are not used), the result is built in a new document, marked
  * with the watermark (as by BakeWatermark) when `applyWatermark` is 1, and
- * written as SaveDocument writes files. Each holds the library for its whole
+ * written as SaveDocument writes files (merge and extract log SaveDocument's
+ * "SaveDocument: cannot write %s: %s" for a file that cannot be written).
+ * Each holds the library for its whole
  * run. Paths are opened with the C runtime's fopen (on Windows: in the ANSI
  * code page); passwords may be null. */
 
@@ -1336,8 +1350,9 @@ typedef void (*SplitProgressCallback)(int32_t pagesDone, int32_t pageCount);
  * 1024-byte buffer, always terminated, filled also after a failure: numbers
  * joined by ",", "" for none; numbers that do not fit whole are left out).
  * `progress` (may be null) is called after every trial save and every part.
- * Stops with 0 when a part cannot be built, written (logs "SplitBySize:
- * Failed to save part %d") or named within 1023 bytes (logs "SplitBySize:
+ * Stops with 0 when a part cannot be built, saved (logs "SplitBySize:
+ * Failed to save part %d"; when its file cannot be written, "SplitBySize:
+ * Failed to save part %d: %s" with the system's reason) or named within 1023 bytes (logs "SplitBySize:
  * Part file name too long for part %d"; nothing is written to a cut name);
  * parts already written stay. 0 for a null path, folder, maxBytes 0 or a
  * source that cannot be opened. 1 when every part was written (a document

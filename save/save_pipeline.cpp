@@ -8,6 +8,7 @@
 #include "core/document_state.h"
 #include "core/engine_lock.h"
 #include "core/log.h"
+#include "core/platform.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
@@ -203,15 +204,19 @@ void GeneratePendingContent(FPDF_DOCUMENT document) {
   }
 }
 
-bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return true;
+bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::string& error) {
+  return platform::ReplaceFileContent(path, bytes.data(), bytes.size(), error);
 }
 
-bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
+bool WriteWholeFileOrLog(const char* operation, const char* path,
+                         const std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (WriteWholeFile(path, bytes, error)) return true;
+  LogLine("%s: cannot write %s: %s", operation, path, error.c_str());
+  return false;
+}
+
+bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* writeError) {
   bool redacted = false;
   std::map<FPDF_PAGE, std::vector<std::array<double, 4>>> redactedAreas;
   {
@@ -312,7 +317,8 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path) {
     }
     lock.Unlock();
   }
-  return WriteWholeFile(path, bytes);
+  if (writeError) return WriteWholeFile(path, bytes, *writeError);
+  return WriteWholeFileOrLog("SaveDocument", path, bytes);
 }
 
 bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes) {
@@ -374,7 +380,7 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
   RefreshModDate(plain, CurrentPdfDate());
   std::vector<uint8_t> encrypted;
   ApplyPdfEncryption(View(plain), userPassword, ownerPassword, encrypted);
-  return WriteWholeFile(path, encrypted);
+  return WriteWholeFileOrLog("SaveDocumentWithPassword", path, encrypted);
 }
 
 bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
@@ -394,7 +400,7 @@ bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
   }
   RefreshModDate(bytes, CurrentPdfDate());
   if (scrubbed) ScrubRedactedBytes(bytes, pending);
-  return WriteWholeFile(path, bytes);
+  return WriteWholeFileOrLog("RemoveDocumentSecurity", path, bytes);
 }
 
 }  // namespace vorlan::save

@@ -83,16 +83,24 @@ std::optional<uint64_t> MeasureSerialisedSize(FPDF_DOCUMENT document, unsigned l
 void GeneratePendingContent(FPDF_DOCUMENT document);
 
 // The exports' work. Each returns the export's result and writes its lines.
-bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path);
+// A failed file write logs "SaveDocument: cannot write %s: %s" (path,
+// system error text), or, when `writeError` is given, leaves the text there
+// for the caller's own line.
+bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path,
+                        std::string* writeError = nullptr);
 bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes);
 void SetTextCompressionLevel(FPDF_DOCUMENT document, int level);
 bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
                            const char* ownerPassword);
 bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path);
 
-// Writes `bytes` to `path` ("wb") in one write; false when it cannot be
-// opened.
-bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes);
+// Replaces the file at `path` with `bytes` (platform::ReplacementFile: the
+// target is untouched unless every byte reached the disk). False with the
+// system's error text in `error` on failure.
+bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::string& error);
+// The same, logging "<operation>: cannot write <path>: <error>" on failure.
+bool WriteWholeFileOrLog(const char* operation, const char* path,
+                         const std::vector<uint8_t>& bytes);
 
 }  // namespace vorlan::save
 

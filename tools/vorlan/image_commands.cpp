@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "output_file.h"
 #include "png_image.h"
 
 namespace cli {
@@ -38,13 +39,6 @@ int PageOption(const Args& args, int pages, int fallback) {
   char* end = nullptr;
   const long n = std::strtol(it->second.c_str(), &end, 10);
   return (*end || n < 1 || n > pages) ? 0 : static_cast<int>(n);
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && written;
 }
 
 }  // namespace
@@ -155,8 +149,10 @@ int RunImages(int argc, char** argv) {
           (std::filesystem::path(dir->second) /
            ("page" + std::to_string(n) + "_object" + std::to_string(index) + ".png"))
               .string();
-      if (png.empty() || !WriteFile(path, png)) {
-        std::printf("page %d object %d: cannot write %s\n", n, index, path.c_str());
+      std::string error = "PNG encoding failed";
+      if (png.empty() || !ReplaceFileWith(path, png, error)) {
+        std::printf("page %d object %d: cannot write %s: %s\n", n, index, path.c_str(),
+                    error.c_str());
         ++failures;
         continue;
       }

@@ -1,4 +1,5 @@
 // The vorlan command-line tool: the library's main jobs from a shell.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -76,6 +77,11 @@ void Usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // A file-size limit then fails the write that meets it, which the command
+  // reports, instead of ending the process half-way through.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   if (argc < 2) {
     Usage(stderr);
     return cli::kExitUsage;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "output_file.h"
 #include "png_image.h"
 
 namespace cli {
@@ -63,13 +64,9 @@ int RunRender(int argc, char** argv) {
       bgra.data(), static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4));
   if (png.empty()) return Fail(kExitFailure, "render: PNG encoding failed");
   // Written completely or not at all.
-  const std::string partial = out + ".partial";
-  FILE* f = std::fopen(partial.c_str(), "wb");
-  if (!f) return Fail(kExitFailure, "render: cannot write %s", out.c_str());
-  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  if (std::fclose(f) != 0 || !written || std::rename(partial.c_str(), out.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return Fail(kExitFailure, "render: cannot write %s", out.c_str());
+  std::string error;
+  if (!ReplaceFileWith(out, png, error)) {
+    return Fail(kExitFailure, "render: cannot write %s: %s", out.c_str(), error.c_str());
   }
   std::printf("%s: page %d, %ld x %ld pixels\n", out.c_str(), pageNumber, width, height);
   return kExitOk;

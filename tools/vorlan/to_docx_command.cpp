@@ -1,6 +1,5 @@
 // vorlan to-docx IN.pdf OUT.docx: conversion with a progress bar on stderr.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "cli.h"
@@ -20,23 +19,13 @@ int RunToDocx(int argc, char** argv) {
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
-  // Written to a temporary name and moved into place: OUT.docx appears only
-  // when the conversion succeeded.
+  // The library writes the package beside OUT.docx and moves it into place:
+  // OUT.docx is replaced only when the conversion succeeded.
   const std::string out = args.positional[1];
-  const std::string partial = out + ".partial";
-  const bool ok = ConvertPdfToDocx(doc, partial.c_str(),
+  const bool ok = ConvertPdfToDocx(doc, out.c_str(),
                                    args.options.count("--quiet") ? nullptr : ShowPageProgress);
   CloseDocument(doc);
-  std::error_code ec;
-  if (!ok) {
-    std::filesystem::remove(partial, ec);
-    return Fail(kExitFailure, "to-docx: conversion to %s failed", out.c_str());
-  }
-  std::filesystem::rename(partial, out, ec);
-  if (ec) {
-    std::filesystem::remove(partial, ec);
-    return Fail(kExitFailure, "to-docx: cannot write %s", out.c_str());
-  }
+  if (!ok) return Fail(kExitFailure, "to-docx: conversion to %s failed", out.c_str());
   std::printf("%s\n", out.c_str());
   return kExitOk;
 }
