@@ -30,13 +30,6 @@ bool IsFormHandleForPage(FPDF_FORMHANDLE handle, FPDF_PAGE page) {
   return info && info->document && info->document == it->second->document;
 }
 
-FPDF_FORMHANDLE FindFormHandleForDocument(FPDF_DOCUMENT document) {
-  for (const auto& [handle, env] : Registry()) {
-    if (env->document == document) return handle;
-  }
-  return nullptr;
-}
-
 std::vector<FPDF_FORMHANDLE> FormHandlesOfDocument(FPDF_DOCUMENT document) {
   std::vector<FPDF_FORMHANDLE> result;
   for (const auto& [handle, env] : Registry()) {

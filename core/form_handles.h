@@ -25,8 +25,6 @@ bool IsFormHandleLive(FPDF_FORMHANDLE handle);
 // outlive the page, and only the page's own document's environments are told
 // when it closes.
 bool IsFormHandleForPage(FPDF_FORMHANDLE handle, FPDF_PAGE page);
-// The first live form handle of the document, or null.
-FPDF_FORMHANDLE FindFormHandleForDocument(FPDF_DOCUMENT document);
 std::vector<FPDF_FORMHANDLE> FormHandlesOfDocument(FPDF_DOCUMENT document);
 // Exits the engine's form environment and frees the record when registered.
 void ReleaseFormHandle(FPDF_FORMHANDLE handle);

@@ -545,21 +545,6 @@ void CappedImageSize(int width, int height, int* outWidth, int* outHeight) {
   *outHeight = std::max(1, static_cast<int>(height * s));
 }
 
-bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
-                     std::vector<uint8_t>* png, int* pixelWidth, int* pixelHeight,
-                     std::string* format) {
-  if (!document || !page || !image || !png || !pixelWidth || !pixelHeight || !format) {
-    return false;
-  }
-  const PixelSize size = OwnPixelSize(image);
-  *png = RenderImagePng(document, page, image, size);
-  if (png->empty()) return false;
-  *format = "png";
-  *pixelWidth = size.width;
-  *pixelHeight = size.height;
-  return true;
-}
-
 void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, LinkTargets* targets) {
   if (!document || !page || !out) return;
   const int count = FPDFPage_GetAnnotCount(page);

@@ -46,13 +46,6 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
 bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, PageContent* out,
                         PictureStore* pictures, LinkTargets* targets = nullptr);
 
-// The image object as drawn, at its own resolution (its pixels, in the
-// orientation it is drawn in), as a PNG of at most 2000 pixels on its
-// longer side. False when it cannot be rendered or encoded.
-bool ExtractImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
-                     std::vector<uint8_t>* png, int* pixelWidth, int* pixelHeight,
-                     std::string* format);
-
 // The pixel size an image of width x height is encoded at: at most 2000 on
 // the longer side, each side at least 1.
 void CappedImageSize(int width, int height, int* outWidth, int* outHeight);

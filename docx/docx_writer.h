@@ -53,8 +53,6 @@ class DocxWriter {
   void BeginParagraph();
   void EndParagraph();
   void SetAlignment(Alignment alignment);
-  void SetStyle(const std::string& styleId) { style_ = styleId; }
-  void AddProperty(const std::string& element) { properties_ += element; }
 
   void WriteRun(const std::string& text, const std::string& font, double size, uint32_t flags,
                 Colour colour);

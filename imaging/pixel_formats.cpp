@@ -5,22 +5,6 @@
 
 namespace vorlan::imaging {
 
-std::vector<uint8_t> BgraToRgba(const uint8_t* bgra, int width, int height, int stride) {
-  if (!bgra || width <= 0 || height <= 0 || stride < width * 4) return {};
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = bgra + static_cast<ptrdiff_t>(y) * stride;
-    uint8_t* out = rgba.data() + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, in += 4, out += 4) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = in[3];
-    }
-  }
-  return rgba;
-}
-
 std::vector<uint8_t> EngineBitmapToRgba(const uint8_t* buffer, int width, int height, int stride,
                                         int format) {
   static constexpr int kBytesPerPixel[] = {0, 1, 3, 4, 4};
@@ -43,25 +27,6 @@ std::vector<uint8_t> EngineBitmapToRgba(const uint8_t* buffer, int width, int he
     }
   }
   return rgba;
-}
-
-std::vector<uint8_t> ResizeNearestRgba(const std::vector<uint8_t>& rgba, int width, int height,
-                                       int newWidth, int newHeight) {
-  if (width < 1 || height < 1 || newWidth < 1 || newHeight < 1 ||
-      rgba.size() < static_cast<size_t>(width) * height * 4) {
-    return {};
-  }
-  std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * 4);
-  for (int i = 0; i < newHeight; ++i) {
-    const int64_t sy = static_cast<int64_t>(i) * height / newHeight;
-    for (int j = 0; j < newWidth; ++j) {
-      const int64_t sx = static_cast<int64_t>(j) * width / newWidth;
-      const uint8_t* src = rgba.data() + (sy * width + sx) * 4;
-      uint8_t* dst = out.data() + (static_cast<size_t>(i) * newWidth + j) * 4;
-      for (int c = 0; c < 4; ++c) dst[c] = src[c];
-    }
-  }
-  return out;
 }
 
 bool EngineBitmapToBgra(const uint8_t* buffer, int width, int height, int stride, int format,

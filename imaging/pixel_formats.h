@@ -8,19 +8,11 @@
 
 namespace vorlan::imaging {
 
-// Tightly packed RGBA from BGRA rows `stride` bytes apart.
-std::vector<uint8_t> BgraToRgba(const uint8_t* bgra, int width, int height, int stride);
-
 // Tightly packed RGBA from an engine bitmap buffer of format 1 (gray),
 // 2 (BGR), 3 (BGRx) or 4 (BGRA, alpha kept; the others opaque). Empty for
 // another format or an impossible geometry.
 std::vector<uint8_t> EngineBitmapToRgba(const uint8_t* buffer, int width, int height, int stride,
                                         int format);
-
-// Nearest-neighbour resize of tightly packed RGBA: destination (row i,
-// column j) takes source row i*height/newHeight, column j*width/newWidth.
-std::vector<uint8_t> ResizeNearestRgba(const std::vector<uint8_t>& rgba, int width, int height,
-                                       int newWidth, int newHeight);
 
 // Tightly packed BGRA (width x 4 bytes a row) into `out` from an engine
 // bitmap buffer: format 1 (gray) to B = G = R = value, 2 (BGR) and 3 (BGRx)

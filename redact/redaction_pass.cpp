@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* kScrubbedKeys[] = {"Contents", "V", "DV", "RC"};
 
-void RemoveAndDestroy(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
-  if (FPDFPage_RemoveObject(page, object)) FPDFPageObj_Destroy(object);
-}
-
 // The top-level form holding each text object of `ids` that lies inside a
 // form. Such text cannot be cut where it stands (the parts would leave the
 // form's space), so its whole form goes.

@@ -8,11 +8,11 @@
 
 namespace vorlan::redact {
 
-namespace {
-
 void RemoveAndDestroy(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
   if (object && FPDFPage_RemoveObject(page, object)) FPDFPageObj_Destroy(object);
 }
+
+namespace {
 
 // A new object holding exactly the glyphs [s, e) of `source` (which has
 // `total`), or null.
@@ -41,11 +41,6 @@ ScopedFPDFPageObject PartWithGlyphs(FPDF_PAGEOBJECT source, GlyphRun run, int32_
 }
 
 }  // namespace
-
-void RemoveObjectById(FPDF_PAGE page, int32_t id) {
-  if (id < 0) return;
-  RemoveAndDestroy(page, FPDFPage_GetObjectById(page, id));
-}
 
 void CutTextObject(FPDF_PAGE page, const GlyphHitRecord& record, std::span<const Rect> rects) {
   FPDF_PAGEOBJECT source = FPDFPage_GetObjectById(page, record.objectId);

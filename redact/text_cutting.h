@@ -11,9 +11,9 @@
 
 namespace vorlan::redact {
 
-// Removes the object with `id` from the page and destroys it; nothing for a
-// negative id or one no longer on the page.
-void RemoveObjectById(FPDF_PAGE page, int32_t id);
+// Takes the top-level object off the page and destroys it; nothing for null
+// or an object the page does not hold.
+void RemoveAndDestroy(FPDF_PAGE page, FPDF_PAGEOBJECT object);
 
 // Applies one record to its top-level text object.
 void CutTextObject(FPDF_PAGE page, const GlyphHitRecord& record, std::span<const Rect> rects);
