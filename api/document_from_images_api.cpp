@@ -1,6 +1,4 @@
 // Building a new document from picture files.
-#include <new>
-
 #include "assembly/images_document.h"
 #include "core/engine_lock.h"
 #include "core/export_guard.h"
@@ -17,12 +15,8 @@ VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int
       "CreateDocumentFromImages", static_cast<VorlanDocument>(nullptr), [&]() -> VorlanDocument {
         if (!paths || count < 1) return nullptr;
         EngineLockGuard lock;
-        try {
-          return assembly::CreateDocumentFromPictures(
-              paths, count, {jpegQuality, maxWidth, maxHeight}, applyWatermark != 0);
-        } catch (const std::bad_alloc&) {
-          return nullptr;
-        }
+        return assembly::CreateDocumentFromPictures(
+            paths, count, {jpegQuality, maxWidth, maxHeight}, applyWatermark != 0);
       });
 }
 

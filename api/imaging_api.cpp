@@ -1,7 +1,6 @@
 // Watermark and image compression exports. Memory exhaustion is the one
-// exception the work can raise; it is reported as the export's failure.
-#include <new>
-
+// exception the work can raise; the export guard reports it as the
+// export's failure.
 #include "core/engine_lock.h"
 #include "core/export_guard.h"
 #include "core/registry.h"
@@ -17,11 +16,7 @@ extern "C" {
 VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length) {
   vorlan::GuardedExport("SetWatermarkIcon", [&] {
     EngineLockGuard lock;
-    try {
-      imaging::SetWatermarkIconBytes(bytes, length);
-    } catch (const std::bad_alloc&) {
-      // The icon stays as it was.
-    }
+    imaging::SetWatermarkIconBytes(bytes, length);
   });
 }
 
@@ -43,11 +38,7 @@ VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, i
     if (!document) return 0;
     EngineLockGuard lock;
     if (!IsDocumentLive(document)) return 0;
-    try {
-      return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
   });
 }
 
@@ -58,14 +49,10 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
     if (!document) return 0;
     EngineLockGuard lock;
     if (!IsDocumentLive(document)) return 0;
-    try {
-      return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight},
-                                            watermark != 0, progress)
-                 ? 1
-                 : 0;
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight}, watermark != 0,
+                                          progress)
+               ? 1
+               : 0;
   });
 }
 

@@ -1,6 +1,4 @@
 // File-to-file assembly exports: merge, extract and split by size.
-#include <new>
-
 #include "assembly/merge_extract.h"
 #include "assembly/split_by_size.h"
 #include "core/engine_lock.h"
@@ -17,11 +15,7 @@ VORLAN_API VorlanBool MergeDocuments(const char* const* paths, const char* const
   return vorlan::GuardedExport("MergeDocuments", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
     if (!paths || !outputPath || count < 1) return 0;
     EngineLockGuard lock;
-    try {
-      return assembly::MergeFiles(paths, passwords, count, outputPath, applyWatermark != 0);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    return assembly::MergeFiles(paths, passwords, count, outputPath, applyWatermark != 0);
   });
 }
 
@@ -31,12 +25,8 @@ VORLAN_API VorlanBool ExtractPages(const char* sourcePath, const char* password,
   return vorlan::GuardedExport("ExtractPages", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
     if (!sourcePath || !indices || !outputPath || count <= 0) return 0;
     EngineLockGuard lock;
-    try {
-      return assembly::ExtractFilePages(sourcePath, password, indices, count, outputPath,
-                                        applyWatermark != 0);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    return assembly::ExtractFilePages(sourcePath, password, indices, count, outputPath,
+                                      applyWatermark != 0);
   });
 }
 
@@ -50,9 +40,10 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
     try {
       return assembly::SplitFileBySize(sourcePath, password, outputFolder, maxBytes,
                                        applyWatermark != 0, oversizedPages, progress);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      // No page list for a split that did not finish; the guard reports it.
       if (oversizedPages) oversizedPages[0] = '\0';
-      return 0;
+      throw;
     }
   });
 }
