@@ -4,6 +4,7 @@
 #ifndef VORLAN_CORE_MATRIX_H_
 #define VORLAN_CORE_MATRIX_H_
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -29,6 +30,25 @@ struct Matrix {
   void Apply(float x, float y, float* outX, float* outY) const {
     *outX = a * x + c * y + e;
     *outY = b * x + d * y + f;
+  }
+
+  // The bounding box (left, bottom, right, top) of the box's four corners
+  // mapped through the matrix.
+  std::array<float, 4> MapBox(float left, float bottom, float right, float top) const {
+    std::array<float, 4> out{};
+    const float xs[2] = {left, right}, ys[2] = {bottom, top};
+    bool first = true;
+    for (float x : xs) {
+      for (float y : ys) {
+        float px = 0, py = 0;
+        Apply(x, y, &px, &py);
+        out = first ? std::array<float, 4>{px, py, px, py}
+                    : std::array<float, 4>{std::min(out[0], px), std::min(out[1], py),
+                                           std::max(out[2], px), std::max(out[3], py)};
+        first = false;
+      }
+    }
+    return out;
   }
 
   // Nothing for a singular matrix.

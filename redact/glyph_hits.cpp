@@ -183,6 +183,7 @@ std::unordered_map<int32_t, GlyphHitRecord> CollectGlyphHits(FPDF_PAGE page, FPD
   }
   for (auto& [id, record] : records) {
     if (auto it = placed.find(id); it != placed.end()) {
+      record.topLevel = true;
       record.characterTotal = it->second.Count();
       AddUnmatchedGlyphs(it->second, rects, record);
     } else {

@@ -19,6 +19,8 @@ namespace vorlan::redact {
 // One text object that has a hit character or a character without a box.
 struct GlyphHitRecord {
   int32_t objectId = -1;
+  // Whether the object is one of the page's own (not inside a form).
+  bool topLevel = false;
   // The object's glyphs (inside a form: its non-generated characters on the
   // text page, one per origin).
   int32_t characterTotal = 0;

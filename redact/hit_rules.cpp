@@ -93,20 +93,9 @@ std::vector<FormLeaf> CollectFormLeaves(FPDF_PAGEOBJECT form, const Matrix& oute
 bool LeafBoundsOnPage(const FormLeaf& leaf, Rect* bounds) {
   Rect b;
   if (!ObjectBounds(leaf.object, &b)) return false;
-  const float xs[2] = {static_cast<float>(b.left), static_cast<float>(b.right)};
-  const float ys[2] = {static_cast<float>(b.bottom), static_cast<float>(b.top)};
-  Rect mapped{1e300, 1e300, -1e300, -1e300};
-  for (float x : xs) {
-    for (float y : ys) {
-      float px = 0, py = 0;
-      leaf.toPage.Apply(x, y, &px, &py);
-      mapped.left = std::min<double>(mapped.left, px);
-      mapped.right = std::max<double>(mapped.right, px);
-      mapped.bottom = std::min<double>(mapped.bottom, py);
-      mapped.top = std::max<double>(mapped.top, py);
-    }
-  }
-  *bounds = mapped;
+  const auto m = leaf.toPage.MapBox(static_cast<float>(b.left), static_cast<float>(b.bottom),
+                                    static_cast<float>(b.right), static_cast<float>(b.top));
+  *bounds = {m[0], m[1], m[2], m[3]};
   return true;
 }
 

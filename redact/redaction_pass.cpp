@@ -46,15 +46,9 @@ std::unordered_set<FPDF_PAGEOBJECT> FormsHoldingHitText(
 void CutText(FPDF_PAGE page, std::span<const Rect> rects,
              const std::unordered_map<int32_t, GlyphHitRecord>& records,
              std::unordered_set<FPDF_PAGEOBJECT>& formsToRemove) {
-  if (records.empty()) return;
-  std::unordered_set<FPDF_PAGEOBJECT> topLevel;
-  const int count = FPDFPage_CountObjects(page);
-  for (int i = 0; i < count; ++i) topLevel.insert(FPDFPage_GetObject(page, i));
   bool nested = false;
   for (const auto& [id, record] : records) {
-    FPDF_PAGEOBJECT object = FPDFPage_GetObjectById(page, id);
-    if (!object) continue;
-    if (topLevel.count(object) != 0) {
+    if (record.topLevel) {
       CutTextObject(page, record, rects);
     } else {
       nested = true;

@@ -41,18 +41,8 @@ Box Ordered(const Box& b) {
 bool BoundsOnPage(FPDF_PAGEOBJECT object, const Matrix& toPage, Box* box) {
   float l = 0, b = 0, r = 0, t = 0;
   if (!FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) return false;
-  Box mapped{1e300, 1e300, -1e300, -1e300};
-  for (float x : {l, r}) {
-    for (float y : {b, t}) {
-      float px = 0, py = 0;
-      toPage.Apply(x, y, &px, &py);
-      mapped.left = std::min<double>(mapped.left, px);
-      mapped.right = std::max<double>(mapped.right, px);
-      mapped.bottom = std::min<double>(mapped.bottom, py);
-      mapped.top = std::max<double>(mapped.top, py);
-    }
-  }
-  *box = mapped;
+  const auto m = toPage.MapBox(l, b, r, t);
+  *box = {m[0], m[1], m[2], m[3]};
   return true;
 }
 

@@ -58,19 +58,29 @@ std::unique_ptr<CPDF_PageObject> CloneShading(const CPDF_ShadingObject& source) 
   return copy;
 }
 
+// A form over `stream` with the resources of `like`, parsed so that it
+// counts as loaded (with the state its content starts in) and then emptied,
+// for the caller to fill with objects of its own.
+std::unique_ptr<CPDF_Form> EmptyFormLike(const CPDF_Form& like, RetainPtr<CPDF_Stream> stream,
+                                         CPDF_Document* document) {
+  auto pageResources =
+      pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(like.GetPageResources().Get()));
+  auto resources = pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(like.GetResources().Get()));
+  auto form =
+      std::make_unique<CPDF_Form>(document, pageResources, std::move(stream), resources.Get());
+  form->ParseContent();
+  while (form->GetPageObjectCount() > 0) {
+    form->ErasePageObjectAtIndex(form->GetPageObjectCount() - 1);
+  }
+  return form;
+}
+
 std::unique_ptr<CPDF_PageObject> CloneForm(const CPDF_FormObject& source, CPDF_Document* document) {
   const CPDF_Form* form = source.form();
-  auto stream = pdfium::WrapRetain(const_cast<CPDF_Stream*>(form->GetStream().Get()));
-  auto pageResources =
-      pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(form->GetPageResources().Get()));
-  auto resources = pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(form->GetResources().Get()));
-  auto newForm = std::make_unique<CPDF_Form>(document, pageResources, stream, resources.Get());
-  // Parse so the form counts as loaded, then put copies of the source's
-  // current children in place of what the stream holds.
-  newForm->ParseContent();
-  while (newForm->GetPageObjectCount() > 0) {
-    newForm->ErasePageObjectAtIndex(newForm->GetPageObjectCount() - 1);
-  }
+  // Copies of the source's current children in place of what the stream
+  // holds.
+  auto newForm = EmptyFormLike(
+      *form, pdfium::WrapRetain(const_cast<CPDF_Stream*>(form->GetStream().Get())), document);
   for (const auto& child : *form) {
     if (auto copy = ClonePageObject(*child, document)) newForm->AppendPageObject(std::move(copy));
   }
@@ -110,17 +120,9 @@ std::unique_ptr<CPDF_FormObject> MoveToOwnFormStream(CPDF_FormObject& source,
   RetainPtr<CPDF_Stream> stream = ToStream(shared->Clone());
   if (!stream) return nullptr;
   document->AddIndirectObject(stream);
-  auto pageResources =
-      pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(form->GetPageResources().Get()));
-  auto resources = pdfium::WrapRetain(const_cast<CPDF_Dictionary*>(form->GetResources().Get()));
-  auto newForm = std::make_unique<CPDF_Form>(document, pageResources, stream, resources.Get());
-  // Parsed so the form counts as loaded (with the state its content starts
-  // in), then given the source's objects themselves in place of what the
-  // copy holds: handles to them stay valid.
-  newForm->ParseContent();
-  while (newForm->GetPageObjectCount() > 0) {
-    newForm->ErasePageObjectAtIndex(newForm->GetPageObjectCount() - 1);
-  }
+  // Given the source's objects themselves in place of what the copy holds:
+  // handles to them stay valid.
+  auto newForm = EmptyFormLike(*form, std::move(stream), document);
   while (form->GetPageObjectCount() > 0) {
     std::unique_ptr<CPDF_PageObject> child = form->RemovePageObject(form->GetPageObjectByIndex(0));
     if (!child) break;  // not reached: the object is there

@@ -186,6 +186,31 @@ bool WordBox(VorlanPage page, const std::string& word, double box[4]) {
   return true;
 }
 
+// A one-page file of `width` x `height` points drawing `content` with /F1,
+// Helvetica in WinAnsi.
+std::string HelveticaPage(const std::string& content, int width, int height) {
+  return PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+           std::to_string(height) + "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+       PdfStream("", content)},
+      1);
+}
+
+// DifferenceOutside between `original` and the first page of the file at
+// `path`; the largest difference there is when the file does not load.
+int DifferenceAfterReload(const std::string& path, const std::vector<uint8_t>& original,
+                          const double box[4]) {
+  VorlanDocument saved = LoadDocument(path.c_str(), nullptr);
+  VorlanPage reloaded = saved ? LoadPage(saved, 0) : nullptr;
+  EXPECT_TRUE(reloaded) << path;
+  const int difference = reloaded ? DifferenceOutside(original, Render(reloaded), box) : 255;
+  ClosePage(reloaded);
+  CloseDocument(saved);
+  return difference;
+}
+
 class SplitContent : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitContent, RedactionCutsTheWordAndKeepsEverythingElse) {
@@ -224,13 +249,7 @@ TEST_P(SplitContent, RedactionCutsTheWordAndKeepsEverythingElse) {
   EXPECT_TRUE(PdfLeakScan(source).Finds(kSecret));
 
   // Outside the cover box the page draws as before.
-  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
-  ASSERT_TRUE(saved);
-  VorlanPage reloaded = LoadPage(saved, 0);
-  ASSERT_TRUE(reloaded);
-  EXPECT_LE(DifferenceOutside(original, Render(reloaded), box), 2);
-  ClosePage(reloaded);
-  CloseDocument(saved);
+  EXPECT_LE(DifferenceAfterReload(out, original, box), 2);
 }
 
 // Other exports regenerate the page too: removing an object, recompressing
@@ -268,13 +287,7 @@ TEST_P(SplitContent, OtherEditsKeepThePage) {
     ClosePage(page);
     CloseDocument(doc);
     EXPECT_EQ(Words(Pdftotext(out)), before);
-    VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
-    ASSERT_TRUE(saved);
-    VorlanPage reloaded = LoadPage(saved, 0);
-    ASSERT_TRUE(reloaded);
-    EXPECT_LE(DifferenceOutside(original, Render(reloaded), edit.box), 2);
-    ClosePage(reloaded);
-    CloseDocument(saved);
+    EXPECT_LE(DifferenceAfterReload(out, original, edit.box), 2);
   }
 }
 
@@ -308,13 +321,7 @@ TEST(TextState, RegenerationKeepsHowUntouchedTextExtracts) {
       "BT 3 Tr /F1 11 Tf 72 680 Td 107 Tz 0.9 Tc 4 Tw (minutes of the) Tj ET\n"
       "BT 3 Tr /F1 11 Tf 72 660 Td 14 TL 2 Ts (raised words) Tj T* 1.5 Tc (next line) Tj ET\n"
       "BT /F1 11 Tf 300 500 Td (SECRETWORD) Tj ET\n";
-  const std::string source = PdfFromObjects(
-      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R "
-       ">> >> /Contents 5 0 R >>",
-       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-       PdfStream("", content)},
-      1);
+  const std::string source = HelveticaPage(content, 612, 792);
   const std::string in = ScratchPath("ocr_layer.pdf");
   ASSERT_TRUE(WriteFileBytes(in, source));
   VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
@@ -373,13 +380,7 @@ TEST(TextPageQuirks, RedactionCutsTheGlyphsTheContentDraws) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string source = PdfFromObjects(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 240] /Resources << /Font << /F1 4 0 R "
-         ">> >> /Contents 5 0 R >>",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-         PdfStream("", c.content)},
-        1);
+    const std::string source = HelveticaPage(c.content, 400, 240);
     const std::string in = ScratchPath(std::string("quirk_") + c.name + ".pdf");
     ASSERT_TRUE(WriteFileBytes(in, source));
     VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
@@ -396,13 +397,7 @@ TEST(TextPageQuirks, RedactionCutsTheGlyphsTheContentDraws) {
     CloseDocument(doc);
     EXPECT_FALSE(PdfLeakScan(ReadFileBytes(out)).Finds(kSecret));
     EXPECT_EQ(Words(Pdftotext(out)), c.words);
-    VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
-    ASSERT_TRUE(saved);
-    VorlanPage reloaded = LoadPage(saved, 0);
-    ASSERT_TRUE(reloaded);
-    EXPECT_LE(DifferenceOutside(original, Render(reloaded), box), 2);
-    ClosePage(reloaded);
-    CloseDocument(saved);
+    EXPECT_LE(DifferenceAfterReload(out, original, box), 2);
   }
 }
 

@@ -244,10 +244,7 @@ TEST(PageObjectsExactBounds, TurnedTextIsBoundByItsOutlinesNotItsTurnedBox) {
 // with size 20 (index 2): on the page the image covers (120, 40) to
 // (160, 80). Both forms clip to a /BBox of their own.
 std::string TwoLevelFormDocument() {
-  const std::string image = PdfStream(
-      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
-      "/BitsPerComponent 8",
-      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  const std::string image = TwoByTwoImage();
   const std::string inner = PdfStream(
       "/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Matrix [2 0 0 2 0 0] "
       "/Resources << /XObject << /Im1 6 0 R >> >>",
@@ -274,6 +271,16 @@ std::string TwoLevelFormDocument() {
 std::vector<int> ColourAt(const std::vector<uint8_t>& bgra, int x, int y) {
   const uint8_t* p = &bgra[(static_cast<size_t>(299 - y) * 300 + x) * 4];
   return {p[2], p[1], p[0]};
+}
+
+// The document's bytes from SaveDocumentToMemory; empty when it fails.
+std::string SavedToMemory(VorlanDocument doc) {
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  if (!SaveDocumentToMemory(doc, &data, &size)) return {};
+  std::string saved(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+  FreeBuffer(data);
+  return saved;
 }
 
 std::vector<uint8_t> Render300(VorlanPage page) {
@@ -317,11 +324,7 @@ TEST(PageObjectsNestedMove, AMovedImageIsNotClippedByItsFormsAfterSaving) {
       ASSERT_TRUE(UpdateObjectMatrix(page, image, c.m[0], c.m[1], c.m[2], c.m[3], c.m[4], c.m[5]));
     }
     ClosePage(page);
-    uint8_t* data = nullptr;
-    int32_t size = 0;
-    ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
-    const std::string saved(reinterpret_cast<char*>(data), static_cast<size_t>(size));
-    FreeBuffer(data);
+    const std::string saved = SavedToMemory(doc);
     CloseDocument(doc);
 
     VorlanDocument reread =
@@ -345,10 +348,7 @@ TEST(PageObjectsNestedMove, AMovedImageIsNotClippedByItsFormsAfterSaving) {
 // at (100, 20) (form index 0, image 1) and at (100, 150) (form 2, image 3),
 // the second at (100, 20).
 std::string SharedFormDocument() {
-  const std::string image = PdfStream(
-      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
-      "/BitsPerComponent 8",
-      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  const std::string image = TwoByTwoImage();
   const std::string form = PdfStream(
       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im1 6 0 R >> "
       ">>",
@@ -392,11 +392,7 @@ TEST(PageObjectsNestedMove, MovingInOnePlacementOfASharedFormLeavesTheOthers) {
     EXPECT_EQ(ColourAt(edited, 25, 105), blue);
     EXPECT_EQ(ColourAt(edited, 115, 165), blue);
     ClosePage(page);
-    uint8_t* data = nullptr;
-    int32_t size = 0;
-    ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
-    const std::string saved(reinterpret_cast<char*>(data), static_cast<size_t>(size));
-    FreeBuffer(data);
+    const std::string saved = SavedToMemory(doc);
     CloseDocument(doc);
 
     VorlanDocument reread =

@@ -13,16 +13,22 @@ namespace vorlan::testing {
 // The blue square inside the form of NestedFormPage.
 inline constexpr char kFormSquare[] = "0 0 1 rg 50 50 30 30 re f\n";
 
+// A 2 x 2 RGB image XObject: red and green on its top row, blue and white
+// below.
+inline std::string TwoByTwoImage() {
+  return PdfStream(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8",
+      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+}
+
 // A 300 x 300 page: text "Hello" (flat index 0); a form scaled by 2 and
 // placed at (100, 20) (index 1) holding a 2 x 2 image drawn at (10, 10)
 // with size 20 (index 2) and, unless left out, the blue square (index 3);
 // then a red square at (10, 10) of side 30 (index 4). A second page has
 // 12-point text drawn with a text matrix that scales by 2.
 inline std::string NestedFormDocument(bool withFormSquare = true) {
-  const std::string image = PdfStream(
-      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
-      "/BitsPerComponent 8",
-      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  const std::string image = TwoByTwoImage();
   const std::string form = PdfStream(
       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im1 6 0 R >> "
       ">>",

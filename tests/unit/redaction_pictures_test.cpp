@@ -23,18 +23,6 @@
 namespace vorlan::testing {
 namespace {
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
-std::string QdfOf(const std::string& path) {
-  const std::string out = path + ".qdf";
-  const CommandResult r =
-      RunCommand("qpdf --qdf --object-streams=disable '" + path + "' '" + out + "'");
-  EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.output;
-  return ReadFileBytes(out);
-}
-
 // The first picture pdfimages writes for the page, decoded: grey (a PGM)
 // or colour (a PPM), one byte a component, rows from the top.
 std::vector<uint8_t> FirstPictureOf(const std::string& path, int* width, int* height,
@@ -133,7 +121,7 @@ TEST_P(RedactionPictures, PictureKeepsItsKind) {
   EXPECT_EQ(listed[0].type, "image");
   EXPECT_EQ(listed[0].encoding, c.encoding);
   EXPECT_EQ(listed[0].components, c.components);
-  EXPECT_FALSE(Contains(QdfOf(out), "/SMask"));
+  EXPECT_EQ(UncompressedWithQpdf(ReadFileBytes(out)).find("/SMask"), std::string::npos);
   const size_t inSize = ReadFileBytes(source).size(), outSize = ReadFileBytes(out).size();
   EXPECT_LT(outSize, inSize * 3 / 2) << inSize << " bytes became " << outSize;
   std::printf("%s: %zu bytes, redacted %zu\n", c.name, inSize, outSize);
@@ -161,7 +149,7 @@ TEST_P(RedactionPictures, PictureKeepsItsKind) {
   EXPECT_GT(darkest, 24) << "the picture had no black of its own";
   EXPECT_LE(worstFar, 24) << "far from the block the picture looks as before";
   const CommandResult text = RunCommand("pdftotext '" + out + "' -");
-  EXPECT_TRUE(Contains(text.output, "caption")) << text.output;
+  EXPECT_NE(text.output.find("caption"), std::string::npos) << text.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RedactionPictures,
