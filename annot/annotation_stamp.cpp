@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "annot/annotation_author.h"
+#include "core/pdf_date.h"
 #include "core/utf.h"
 #include "fpdf_annot.h"
-#include "save/byte_edits.h"
 
 namespace vorlan::annot {
 
@@ -32,7 +32,7 @@ bool SetAnnotString(FPDF_ANNOTATION annot, const char* key, const std::string& t
 }
 
 void ApplyNewAnnotationStamp(FPDF_ANNOTATION annot) {
-  const std::string date = save::CurrentPdfDate();
+  const std::string date = CurrentPdfDate();
   SetAnnotString(annot, "CreationDate", date);
   SetAnnotString(annot, "M", date);
   const std::string author = CopyAnnotationAuthor();

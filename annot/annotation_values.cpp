@@ -2,10 +2,10 @@
 
 #include "annot/annotation_reading.h"
 #include "annot/annotation_stamp.h"
+#include "core/pdf_date.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
-#include "save/byte_edits.h"
 
 namespace vorlan::annot {
 
@@ -21,7 +21,7 @@ bool SetAnnotationContentsAt(FPDF_PAGE page, int index, const char* text) {
   ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, index));
   if (!annot) return false;
   if (!SetAnnotString(annot.get(), "Contents", text)) return false;
-  SetAnnotString(annot.get(), "M", save::CurrentPdfDate());
+  SetAnnotString(annot.get(), "M", CurrentPdfDate());
   annot.reset();
   MarkPageModified(page);
   return true;

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "core/engine_handles.h"
+#include "core/progressive_renders.h"
 #include "core/registry.h"
 #include "fpdf_vorlan_ext.h"
-#include "render/progressive_renders.h"
 
 struct vorlan_page_snapshot_t__ {
   FPDF_DOCUMENT document = nullptr;
@@ -51,7 +51,7 @@ bool RestorePageSnapshot(FPDF_PAGE page, PageSnapshot* snapshot) {
   // page's progressive render, if one is in flight, before it replaces the
   // objects that render walks.
   if (!FPDFPage_RestoreSnapshot(page, record->copies.get())) return false;
-  render::EndProgressiveRender(page);  // so its next slice reports it ended
+  EndProgressiveRender(page);  // so its next slice reports it ended
   // Every object changed: the cached text page points at the old ones, and
   // the content must be written in full.
   MarkPageModifiedFull(page);

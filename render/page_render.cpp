@@ -4,9 +4,9 @@
 
 #include "core/engine_entry_points.h"
 #include "core/form_handles.h"
+#include "core/progressive_renders.h"
 #include "render/caller_buffer.h"
 #include "render/night_mode.h"
-#include "render/progressive_renders.h"
 #include "render/sliced_render.h"
 
 namespace vorlan::render {

@@ -1,10 +1,10 @@
 #include "render/progressive_tile.h"
 
 #include "core/engine_lock.h"
+#include "core/progressive_renders.h"
 #include "core/registry.h"
 #include "fpdf_progressive.h"
 #include "render/caller_buffer.h"
-#include "render/progressive_renders.h"
 #include "render/slice_pause.h"
 
 namespace vorlan::render {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "core/progressive_renders.h"
 #include "fpdf_progressive.h"
-#include "render/progressive_renders.h"
 #include "render/slice_pause.h"
 
 namespace vorlan::render {

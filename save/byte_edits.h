@@ -9,9 +9,6 @@
 
 namespace vorlan::save {
 
-// The current time in UTC as "D:YYYYMMDDHHmmSS+00'00'" (23 characters).
-std::string CurrentPdfDate();
-
 // True when the file's last trailer names an encryption dictionary: its
 // strings are ciphertext, which no byte edit may touch.
 bool HasEncryptTrailer(const std::vector<uint8_t>& bytes);

@@ -8,6 +8,7 @@
 #include "core/document_state.h"
 #include "core/engine_lock.h"
 #include "core/log.h"
+#include "core/pdf_date.h"
 #include "core/platform.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"

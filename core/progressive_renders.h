@@ -4,15 +4,15 @@
 // another progressive one) ends the one in flight first; that render notices
 // at its next slice and reports an incomplete tile, as for an edit. All
 // functions run under the EngineLock.
-#ifndef VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
-#define VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
+#ifndef VORLAN_CORE_PROGRESSIVE_RENDERS_H_
+#define VORLAN_CORE_PROGRESSIVE_RENDERS_H_
 
 #include <cstdint>
 #include <optional>
 
 #include "fpdfview.h"
 
-namespace vorlan::render {
+namespace vorlan {
 
 // What a render remembers of its page so that, after giving the lock back,
 // it notices the page changed meanwhile: its document and change count.
@@ -34,6 +34,6 @@ void EndProgressiveRender(FPDF_PAGE page);
 // touching the engine (its caller has closed it, or the page is gone).
 void ForgetProgressiveRender(FPDF_PAGE page, uint64_t token);
 
-}  // namespace vorlan::render
+}  // namespace vorlan
 
-#endif  // VORLAN_RENDER_PROGRESSIVE_RENDERS_H_
+#endif  // VORLAN_CORE_PROGRESSIVE_RENDERS_H_

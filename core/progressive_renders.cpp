@@ -1,11 +1,11 @@
-#include "render/progressive_renders.h"
+#include "core/progressive_renders.h"
 
 #include <unordered_map>
 
 #include "core/registry.h"
 #include "fpdf_progressive.h"
 
-namespace vorlan::render {
+namespace vorlan {
 namespace {
 
 // Guarded by the EngineLock.
@@ -47,4 +47,4 @@ void ForgetProgressiveRender(FPDF_PAGE page, uint64_t token) {
   if (IsProgressiveRenderCurrent(page, token)) InFlight().erase(page);
 }
 
-}  // namespace vorlan::render
+}  // namespace vorlan
