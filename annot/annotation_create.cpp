@@ -4,6 +4,7 @@
 
 #include "annot/annotation_stamp.h"
 #include "annot/annotation_subtypes.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
@@ -21,6 +22,7 @@ bool SetColor(FPDF_ANNOTATION annot, const Rgba& c) {
 }  // namespace
 
 bool AddAnnotation(FPDF_PAGE page, const char* type, const Rgba& color, const Corners& corners) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const FPDF_ANNOTATION_SUBTYPE subtype = SubtypeForName(type);
   ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, subtype));
   if (!annot) return false;
@@ -58,6 +60,7 @@ bool AddAnnotation(FPDF_PAGE page, const char* type, const Rgba& color, const Co
 
 bool AddStickyNote(FPDF_PAGE page, double x, double y, const char* contents, const char* icon,
                    const Rgba& color) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, FPDF_ANNOT_TEXT));
   if (!annot) return false;
   const FS_RECTF rect{static_cast<float>(x), static_cast<float>(y + 24), static_cast<float>(x + 24),

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "annot/annotation_subtypes.h"
+#include "core/engine_lock.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
 
@@ -31,6 +32,7 @@ bool CoversMoreThanHalf(QueryRect query, const FS_RECTF& annotRect) {
 }
 
 bool AnnotationTypeAt(FPDF_PAGE page, QueryRect query, char* out, int32_t outSize) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   for (int i = FPDFPage_GetAnnotCount(page) - 1; i >= 0; --i) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
     if (!annot) continue;

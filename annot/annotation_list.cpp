@@ -5,6 +5,7 @@
 
 #include "annot/annotation_reading.h"
 #include "annot/annotation_subtypes.h"
+#include "core/engine_lock.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
 
@@ -51,6 +52,7 @@ bool FillInfo(FPDF_ANNOTATION annot, int index, AnnotationInfo* info) {
 }  // namespace
 
 AnnotationList* BuildAnnotationList(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   auto* list = static_cast<AnnotationList*>(std::calloc(1, sizeof(AnnotationList)));
   if (!list) return nullptr;
   const int count = FPDFPage_GetAnnotCount(page);

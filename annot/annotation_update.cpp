@@ -8,6 +8,7 @@
 
 #include "annot/annotation_reading.h"
 #include "annot/annotation_stamp.h"
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
@@ -106,6 +107,7 @@ bool MoveAnnotation(FPDF_PAGE page, int index, Snapshot snapshot, double dx, dou
 
 bool UpdateAnnotationsAt(FPDF_PAGE page, std::vector<int> indices, double dx, double dy,
                          bool remove) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   // Highest first, each index once: removing or re-creating one never
   // shifts an index still to come.
   std::sort(indices.begin(), indices.end(), std::greater<int>());

@@ -2,6 +2,7 @@
 
 #include "annot/annotation_reading.h"
 #include "annot/annotation_stamp.h"
+#include "core/engine_lock.h"
 #include "core/pdf_date.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
@@ -10,6 +11,7 @@
 namespace vorlan::annot {
 
 std::optional<std::string> AnnotationValueAt(FPDF_PAGE page, int index, const char* key) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (index < 0 || index >= FPDFPage_GetAnnotCount(page)) return std::nullopt;
   ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, index));
   if (!annot) return std::nullopt;
@@ -17,6 +19,7 @@ std::optional<std::string> AnnotationValueAt(FPDF_PAGE page, int index, const ch
 }
 
 bool SetAnnotationContentsAt(FPDF_PAGE page, int index, const char* text) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (index < 0 || index >= FPDFPage_GetAnnotCount(page)) return false;
   ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, index));
   if (!annot) return false;

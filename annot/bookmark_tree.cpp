@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/engine_lock.h"
 #include "core/engine_string.h"
 #include "fpdf_doc.h"
 
@@ -104,6 +105,7 @@ bool Fill(const Entry& entry, BookmarkNode* node) {
 }  // namespace
 
 BookmarkNode* BuildBookmarkTree(FPDF_DOCUMENT document) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   Entry root;
   OutlineReader(document).ReadChildren(nullptr, 0, &root.children);
   auto* node = static_cast<BookmarkNode*>(std::calloc(1, sizeof(BookmarkNode)));
@@ -122,6 +124,7 @@ void FreeBookmarkNodeTree(BookmarkNode* root) {
 }
 
 bool DocumentHasBookmark(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!document || !bookmark) return false;
   std::unordered_set<FPDF_BOOKMARK> seen;
   std::vector<std::pair<FPDF_BOOKMARK, int>> pending = {{nullptr, 0}};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/engine_lock.h"
 #include "core/engine_string.h"
 #include "core/registry.h"
 #include "core/utf.h"
@@ -77,6 +78,7 @@ LinkRect NormalizedRect(double left, double bottom, double right, double top) {
 }
 
 std::vector<Link> AnnotationLinks(FPDF_DOCUMENT document, FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   std::vector<Link> links;
   int position = 0;
   FPDF_LINK link = nullptr;
@@ -93,6 +95,7 @@ std::vector<Link> AnnotationLinks(FPDF_DOCUMENT document, FPDF_PAGE page) {
 }
 
 std::vector<Link> WebLinks(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   std::vector<Link> links;
   ScopedFPDFTextPage text(FPDFText_LoadPage(page));
   if (!text) return links;
@@ -157,6 +160,7 @@ void FreeLinkList(PageLinkList* list) {
 }
 
 bool AddUriLink(FPDF_PAGE page, const LinkRect& rect, const char* uri) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation annot(FPDFPage_CreateIndirectAnnot(page, FPDF_ANNOT_LINK));
   if (!annot) return false;
   const FS_RECTF r{static_cast<float>(rect.left), static_cast<float>(rect.top),
@@ -174,6 +178,7 @@ bool AddUriLink(FPDF_PAGE page, const LinkRect& rect, const char* uri) {
 }
 
 bool RemoveLinkAt(FPDF_PAGE page, const LinkRect& rect, double tolerance) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!(tolerance > 0)) tolerance = 0;
   // Compared at the engine's single precision, in which the rectangles are
   // stored, so the coordinates a link was made with find it again.

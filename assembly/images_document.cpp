@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
@@ -95,6 +96,7 @@ bool AddPicturePage(FPDF_DOCUMENT document, int position, const char* path,
 
 FPDF_DOCUMENT CreateDocumentFromPictures(const char* const* paths, int count,
                                          const PictureOptions& options, bool watermark) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFDocument document(FPDF_CreateNewDocument());
   if (!document) return nullptr;
   for (int i = 0; i < count; ++i) {

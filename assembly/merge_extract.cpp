@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "assembly/assembled_document.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "imaging/watermark_bake.h"
 #include "save/save_pipeline.h"
@@ -16,6 +17,7 @@ const char* Printable(const char* path) { return path ? path : "(null)"; }
 
 bool MergeFiles(const char* const* paths, const char* const* passwords, int count,
                 const char* outputPath, bool watermark) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   AssembledDocument result = AssembledDocument::Create();
   if (!result) return false;
   for (int i = 0; i < count; ++i) {
@@ -37,6 +39,7 @@ bool MergeFiles(const char* const* paths, const char* const* passwords, int coun
 
 bool ExtractFilePages(const char* sourcePath, const char* password, const int* indices, int count,
                       const char* outputPath, bool watermark) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   AssembledDocument source = AssembledDocument::Open(sourcePath, password);
   if (!source) {
     LogLine("ExtractPages: Failed to load source doc: %s", sourcePath);

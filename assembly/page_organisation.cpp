@@ -1,5 +1,6 @@
 #include "assembly/page_organisation.h"
 
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
@@ -8,6 +9,7 @@
 namespace vorlan::assembly {
 
 bool DeletePageAt(FPDF_DOCUMENT document, int index) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   // The engine silently deletes nothing for an index it has no page for;
   // the registry must then stay as it is.
   if (index < 0 || index >= FPDF_GetPageCount(document)) return false;
@@ -17,6 +19,7 @@ bool DeletePageAt(FPDF_DOCUMENT document, int index) {
 }
 
 bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (from == to) return true;
   const int count = FPDF_GetPageCount(document);
   if (from < 0 || from >= count || to < 0 || to >= count) return false;
@@ -30,6 +33,7 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
 }
 
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int position = InsertionIndex(index, FPDF_GetPageCount(document));
   FPDF_PAGE page = FPDFPage_New(document, position, width, height);
   if (!page) return nullptr;

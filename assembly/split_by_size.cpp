@@ -5,6 +5,7 @@
 
 #include "assembly/assembled_document.h"
 #include "assembly/part_names.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "save/save_pipeline.h"
 
@@ -54,6 +55,7 @@ struct SplitRun {
 bool SplitFileBySize(const char* sourcePath, const char* password, const char* outputFolder,
                      uint64_t maxBytes, bool watermark, char* oversizedPages,
                      SplitProgress progress, SplitStats* stats) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   AssembledDocument source = AssembledDocument::Open(sourcePath, password);
   if (!source) return false;
   SplitRun run{source.get(),

@@ -7,6 +7,7 @@
 
 #include "content/object_tree.h"
 #include "core/document_state.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "fpdf_edit.h"
 
@@ -31,6 +32,7 @@ void LogAllocationFailure(size_t length) {
 }  // namespace
 
 bool ExtractFontProgram(FPDF_PAGE page, int flatIndex, uint8_t** data, int32_t* size) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kMatch);
   if (!found.found) {
     LogLine("ExtractFontData: Object %d not found", flatIndex);

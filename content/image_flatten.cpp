@@ -5,6 +5,7 @@
 #include "content/image_placement.h"
 #include "content/object_edits.h"
 #include "content/object_tree.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
@@ -13,6 +14,7 @@
 namespace vorlan {
 
 int FlattenNestedImage(FPDF_PAGE page, FPDF_DOCUMENT document, int flatIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kSkip);
   if (!found.found) return -1;
   if (found.TopLevel() || found.type != kImageObject) return flatIndex;

@@ -6,6 +6,7 @@
 
 #include "content/image_bitmaps.h"
 #include "content/image_placement.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "fpdf_edit.h"
 #include "imaging/image_decoder.h"
@@ -26,6 +27,7 @@ struct ImageObjectOwner {
 
 int AddRawImage(FPDF_PAGE page, FPDF_DOCUMENT document, const RawRgba& raw,
                 const ImagePlacement& placement) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int64_t required = RequiredRawImageBytes(raw.width, raw.height, raw.stride);
   if (required < 0 || raw.length < required) {
     LogLine("AddImageObject Error: Buffer too small. Required %d, got %d",
@@ -55,6 +57,7 @@ int AddRawImage(FPDF_PAGE page, FPDF_DOCUMENT document, const RawRgba& raw,
 
 int AddEncodedImage(FPDF_PAGE page, FPDF_DOCUMENT document, const uint8_t* data, size_t size,
                     const ImagePlacement& placement) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   double x = placement.x, y = placement.y;
   MapThroughReference(page, placement.referenceIndex, &x, &y);
   std::optional<imaging::RgbaImage> decoded = imaging::DecodeUprightImage(data, size);

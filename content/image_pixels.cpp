@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "content/object_tree.h"
+#include "core/engine_lock.h"
 #include "fpdf_edit.h"
 
 namespace vorlan {
@@ -41,6 +42,7 @@ ScopedFPDFBitmap RenderImageAtPixelSize(FPDF_DOCUMENT document, FPDF_PAGE page,
 
 bool ReadImagePixels(FPDF_PAGE page, FPDF_DOCUMENT document, int flatIndex, int maxEdge,
                      PixelBuffer* out) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kSkip);
   if (!found.found || found.type != kImageObject) return false;
   FPDF_PAGEOBJECT image = found.object;

@@ -2,6 +2,7 @@
 
 #include "content/image_bitmaps.h"
 #include "content/object_tree.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
@@ -11,6 +12,7 @@
 namespace vorlan {
 
 bool ReplaceImagePixels(FPDF_PAGE page, int flatIndex, const uint8_t* data, size_t size) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kMatch);
   if (!found.found) {
     LogLine("ReplaceImageObjectData Error: Object %d not found", flatIndex);

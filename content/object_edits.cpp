@@ -1,5 +1,6 @@
 #include "content/object_edits.h"
 
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
@@ -42,6 +43,7 @@ void MarkEnclosingFormsChanged(const std::vector<FPDF_PAGEOBJECT>& ancestors) {
 }
 
 bool SetObjectPageMatrix(FPDF_PAGE page, int flatIndex, const Matrix& pageMatrix) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindForPlacementEdit(page, flatIndex, HiddenObjects::kMatch);
   if (!found.found) return false;
   Matrix current;
@@ -59,6 +61,7 @@ bool SetObjectPageMatrix(FPDF_PAGE page, int flatIndex, const Matrix& pageMatrix
 }
 
 bool RemoveObjectAt(FPDF_PAGE page, int flatIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kMatch);
   if (!found.found) return false;
   if (found.TopLevel()) {
@@ -87,6 +90,7 @@ bool RemoveObjectAt(FPDF_PAGE page, int flatIndex) {
 }
 
 bool RemoveAllObjects(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   int count = FPDFPage_CountObjects(page);
   bool removedAny = false;
   // On a failure the objects removed so far stay removed, and the page is
@@ -116,6 +120,7 @@ bool RemoveAllObjects(FPDF_PAGE page) {
 }
 
 bool MoveObjectToEnd(FPDF_PAGE page, int flatIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup found = FindObjectByFlatIndex(page, flatIndex, HiddenObjects::kSkip);
   if (!found.TopLevel()) return false;
   if (!FPDFPage_RemoveObject(page, found.object)) return false;

@@ -9,6 +9,7 @@
 
 #include "content/object_tree.h"
 #include "core/engine_handles.h"
+#include "core/engine_lock.h"
 #include "core/engine_string.h"
 #include "fpdf_edit.h"
 #include "fpdf_text.h"
@@ -181,6 +182,7 @@ ObjectInfoList* TakeArray(PageObjectList* list, Record*& items, int32_t& count) 
 }  // namespace
 
 PageObjectList* CollectPageObjects(FPDF_PAGE page, FPDF_TEXTPAGE textPage, unsigned kinds) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   Collector collector;
   collector.kinds = kinds;
   // The texts of all objects in one scan of the text page; asking the

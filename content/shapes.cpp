@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/object_tree.h"
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
@@ -45,6 +46,7 @@ bool FinishShape(FPDF_PAGE page, ScopedFPDFPageObject path, const ShapeStyle& st
 }  // namespace
 
 bool AddPolyline(FPDF_PAGE page, std::span<const float> xy, const ShapeStyle& style) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (xy.size() < 4) return false;
   ScopedFPDFPageObject path(FPDFPageObj_CreateNewPath(0, 0));
   if (!path) return false;
@@ -64,6 +66,7 @@ bool AddPolyline(FPDF_PAGE page, std::span<const float> xy, const ShapeStyle& st
 
 bool AddRectangle(FPDF_PAGE page, double x, double y, double width, double height,
                   const ShapeStyle& style) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFPageObject path = NewStrokedPath(x, y, style, true);
   if (!path) return false;
   FPDFPath_MoveTo(path.get(), F(x), F(y));
@@ -76,6 +79,7 @@ bool AddRectangle(FPDF_PAGE page, double x, double y, double width, double heigh
 
 bool AddEllipse(FPDF_PAGE page, double x, double y, double width, double height,
                 const ShapeStyle& style) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const double rx = width * 0.5, ry = height * 0.5;
   const double cx = x + rx, cy = y + ry;
   const double kx = rx * kEllipseArcConstant, ky = ry * kEllipseArcConstant;
@@ -93,6 +97,7 @@ bool AddEllipse(FPDF_PAGE page, double x, double y, double width, double height,
 }
 
 bool AddLine(FPDF_PAGE page, double x1, double y1, double x2, double y2, const ShapeStyle& style) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFPageObject path = NewStrokedPath(x1, y1, style, false);
   if (!path) return false;
   FPDFPath_MoveTo(path.get(), F(x1), F(y1));
@@ -103,6 +108,7 @@ bool AddLine(FPDF_PAGE page, double x1, double y1, double x2, double y2, const S
 }
 
 bool RemoveTopmostPathAt(FPDF_PAGE page, double x, double y, double tolerance) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   for (int i = FPDFPage_CountObjects(page) - 1; i >= 0; --i) {
     FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
     if (!object || FPDFPageObj_GetType(object) != kPathObject) continue;

@@ -9,6 +9,7 @@
 #include "content/font_kind.h"
 #include "content/object_tree.h"
 #include "core/document_state.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "core/utf.h"
@@ -93,6 +94,7 @@ int FlatIndexOf(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 
 int AddTextWithFontName(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& request,
                         const char* fontName, bool newFont) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup reference = Reference(page, request.referenceIndex);
   const std::string name = fontName ? fontName : "";
   FPDF_FONT font = newFont ? nullptr : TextFontOf(reference);
@@ -134,6 +136,7 @@ int AddTextWithFontName(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& r
 
 int AddTextWithFontData(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& request,
                         const char* key, const uint8_t* bytes, int32_t count) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup reference = Reference(page, request.referenceIndex);
   const std::string fontKey = key ? key : "FallbackAddText";
   FPDF_FONT font = TextFontOf(reference);
@@ -162,6 +165,7 @@ int AddTextWithFontData(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& r
 
 bool AddInvisibleText(FPDF_DOCUMENT document, FPDF_PAGE page, const uint16_t* text, double x,
                       double y, double size, double horizontalScale) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFFont font(FPDFText_LoadStandardFont(document, "Helvetica"));
   if (!font) return false;
   ScopedFPDFPageObject object(

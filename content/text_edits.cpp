@@ -5,6 +5,7 @@
 
 #include "content/object_edits.h"
 #include "content/object_tree.h"
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
@@ -42,6 +43,7 @@ int TopLevelPosition(FPDF_PAGE page, FPDF_PAGEOBJECT object) {
 }  // namespace
 
 bool TransformObjectAt(FPDF_PAGE page, int flatIndex, const Matrix& m) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup lookup = FindForPlacementEdit(page, flatIndex, HiddenObjects::kSkip);
   if (!lookup.found) return false;
   TransformWithClip(lookup.object, m);
@@ -51,6 +53,7 @@ bool TransformObjectAt(FPDF_PAGE page, int flatIndex, const Matrix& m) {
 }
 
 bool SetTextRenderModeAt(FPDF_PAGE page, int flatIndex, int mode) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kMatch, true);
   if (!lookup.found) return false;
   FPDFTextObj_SetTextRenderMode(lookup.object, static_cast<FPDF_TEXT_RENDERMODE>(mode));
@@ -59,6 +62,7 @@ bool SetTextRenderModeAt(FPDF_PAGE page, int flatIndex, int mode) {
 }
 
 void SetTextRenderModesAt(FPDF_PAGE page, std::span<const int32_t> flatIndices, int mode) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   for (int32_t index : flatIndices) {
     const ObjectLookup lookup = Find(page, index, HiddenObjects::kMatch, true);
     if (!lookup.found) continue;
@@ -70,6 +74,7 @@ void SetTextRenderModesAt(FPDF_PAGE page, std::span<const int32_t> flatIndices, 
 
 bool SetTextFillColorAt(FPDF_PAGE page, int flatIndex, uint32_t red, uint32_t green, uint32_t blue,
                         uint32_t alpha) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, true);
   if (!lookup.found) return false;
   FPDFPageObj_SetFillColor(lookup.object, red, green, blue, alpha);
@@ -78,6 +83,7 @@ bool SetTextFillColorAt(FPDF_PAGE page, int flatIndex, uint32_t red, uint32_t gr
 }
 
 bool SetCharSpacingAt(FPDF_PAGE page, int flatIndex, float spacing) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, true);
   if (!lookup.found) return false;
   FPDFTextObj_SetCharSpacing(lookup.object, spacing);
@@ -90,6 +96,7 @@ float EffectiveTextSize(float fontSize, const Matrix& m) {
 }
 
 bool UpdateTextAt(FPDF_PAGE page, int flatIndex, const char* text, double newSize) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const ObjectLookup lookup = Find(page, flatIndex, HiddenObjects::kSkip, true);
   if (!lookup.found) return false;
   if (text) {
@@ -121,6 +128,7 @@ bool UpdateTextAt(FPDF_PAGE page, int flatIndex, const char* text, double newSiz
 }
 
 bool ReplaceTextById(FPDF_PAGE page, int id, const uint16_t* text, int length) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDF_PAGEOBJECT object = FPDFPage_GetObjectById(page, id);
   if (!object || FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) return false;
   if (!FPDFTextObj_ReplaceText(object, reinterpret_cast<const FPDF_WCHAR*>(text), length)) {
@@ -131,6 +139,7 @@ bool ReplaceTextById(FPDF_PAGE page, int id, const uint16_t* text, int length) {
 }
 
 bool SplitTextById(FPDF_PAGE page, int id, int glyphIndex, int32_t* firstId, int32_t* secondId) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (firstId) *firstId = -1;
   if (secondId) *secondId = -1;
   FPDF_PAGEOBJECT source = FPDFPage_GetObjectById(page, id);

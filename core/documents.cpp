@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/document_state.h"
+#include "core/engine_lock.h"
 #include "core/engine_string.h"
 #include "core/form_handles.h"
 #include "core/last_error.h"
@@ -57,6 +58,7 @@ int ReadSourceBlock(void* param, unsigned long position, unsigned char* buffer,
 }  // namespace
 
 FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   auto source = std::make_unique<SourceFile>();
   source->file = platform::SharedReadFile::Open(path);
   if (!source->file) {
@@ -80,6 +82,7 @@ FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
 #endif
 
 FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* password) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDF_DOCUMENT document = FPDF_LoadMemDocument(data, size, password);
   if (!document) {
     RememberLoadFailure();  // before the log line can disturb it
@@ -89,8 +92,15 @@ FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* passwor
   return Registered(document);
 }
 
-FPDF_DOCUMENT CreateDocument() { return Registered(FPDF_CreateNewDocument()); }
+FPDF_DOCUMENT CreateDocument() {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  return Registered(FPDF_CreateNewDocument());
+}
 
+namespace {
+
+// The release of everything registered for the document (forms, pages, font
+// cache, snapshots) and of the engine document.
 void CloseDocumentState(FPDF_DOCUMENT document) {
   for (FPDF_FORMHANDLE handle : FormHandlesOfDocument(document)) {
     ReleaseFormHandle(handle);
@@ -108,8 +118,10 @@ void CloseDocumentState(FPDF_DOCUMENT document) {
 #endif
 }
 
+}  // namespace
+
 void CloseDocumentFully(FPDF_DOCUMENT document) {
-  ForgetDocumentFonts(document);
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ForgetWatermarkXObject(document);
   CloseDocumentState(document);
   ForgetSaveState(document);
@@ -117,6 +129,7 @@ void CloseDocumentFully(FPDF_DOCUMENT document) {
 }
 
 std::optional<std::string> ReadInfoEntry(FPDF_DOCUMENT document, const char* key) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   return ReadEngineUtf16([&](void* buffer, unsigned long length) {
     return FPDF_GetMetaText(document, key, buffer, length);
   });
@@ -132,6 +145,7 @@ bool IsWritableInfoKey(const char* key) {
 }
 
 bool WriteInfoEntry(FPDF_DOCUMENT document, const char* key, const char* value) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!value || !value[0]) {
     return FPDF_SetMetaText(document, key, nullptr);
   }

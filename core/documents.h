@@ -19,10 +19,6 @@ FPDF_DOCUMENT CreateDocument();
 // the document itself, then drops its share of the side tables.
 void CloseDocumentFully(FPDF_DOCUMENT document);
 
-// The release of everything registered for a document (forms, pages, font
-// cache) and the engine document; the assembly operations call it directly.
-void CloseDocumentState(FPDF_DOCUMENT document);
-
 // The information entry `key` in UTF-8; nothing when absent or empty.
 std::optional<std::string> ReadInfoEntry(FPDF_DOCUMENT document, const char* key);
 

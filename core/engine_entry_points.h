@@ -6,23 +6,10 @@
 namespace vorlan {
 
 // The entry point's address, or null when this engine does not provide it.
+// Those our engine build links in come from a table (a string comparison,
+// cheap enough for every call); any other is looked up in the engine's
+// module.
 void* FindEngineEntryPoint(const char* name);
-
-// An entry point looked up once, on first use, and remembered.
-class CachedEngineEntryPoint {
- public:
-  explicit constexpr CachedEngineEntryPoint(const char* name) : name_(name) {}
-  void* Get();
-
- private:
-  const char* name_;
-  void* address_ = nullptr;
-  unsigned generation_ = 0;  // of the lookup the address came from; 0: none yet
-};
-
-// Test hook: while set, every lookup answers null, as with a stock engine.
-// Changing it makes cached entry points look up again.
-void SetEngineEntryPointsHiddenForTesting(bool hidden);
 
 }  // namespace vorlan
 

@@ -1,5 +1,8 @@
 #include "core/engine_lock.h"
 
+#include <cstdlib>
+
+#include "core/log.h"
 #include "core/platform.h"
 
 namespace vorlan {
@@ -84,14 +87,6 @@ int EngineLock::BlockedThreads() {
   return blocked_;
 }
 
-void EngineLock::AdjustPriorityWaitersForTesting(int delta) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    priorityWaiters_.fetch_add(delta);
-  }
-  cv_.notify_all();
-}
-
 EngineLock& GlobalEngineLock() {
   static EngineLock lock;
   return lock;
@@ -104,5 +99,11 @@ void AcquireEngineLock(bool priority) {
 void ReleaseEngineLock() { GlobalEngineLock().Release(); }
 
 int YieldToPriorityCallers() { return GlobalEngineLock().YieldToPriorityCallers(); }
+
+void RequireEngineLock(const char* function) {
+  if (GlobalEngineLock().CallerDepth() > 0) return;
+  LogLine("%s: called without the engine lock", function);
+  std::abort();
+}
 
 }  // namespace vorlan

@@ -46,11 +46,10 @@ class EngineLock {
   // Threads currently blocked in Acquire, both lanes.
   int BlockedThreads();
 
-  // Test hook: counts a queued priority caller that is not a real thread
-  // (+1) or takes it away again (-1, which also wakes the waiters).
-  void AdjustPriorityWaitersForTesting(int delta);
-
  private:
+  // The lock's tests queue priority callers that are not real threads.
+  friend struct EngineLockTestPeer;
+
   std::mutex mutex_;
   std::condition_variable cv_;
   bool held_ = false;
@@ -68,6 +67,22 @@ class EngineLock {
 
 // The process-wide lock every export uses.
 EngineLock& GlobalEngineLock();
+
+// Code that relies on its caller holding the EngineLock says so with
+// VORLAN_REQUIRE_ENGINE_LOCK() at its entry. Debug and sanitizer builds
+// (VORLAN_CHECK_ENGINE_LOCK) check it: a caller without the lock gets the
+// line "<function>: called without the engine lock" and the process aborts,
+// since the engine itself would fail later and silently. Release builds
+// compile the check away.
+void RequireEngineLock(const char* function);
+inline constexpr bool kEngineLockChecked =
+#if defined(VORLAN_CHECK_ENGINE_LOCK)
+    true;
+#define VORLAN_REQUIRE_ENGINE_LOCK() ::vorlan::RequireEngineLock(__func__)
+#else
+    false;
+#define VORLAN_REQUIRE_ENGINE_LOCK() static_cast<void>(0)
+#endif
 
 void AcquireEngineLock(bool priority);
 void ReleaseEngineLock();

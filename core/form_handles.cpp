@@ -3,6 +3,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/engine_lock.h"
 #include "core/registry.h"
 
 namespace vorlan {
@@ -39,6 +40,7 @@ std::vector<FPDF_FORMHANDLE> FormHandlesOfDocument(FPDF_DOCUMENT document) {
 }
 
 void ReleaseFormHandle(FPDF_FORMHANDLE handle) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!handle) return;
   FPDFDOC_ExitFormFillEnvironment(handle);
   Registry().erase(handle);

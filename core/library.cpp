@@ -1,7 +1,5 @@
 #include "core/library.h"
 
-#include <atomic>
-
 #include "core/document_state.h"
 #include "core/platform.h"
 #include "fpdfview.h"
@@ -9,12 +7,7 @@
 namespace vorlan {
 namespace {
 
-std::atomic<int> g_engineStarts{0};
-
-void StartEngine() {
-  FPDF_InitLibrary();
-  g_engineStarts.fetch_add(1);
-}
+void StartEngine() { FPDF_InitLibrary(); }
 
 }  // namespace
 
@@ -25,7 +18,5 @@ void StartLibrary() {
 }
 
 void StopLibrary() { FPDF_DestroyLibrary(); }
-
-int EngineStartCount() { return g_engineStarts.load(); }
 
 }  // namespace vorlan

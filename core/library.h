@@ -8,8 +8,6 @@ namespace vorlan {
 void StartLibrary();
 // Ends the engine; registries and the one-time flag are left as they are.
 void StopLibrary();
-// How many times this process has started the engine (0 or 1).
-int EngineStartCount();
 
 }  // namespace vorlan
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/engine_handles.h"
+#include "core/engine_lock.h"
 #include "core/progressive_renders.h"
 #include "core/registry.h"
 #include "fpdf_vorlan_ext.h"
@@ -31,6 +32,7 @@ PageSnapshot* Find(PageSnapshot* snapshot) {
 }  // namespace
 
 PageSnapshot* TakePageSnapshot(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   std::optional<PageInfo> info = LookupPage(page);
   if (!info) return nullptr;
   ScopedFPDFPageSnapshot copies(FPDFPage_Snapshot(page));
@@ -44,6 +46,7 @@ PageSnapshot* TakePageSnapshot(FPDF_PAGE page) {
 }
 
 bool RestorePageSnapshot(FPDF_PAGE page, PageSnapshot* snapshot) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   PageSnapshot* record = Find(snapshot);
   std::optional<PageInfo> info = LookupPage(page);
   if (!record || !record->copies || !info || info->document != record->document) return false;
@@ -58,7 +61,10 @@ bool RestorePageSnapshot(FPDF_PAGE page, PageSnapshot* snapshot) {
   return true;
 }
 
-void DestroyPageSnapshot(PageSnapshot* snapshot) { Records().erase(snapshot); }
+void DestroyPageSnapshot(PageSnapshot* snapshot) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  Records().erase(snapshot);
+}
 
 void ReleaseDocumentSnapshots(FPDF_DOCUMENT document) {
   for (auto& [handle, record] : Records()) {

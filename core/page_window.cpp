@@ -9,11 +9,6 @@
 namespace vorlan {
 namespace {
 
-std::function<void()>& ClosingHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 // The loaded pages outside the window that only one holder keeps.
 std::vector<FPDF_PAGE> PagesLeavingWindow(const std::vector<DocumentPageInfo>& loaded,
                                           std::span<const int32_t> window) {
@@ -36,10 +31,7 @@ void KeepPageWindow(FPDF_DOCUMENT document, std::span<const int32_t> window) {
   EngineLockGuard lock;
   if (!IsDocumentLive(document)) return;
   const std::vector<FPDF_PAGE> leaving = PagesLeavingWindow(ListDocumentPages(document), window);
-  if (ClosingHook()) ClosingHook()();
   for (FPDF_PAGE page : leaving) ReleasePage(page);
 }
-
-void SetWindowClosingHookForTesting(std::function<void()> hook) { ClosingHook() = std::move(hook); }
 
 }  // namespace vorlan

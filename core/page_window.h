@@ -5,7 +5,6 @@
 #define VORLAN_CORE_PAGE_WINDOW_H_
 
 #include <cstdint>
-#include <functional>
 #include <span>
 
 #include "core/registry.h"
@@ -19,10 +18,6 @@ namespace vorlan {
 // be closed, and no other page loaded at its address, in between. Takes the
 // EngineLock itself; does nothing for a document that is not live.
 void KeepPageWindow(FPDF_DOCUMENT document, std::span<const int32_t> window);
-
-// Test hook: run with the EngineLock held, after the pages leaving the window
-// were listed and before they are closed.
-void SetWindowClosingHookForTesting(std::function<void()> hook);
 
 }  // namespace vorlan
 

@@ -1,5 +1,6 @@
 #include "core/pages.h"
 
+#include "core/engine_lock.h"
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/platform.h"
@@ -25,6 +26,7 @@ FPDF_PAGE RegisterLoaded(FPDF_DOCUMENT document, int index, FPDF_PAGE page, cons
 }  // namespace
 
 FPDF_PAGE AcquirePage(FPDF_DOCUMENT document, int index) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (FPDF_PAGE shared = FindLoadedPage(document, index)) {
     if (RetainPage(shared)) return shared;
   }
@@ -32,6 +34,7 @@ FPDF_PAGE AcquirePage(FPDF_DOCUMENT document, int index) {
 }
 
 void ReleasePage(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   std::optional<PageInfo> entry = LookupPage(page);
   if (!entry) return;  // unregistered, e.g. a second close: silently ignored
   if (!entry->document) {
@@ -58,6 +61,7 @@ void ReleasePage(FPDF_PAGE page) {
 }
 
 FPDF_PAGE ReloadPage(FPDF_DOCUMENT document, int index) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDF_PAGE old = DetachPageAtIndex(document, index);
   // Load the new page while the old one still exists, so the engine cannot
   // hand out the old address again: the old holders' handle must stay stale
@@ -70,10 +74,24 @@ FPDF_PAGE ReloadPage(FPDF_DOCUMENT document, int index) {
   return RegisterLoaded(document, index, page, "ForceReloadPage");
 }
 
-void RegenerateModifiedContent(FPDF_PAGE page) {
+bool UseDeltaGeneration(FPDF_PAGE page, const PageInfo& info, ContentRule rule, bool allowDelta) {
+  if (!allowDelta) return false;
+  switch (rule) {
+    case ContentRule::kAsMarked:
+      return !info.fullRegeneration;
+    case ContentRule::kForSave:
+      return !info.fullRegeneration || FPDFPage_GetComplexityFlags(page) != 0;
+    case ContentRule::kFull:
+      return false;
+  }
+  return false;
+}
+
+void RegenerateModifiedContent(FPDF_PAGE page, ContentRule rule) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   std::optional<PageInfo> entry = LookupPage(page);
   if (!entry || !entry->modified) return;
-  if (UseDeltaGeneration(*entry)) {
+  if (UseDeltaGeneration(page, *entry, rule)) {
     FPDFPage_GenerateContentDelta(page);
   } else {
     FPDFPage_GenerateContent(page);
@@ -81,15 +99,25 @@ void RegenerateModifiedContent(FPDF_PAGE page) {
   MarkPageClean(page);
 }
 
+void RegenerateModifiedPages(FPDF_DOCUMENT document, ContentRule rule) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  for (FPDF_PAGE page : CopyDocumentPageSet(document)) RegenerateModifiedContent(page, rule);
+}
+
 bool EndPageTransaction(FPDF_PAGE page, bool allowDelta) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   std::optional<PageInfo> entry = LookupPage(page);
   if (!entry) return false;
-  if (!FPDFPage_EndTransaction(page, UseDeltaGeneration(*entry, allowDelta))) return false;
+  if (!FPDFPage_EndTransaction(
+          page, UseDeltaGeneration(page, *entry, ContentRule::kAsMarked, allowDelta))) {
+    return false;
+  }
   MarkPageClean(page);
   return true;
 }
 
 bool GenerateContentNow(FPDF_PAGE page, int64_t requestedNanos) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int64_t acquired = platform::MonotonicNanos();
   const bool ok = FPDFPage_GenerateContent(page);
   const int64_t generated = platform::MonotonicNanos();
@@ -100,10 +128,12 @@ bool GenerateContentNow(FPDF_PAGE page, int64_t requestedNanos) {
 }
 
 int PageRotationDegrees(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   return QuarterTurnsToDegrees(FPDFPage_GetRotation(page));
 }
 
 bool RotateQuarterTurn(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDFPage_SetRotation(page, NextQuarterTurn(FPDFPage_GetRotation(page)));
   MarkPageModified(page);
   return true;

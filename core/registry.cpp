@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/engine_handles.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "fpdf_annot.h"
@@ -113,6 +114,7 @@ FPDF_PAGE PageAtIndexLocked(Tables& t, FPDF_DOCUMENT document, int pageIndex) {
 
 template <typename Fn>
 void MarkPage(FPDF_PAGE page, Fn&& apply) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   Tables& t = T();
   Guard g(&t.guard);
   auto it = t.pages.find(page);
@@ -198,6 +200,7 @@ int ReleasePageHold(FPDF_PAGE page) {
 }
 
 bool UnregisterPage(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   Tables& t = T();
   Guard g(&t.guard);
   if (t.pages.count(page) == 0) return false;
@@ -206,6 +209,7 @@ bool UnregisterPage(FPDF_PAGE page) {
 }
 
 FPDF_TEXTPAGE GetCachedTextPage(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!page) return nullptr;
   Tables& t = T();
   {
@@ -284,6 +288,7 @@ FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex) {
 }
 
 std::vector<FPDF_PAGE> ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!document) return {};
   Tables& t = T();
   Guard g(&t.guard);
@@ -335,6 +340,7 @@ void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
 }
 
 void UnregisterDocument(FPDF_DOCUMENT document) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!document) return;
   Tables& t = T();
   Guard g(&t.guard);
@@ -382,6 +388,7 @@ bool IsTextPageLive(FPDF_TEXTPAGE text) {
 }
 
 bool ReleaseTextPage(FPDF_TEXTPAGE text) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!text) return false;
   Tables& t = T();
   Guard g(&t.guard);
@@ -413,6 +420,7 @@ bool IsTextSearchLive(FPDF_SCHHANDLE search) {
 }
 
 bool ReleaseTextSearch(FPDF_SCHHANDLE search) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!search) return false;
   Tables& t = T();
   Guard g(&t.guard);
@@ -446,6 +454,7 @@ bool LiveAnnotation(FPDF_ANNOTATION annotation, const char* exportName) {
 }
 
 bool ReleaseAnnotation(FPDF_ANNOTATION annotation) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!annotation) return false;
   Tables& t = T();
   Guard g(&t.guard);

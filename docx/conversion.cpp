@@ -1,5 +1,6 @@
 #include "docx/conversion.h"
 
+#include "core/engine_lock.h"
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
 #include "docx/document_model.h"
@@ -15,6 +16,7 @@ namespace vorlan::docx {
 
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
                      const Progress& progress) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int count = FPDF_GetPageCount(document);
   if (count <= 0) {
     DocxWriter empty;

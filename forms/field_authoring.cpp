@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/engine_lock.h"
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
@@ -38,6 +39,7 @@ void Finish(FPDF_PAGE page) {
 
 int CreateField(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_DOCUMENT document, int fieldType,
                 const char* name, const WidgetRect& r) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation widget(
       FPDFPage_CreateFormField(page, document, fieldType, name, r.left, r.top, r.right, r.bottom));
   if (!widget) {
@@ -59,6 +61,7 @@ int CreateField(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_DOCUMENT document, in
 }
 
 int AddRadioButton(FPDF_PAGE page, int groupWidgetIndex, const WidgetRect& r) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation group = FindWidget(page, groupWidgetIndex);
   if (!group) {
     LogLine("[ERROR] Vorlan_AddRadioButtonWidget: Parent annot not found.");
@@ -77,6 +80,7 @@ int AddRadioButton(FPDF_PAGE page, int groupWidgetIndex, const WidgetRect& r) {
 }
 
 bool MoveWidget(FPDF_PAGE page, int widgetIndex, const WidgetRect& r) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation widget = FindWidget(page, widgetIndex);
   if (!widget) return false;
   const FS_RECTF rect{r.left, r.top, r.right, r.bottom};
@@ -86,6 +90,7 @@ bool MoveWidget(FPDF_PAGE page, int widgetIndex, const WidgetRect& r) {
 }
 
 bool DeleteWidget(FPDF_PAGE page, int widgetIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   int index = -1;
   {
     ScopedFPDFAnnotation widget = FindWidget(page, widgetIndex);
@@ -98,6 +103,7 @@ bool DeleteWidget(FPDF_PAGE page, int widgetIndex) {
 }
 
 bool AddOption(FPDF_FORMHANDLE form, FPDF_ANNOTATION annot, const char* option, int kind) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   bool combo = kind == FPDF_FORMFIELD_COMBOBOX, list = kind == FPDF_FORMFIELD_LISTBOX;
   const int flags = FPDFAnnot_GetFormFieldFlags(form, annot);
   if (kind == 0) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "forms/field_types.h"
 #include "forms/widgets.h"
@@ -90,6 +91,7 @@ bool Click(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget) {
 }  // namespace
 
 bool SetFieldValue(FPDF_FORMHANDLE form, FPDF_PAGE page, int widgetIndex, const uint16_t* value) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation widget = FindWidget(page, widgetIndex);
   if (!widget) return false;
   const int type = FPDFAnnot_GetFormFieldType(form, widget.get());

@@ -1,5 +1,6 @@
 #include "forms/field_reading.h"
 
+#include "core/engine_lock.h"
 #include "forms/field_types.h"
 #include "forms/widgets.h"
 #include "fpdf_annot.h"
@@ -7,6 +8,7 @@
 namespace vorlan::forms {
 
 std::optional<WidgetFacts> ReadWidgetFacts(FPDF_FORMHANDLE form, FPDF_PAGE page, int widgetIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   ScopedFPDFAnnotation widget = FindWidget(page, widgetIndex);
   if (!widget) return std::nullopt;
   WidgetFacts facts;

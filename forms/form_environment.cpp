@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/engine_lock.h"
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
@@ -101,6 +102,7 @@ void FillCallbacks(FormFillRecord* record) {
 }  // namespace
 
 FPDF_FORMHANDLE CreateFormEnvironment(FPDF_DOCUMENT document, RepaintCallback callback) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   auto record = std::make_unique<FormFillRecord>(document, callback);
   FillCallbacks(record.get());
   FPDF_FORMHANDLE handle = FPDFDOC_InitFormFillEnvironment(document, &record->info);

@@ -1,5 +1,6 @@
 #include "forms/widgets.h"
 
+#include "core/engine_lock.h"
 #include "core/form_handles.h"
 #include "fpdf_annot.h"
 #include "fpdf_formfill.h"
@@ -7,6 +8,7 @@
 namespace vorlan::forms {
 
 int CountWidgets(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int count = FPDFPage_GetAnnotCount(page);
   int widgets = 0;
   for (int i = 0; i < count; ++i) {
@@ -17,6 +19,7 @@ int CountWidgets(FPDF_PAGE page) {
 }
 
 ScopedFPDFAnnotation FindWidget(FPDF_PAGE page, int widgetIndex) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (widgetIndex < 0) return nullptr;
   const int count = FPDFPage_GetAnnotCount(page);
   int seen = 0;

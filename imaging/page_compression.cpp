@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/document_state.h"
+#include "core/engine_lock.h"
 #include "core/pages.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
@@ -34,6 +35,7 @@ void CompressPageImages(FPDF_DOCUMENT document, FPDF_PAGE page, const Compressio
 }
 
 bool CompressPageAt(FPDF_DOCUMENT document, int pageIndex, const CompressionLimits& limits) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDF_PAGE page = AcquirePage(document, pageIndex);
   if (!page) return false;
   CompressPageImages(document, page, limits);
@@ -43,6 +45,7 @@ bool CompressPageAt(FPDF_DOCUMENT document, int pageIndex, const CompressionLimi
 
 bool CompressDocumentPages(FPDF_DOCUMENT document, const CompressionLimits& limits, bool watermark,
                            PageProgress progress) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDF_FONT font = watermark ? WatermarkLabelFont(document) : nullptr;
   const int count = FPDF_GetPageCount(document);
   bool result = true;

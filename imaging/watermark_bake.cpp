@@ -1,5 +1,6 @@
 #include "imaging/watermark_bake.h"
 
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
@@ -9,6 +10,7 @@
 namespace vorlan::imaging {
 
 void BakeWatermarkIntoPages(FPDF_DOCUMENT document, PageProgress progress) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   FPDF_FONT font = WatermarkLabelFont(document);
   const int count = FPDF_GetPageCount(document);
   for (int i = 0; i < count; ++i) {

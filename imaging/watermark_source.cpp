@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/engine_handles.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
 #include "imaging/image_decoder.h"
-#include "imaging/pixel_formats.h"
 #include "imaging/pixel_formats.h"
 
 namespace vorlan::imaging {
@@ -67,6 +67,7 @@ void DrawIcon(FPDF_DOCUMENT document, FPDF_PAGE page, const std::vector<uint8_t>
 }  // namespace
 
 void SetWatermarkIconBytes(const uint8_t* bytes, int32_t length) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!bytes || length <= 0) return;
   WatermarkSource& source = Source();
   source.icon.assign(bytes, bytes + length);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/object_tree.h"
+#include "core/engine_lock.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_annot.h"
@@ -95,6 +96,7 @@ void RecordAnnotations(FPDF_PAGE page, const Rect& rect, BoxSink& sink) {
 }  // namespace
 
 int32_t AnalyzeRect(FPDF_PAGE page, const Rect& rect, float* boxes, int32_t capacity) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   BoxSink sink(boxes, capacity);
   RecordCharacters(page, rect, sink);
   RecordObjects(page, rect, sink);

@@ -7,6 +7,7 @@
 #include "content/object_tree.h"
 #include "core/document_state.h"
 #include "core/engine_handles.h"
+#include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
@@ -131,6 +132,7 @@ void PaintCoverBoxes(FPDF_PAGE page, std::span<const Rect> rects) {
 }  // namespace
 
 void MarkDocumentRedacted(FPDF_DOCUMENT document) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   if (!document) return;
   SaveStateLock guard;
   SaveState().redactedDocuments[document] = true;
@@ -138,6 +140,7 @@ void MarkDocumentRedacted(FPDF_DOCUMENT document) {
 }
 
 bool ApplyToPage(FPDF_PAGE page, std::span<const Rect> rects, const char* exportName) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   // The page objects as they are, to put back when the pass fails its check.
   ScopedFPDFPageSnapshot snapshot(FPDFPage_Snapshot(page));
   if (!snapshot) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/engine_entry_points.h"
+#include "core/engine_lock.h"
 #include "core/form_handles.h"
 #include "core/progressive_renders.h"
 #include "render/caller_buffer.h"
@@ -12,8 +13,6 @@
 namespace vorlan::render {
 namespace {
 
-CachedEngineEntryPoint g_matrixStart("FPDF_RenderPageBitmap_StartWithMatrix");
-
 DrawResult Outcome(SlicedOutcome outcome) {
   return outcome == SlicedOutcome::kDrawn ? DrawResult::kDrawn : DrawResult::kPageClosed;
 }
@@ -21,11 +20,13 @@ DrawResult Outcome(SlicedOutcome outcome) {
 }  // namespace
 
 ProgressiveMatrixStart FindProgressiveMatrixStart() {
-  return reinterpret_cast<ProgressiveMatrixStart>(g_matrixStart.Get());
+  return reinterpret_cast<ProgressiveMatrixStart>(
+      FindEngineEntryPoint("FPDF_RenderPageBitmap_StartWithMatrix"));
 }
 
 DrawResult DrawPage(EngineLockHold& hold, FPDF_PAGE page, int width, int height, void* buffer,
                     int64_t rowBytes, FPDF_FORMHANDLE form, std::vector<uint8_t>* nightMask) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   BufferBitmap bitmap(width, height, buffer, rowBytes);
   if (!bitmap) return DrawResult::kRefused;
   const SlicedOutcome outcome =
@@ -56,6 +57,7 @@ FS_RECTF TileGeometry::Clip() const {
 
 DrawResult DrawTile(EngineLockHold& hold, FPDF_PAGE page, const TileGeometry& tile, void* buffer,
                     int64_t rowBytes, FPDF_FORMHANDLE form) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   BufferBitmap bitmap(tile.tileSize, tile.tileSize, buffer, rowBytes);
   if (!bitmap) return DrawResult::kRefused;
   const FS_MATRIX matrix = tile.Matrix();

@@ -6,17 +6,12 @@
 #include "fpdf_progressive.h"
 #include "render/caller_buffer.h"
 #include "render/slice_pause.h"
+#include "render/slice_steps.h"
 
 namespace vorlan::render {
 namespace {
 
 bool IsSet(const uint8_t* flag) { return flag && __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0; }
-
-std::function<void()>& BetweenSlicesHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-thread_local int t_lastSlices = 0;
 
 }  // namespace
 
@@ -28,7 +23,6 @@ bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buf
   const ProgressiveMatrixStart start = FindProgressiveMatrixStart();
   if (!start || IsSet(cancelFlag)) return false;
   SlicePause pause(EffectiveSliceBudgetMs(sliceBudgetMs));
-  t_lastSlices = 0;
 
   // Declared before the bitmap, so that the bitmap goes first, on every
   // return, while the lock is still held.
@@ -45,11 +39,9 @@ bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buf
   pause.StartSlice();
   int status = start(bitmap.get(), page, &matrix, &clip, kRenderFlags, &pause);
   const uint64_t token = BeginProgressiveRender(page);
-  ++t_lastSlices;
   while (status == FPDF_RENDER_TOBECONTINUED) {
     hold.Unlock();
-    if (BetweenSlicesHook()) BetweenSlicesHook()();
-    YieldToPriorityCallers();
+    GiveWayBetweenSlices();
     hold.Lock();
     if (!IsPageLive(page) || !IsProgressiveRenderCurrent(page, token)) {
       ForgetProgressiveRender(page, token);  // closed, or ended by another render
@@ -61,7 +53,6 @@ bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buf
     }
     pause.StartSlice();
     status = FPDF_RenderPage_Continue(page, &pause);
-    ++t_lastSlices;
   }
   // The last slice, the close and the forms share one hold.
   EndProgressiveRender(page);
@@ -69,11 +60,5 @@ bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buf
   if (done) DrawTileForms(page, tile, bitmap.get(), form);
   return done;
 }
-
-void SetBetweenSlicesHookForTesting(std::function<void()> hook) {
-  BetweenSlicesHook() = std::move(hook);
-}
-
-int LastSliceCountForTesting() { return t_lastSlices; }
 
 }  // namespace vorlan::render

@@ -6,7 +6,6 @@
 #define VORLAN_RENDER_PROGRESSIVE_TILE_H_
 
 #include <cstdint>
-#include <functional>
 
 #include "fpdf_formfill.h"
 #include "render/page_render.h"
@@ -20,8 +19,7 @@ constexpr int EffectiveSliceBudgetMs(int requested) {
   return requested > 0 ? requested : kDefaultSliceBudgetMs;
 }
 
-// Whether the engine provides progressive rendering with a matrix (looked up
-// once per process).
+// Whether the engine provides progressive rendering with a matrix.
 bool ProgressiveRenderingAvailable();
 
 // True when the tile was rendered completely; false when cancelled (the flag
@@ -32,11 +30,6 @@ bool ProgressiveRenderingAvailable();
 bool RenderTileProgressively(FPDF_PAGE page, const TileGeometry& tile, void* buffer,
                              int64_t rowBytes, FPDF_FORMHANDLE form, int sliceBudgetMs,
                              const uint8_t* cancelFlag);
-
-// Test hooks: a function run between slices (without the lock), and the
-// number of engine slices the last render on this thread took.
-void SetBetweenSlicesHookForTesting(std::function<void()> hook);
-int LastSliceCountForTesting();
 
 }  // namespace vorlan::render
 

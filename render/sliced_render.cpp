@@ -5,35 +5,21 @@
 #include "core/progressive_renders.h"
 #include "fpdf_progressive.h"
 #include "render/slice_pause.h"
+#include "render/slice_steps.h"
 
 namespace vorlan::render {
 namespace {
 
-SlicedRenderHooks& Hooks() {
-  static SlicedRenderHooks hooks;
-  return hooks;
-}
-
-thread_local SlicedRenderStats t_stats;
-
-bool HandOverWanted() {
-  return GlobalEngineLock().PriorityWaiters() > 0 || Hooks().handOverEverySlice;
-}
-
 // Asked by the engine once the slice budget is spent.
-bool PauseWanted() {
-  if (Hooks().atPauseCheck) Hooks().atPauseCheck();
-  return HandOverWanted();
-}
+bool PauseWanted() { return HandOverWanted(); }
 
 }  // namespace
 
 SlicedOutcome DrawInSlices(EngineLockHold& hold, FPDF_PAGE page, BufferBitmap& bitmap,
                            const ProgressiveStart& start) {
-  t_stats = {};
   std::optional<PageMark> mark = MarkOf(page);
   if (!mark) return SlicedOutcome::kPageClosed;
-  SlicePause pause(Hooks().sliceMs > 0 ? Hooks().sliceMs : kHandOverSliceMs, PauseWanted);
+  SlicePause pause(kHandOverSliceMs, PauseWanted);
   for (int attempt = 0;; ++attempt) {
     if (attempt == kMaxRenderRestarts) pause.RunToEnd();
     pause.StartSlice();  // the fill counts towards the first slice
@@ -41,7 +27,6 @@ SlicedOutcome DrawInSlices(EngineLockHold& hold, FPDF_PAGE page, BufferBitmap& b
     EndProgressiveRender(page);  // the engine keeps one render state per page
     int status = start(bitmap.get(), &pause);
     const uint64_t token = BeginProgressiveRender(page);
-    ++t_stats.slices;
     bool handedOver = false;
     bool outdated = false;
     while (status == FPDF_RENDER_TOBECONTINUED) {
@@ -49,9 +34,7 @@ SlicedOutcome DrawInSlices(EngineLockHold& hold, FPDF_PAGE page, BufferBitmap& b
       if (HandOverWanted() && GlobalEngineLock().CallerDepth() == 1) {
         hold.Unlock();
         handedOver = true;
-        ++t_stats.handOvers;
-        if (Hooks().betweenSlices) Hooks().betweenSlices();
-        YieldToPriorityCallers();
+        GiveWayBetweenSlices();
         hold.Lock();
         const std::optional<PageMark> now = MarkOf(page);
         if (!now || now->document != mark->document) {
@@ -66,7 +49,6 @@ SlicedOutcome DrawInSlices(EngineLockHold& hold, FPDF_PAGE page, BufferBitmap& b
       }
       pause.StartSlice();
       status = FPDF_RenderPage_Continue(page, &pause);
-      ++t_stats.slices;
     }
     // A page closed and loaded again at the same address has no render
     // state of ours, and the engine fails to continue it.
@@ -75,13 +57,8 @@ SlicedOutcome DrawInSlices(EngineLockHold& hold, FPDF_PAGE page, BufferBitmap& b
       EndProgressiveRender(page);
       return SlicedOutcome::kDrawn;
     }
-    ++t_stats.restarts;
     mark = MarkOf(page);
   }
 }
-
-void SetSlicedRenderHooksForTesting(SlicedRenderHooks hooks) { Hooks() = std::move(hooks); }
-
-SlicedRenderStats LastSlicedRenderStatsForTesting() { return t_stats; }
 
 }  // namespace vorlan::render

@@ -47,27 +47,6 @@ using ProgressiveStart = std::function<int(FPDF_BITMAP bitmap, IFSDK_PAUSE* paus
 SlicedOutcome DrawInSlices(EngineLockHold& hold, FPDF_PAGE page, BufferBitmap& bitmap,
                            const ProgressiveStart& start);
 
-// Test hooks. `atPauseCheck` runs at every engine pause check once the
-// slice budget is spent (lock held); `betweenSlices` runs each time the lock
-// is given back (lock not held); with `handOverEverySlice` every spent
-// budget hands the lock over as if a priority caller were queued;
-// `sliceMs` above 0 replaces kHandOverSliceMs.
-struct SlicedRenderHooks {
-  std::function<void()> atPauseCheck;
-  std::function<void()> betweenSlices;
-  bool handOverEverySlice = false;
-  int sliceMs = 0;
-};
-void SetSlicedRenderHooksForTesting(SlicedRenderHooks hooks);
-
-// What the calling thread's last DrawInSlices did.
-struct SlicedRenderStats {
-  int slices = 0;     // engine calls that rendered (start or continue)
-  int handOvers = 0;  // times the lock was given back
-  int restarts = 0;   // times the render started over
-};
-SlicedRenderStats LastSlicedRenderStatsForTesting();
-
 }  // namespace vorlan::render
 
 #endif  // VORLAN_RENDER_SLICED_RENDER_H_

@@ -86,37 +86,6 @@ std::vector<uint8_t> FileIdentifier(Bytes in) {
   return RandomFileId();
 }
 
-// A line (after white space) that starts "n g obj" followed by white space,
-// a delimiter or the end: its number and generation and the position after
-// "obj".
-constexpr uint64_t kLargestObjectNumber = 8388607;  // 2^23 - 1
-
-struct ObjectHeader {
-  uint64_t number, generation;
-  size_t after;
-};
-std::optional<ObjectHeader> ReadObjectHeader(Bytes in, size_t pos) {
-  const size_t end = in.size();
-  size_t next;
-  auto number = ReadNumber(in, pos, end, &next);
-  if (!number || next >= end || (At(in, next) != ' ' && At(in, next) != '\t')) return std::nullopt;
-  pos = next;
-  while (pos < end && (At(in, pos) == ' ' || At(in, pos) == '\t')) ++pos;
-  auto generation = ReadNumber(in, pos, end, &next);
-  if (!generation || next >= end || (At(in, next) != ' ' && At(in, next) != '\t')) {
-    return std::nullopt;
-  }
-  pos = next;
-  while (pos < end && (At(in, pos) == ' ' || At(in, pos) == '\t')) ++pos;
-  if (in.compare(pos, 3, "obj") != 0) return std::nullopt;
-  pos += 3;
-  if (pos < end && !IsPdfWhite(At(in, pos)) && !IsPdfDelimiter(At(in, pos))) return std::nullopt;
-  // Numbers beyond the format's limits are no object header (the table
-  // written later covers every number up to the largest).
-  if (*number > kLargestObjectNumber || *generation > 65535) return std::nullopt;
-  return ObjectHeader{*number, *generation, pos};
-}
-
 bool StartsWith(Bytes in, size_t pos, Bytes word) {
   return in.compare(pos, word.size(), word) == 0;
 }
@@ -175,7 +144,7 @@ void Writer::IndexObjects() {
     size_t start = pos;
     while (start < end && IsPdfWhite(At(in_, start)) && At(in_, start) != '\n') ++start;
     if (StartsWith(in_, start, "xref")) break;
-    if (auto header = ReadObjectHeader(in_, start)) {
+    if (auto header = ReadObjectHeader(in_, start, end)) {
       headers_.emplace(header->number, header->after);
       largest_ = std::max(largest_, header->number);
     }
@@ -361,7 +330,7 @@ void Writer::WalkObjects() {
         StartsWith(in_, pos, "startxref") || StartsWith(in_, pos, "%%EOF")) {
       break;
     }
-    if (auto header = ReadObjectHeader(in_, pos)) {
+    if (auto header = ReadObjectHeader(in_, pos, end)) {
       table_[header->number] = {header->generation, out_.size()};
       Put(in_.substr(pos, header->after - pos));
       pos = header->after;

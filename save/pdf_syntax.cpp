@@ -109,6 +109,27 @@ std::optional<uint64_t> ReadNumber(Bytes b, size_t pos, size_t end, size_t* next
   return value;
 }
 
+std::optional<ObjectHeader> ReadObjectHeader(Bytes b, size_t pos, size_t end) {
+  constexpr uint64_t kLargestObjectNumber = 8388607;  // 2^23 - 1
+  constexpr uint64_t kLargestGeneration = 65535;
+  end = std::min(end, b.size());
+  size_t next = pos;
+  // A token, then at least one separator before the next one.
+  auto separated = [&](size_t tokenEnd) {
+    pos = SkipWhiteAndComments(b, tokenEnd, end);
+    return pos > tokenEnd && pos < end;
+  };
+  const auto number = ReadNumber(b, pos, end, &next);
+  if (!number || !separated(next)) return std::nullopt;
+  const auto generation = ReadNumber(b, pos, end, &next);
+  if (!generation || !separated(next)) return std::nullopt;
+  if (b.compare(pos, 3, "obj") != 0 || pos + 3 > end) return std::nullopt;
+  pos += 3;
+  if (pos < end && !IsPdfWhite(At(b, pos)) && !IsPdfDelimiter(At(b, pos))) return std::nullopt;
+  if (*number > kLargestObjectNumber || *generation > kLargestGeneration) return std::nullopt;
+  return ObjectHeader{*number, *generation, pos};
+}
+
 size_t FindBytes(Bytes b, Bytes needle, size_t pos, size_t end) {
   end = std::min(end, b.size());
   if (needle.empty() || pos >= end || end - pos < needle.size()) return Bytes::npos;

@@ -44,6 +44,16 @@ std::optional<size_t> MatchArray(Bytes b, size_t pos, size_t end);
 // or it overflows 64 bits. `next` receives the position after it.
 std::optional<uint64_t> ReadNumber(Bytes b, size_t pos, size_t end, size_t* next);
 
+// An indirect object's header at `pos`: "number generation obj", the tokens
+// separated by white space or comments, "obj" followed by white space, a
+// delimiter or `end`. Numbers beyond the format's limits (object 8388607,
+// generation 65535) make no header. `after` is the position after "obj".
+struct ObjectHeader {
+  uint64_t number, generation;
+  size_t after;
+};
+std::optional<ObjectHeader> ReadObjectHeader(Bytes b, size_t pos, size_t end);
+
 // Finds `needle` in [pos, end), forwards; npos when absent.
 size_t FindBytes(Bytes b, Bytes needle, size_t pos, size_t end);
 // The last start of `needle` in [from, to) scanning backwards; npos if none.

@@ -8,6 +8,7 @@
 #include "core/document_state.h"
 #include "core/engine_lock.h"
 #include "core/log.h"
+#include "core/pages.h"
 #include "core/pdf_date.h"
 #include "core/platform.h"
 #include "core/registry.h"
@@ -192,19 +193,6 @@ std::optional<uint64_t> MeasureSerialisedSize(FPDF_DOCUMENT document, unsigned l
   return writer.total;
 }
 
-void GeneratePendingContent(FPDF_DOCUMENT document) {
-  for (FPDF_PAGE page : CopyDocumentPageSet(document)) {
-    const auto info = LookupPage(page);
-    if (!info || !info->modified) continue;
-    if (info->fullRegeneration) {
-      FPDFPage_GenerateContent(page);
-    } else {
-      FPDFPage_GenerateContentDelta(page);
-    }
-    MarkPageClean(page);
-  }
-}
-
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::string& error) {
   return platform::ReplaceFileContent(path, bytes.data(), bytes.size(), error);
 }
@@ -242,16 +230,7 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
     const int count = FPDFPage_GetAnnotCount(page);
     for (int i = 0; i < count; ++i) ScopedFPDFAnnotation annotation(FPDFPage_GetAnnot(page, i));
   }
-  for (FPDF_PAGE page : CopyDocumentPageSet(document)) {
-    const auto info = LookupPage(page);
-    if (!info || !info->modified) continue;
-    if (redacted || (info->fullRegeneration && FPDFPage_GetComplexityFlags(page) == 0)) {
-      FPDFPage_GenerateContent(page);
-    } else {
-      FPDFPage_GenerateContentDelta(page);
-    }
-    MarkPageClean(page);
-  }
+  RegenerateModifiedPages(document, redacted ? ContentRule::kFull : ContentRule::kForSave);
   // What the reloaded bytes must hold: for a redacted document, every
   // character and image outside the redacted areas; otherwise the object
   // counts of the loaded pages.
@@ -330,7 +309,7 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
             document);
     return false;
   }
-  GeneratePendingContent(document);
+  RegenerateModifiedPages(document, ContentRule::kAsMarked);
   // After a redaction an incremental update would carry the original bytes
   // along, and any save their metadata and identifier: the document is
   // written in full and scrubbed.
@@ -365,7 +344,7 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
     LogLine("SaveDocumentWithPassword: stale doc handle %p", document);
     return false;
   }
-  GeneratePendingContent(document);
+  RegenerateModifiedPages(document, ContentRule::kAsMarked);
   const bool scrubbed = EverRedacted(document);
   const bool pending = scrubbed && RedactionPending(document);
   ScrubRedactedObjects(document, pending);
@@ -390,7 +369,7 @@ bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
     LogLine("RemoveDocumentSecurity: stale doc handle %p", document);
     return false;
   }
-  GeneratePendingContent(document);
+  RegenerateModifiedPages(document, ContentRule::kAsMarked);
   const bool scrubbed = EverRedacted(document);
   const bool pending = scrubbed && RedactionPending(document);
   ScrubRedactedObjects(document, pending);

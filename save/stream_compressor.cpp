@@ -24,6 +24,7 @@ struct XrefEntry {
 
 struct ParsedObject {
   size_t start = 0;   // the object header
+  size_t body = 0;    // position after its "obj"
   size_t endobj = 0;  // position of its "endobj"
   bool hasDict = false;
   size_t dictOpen = 0, dictClose = 0;
@@ -87,17 +88,12 @@ std::optional<ParsedObject> ParseObject(Bytes in, uint64_t offset, uint64_t numb
   if (offset >= end) return std::nullopt;
   ParsedObject o;
   o.start = static_cast<size_t>(offset);
-  size_t pos = SkipWhiteAndComments(in, o.start, end), next;
-  auto num = ReadNumber(in, pos, end, &next);
-  if (!num || *num != number) return std::nullopt;
-  pos = SkipWhiteAndComments(in, next, end);
-  if (!ReadNumber(in, pos, end, &next)) return std::nullopt;
-  pos = SkipWhiteAndComments(in, next, end);
-  if (in.compare(pos, 3, "obj") != 0) return std::nullopt;
-  const size_t bodyStart = pos + 3;
-  o.endobj = FindBytes(in, kEndobj, bodyStart, end);
+  const auto header = ReadObjectHeader(in, SkipWhiteAndComments(in, o.start, end), end);
+  if (!header || header->number != number) return std::nullopt;
+  o.body = header->after;
+  o.endobj = FindBytes(in, kEndobj, o.body, end);
   if (o.endobj == Bytes::npos) return std::nullopt;
-  pos = SkipWhiteAndComments(in, bodyStart, o.endobj);
+  size_t pos = SkipWhiteAndComments(in, o.body, o.endobj);
   if (in.compare(pos, 2, "<<") != 0 || pos + 2 > o.endobj) return o;
   auto close = MatchDictionary(in, pos, o.endobj);
   if (!close) return std::nullopt;
@@ -140,12 +136,7 @@ std::optional<uint64_t> IndirectLength(Bytes in, const DictEntry* length,
   if (!number || *number >= table.size() || !table[*number].inUse) return std::nullopt;
   auto target = ParseObject(in, table[*number].offset, *number);
   if (!target || target->hasDict) return std::nullopt;
-  size_t pos = SkipWhiteAndComments(in, target->start, target->endobj);
-  for (int token = 0; token < 2; ++token) {  // number and generation
-    while (pos < target->endobj && IsDigit(At(in, pos))) ++pos;
-    pos = SkipWhiteAndComments(in, pos, target->endobj);
-  }
-  pos = SkipWhiteAndComments(in, pos + 3, target->endobj);
+  const size_t pos = SkipWhiteAndComments(in, target->body, target->endobj);
   return ReadNumber(in, pos, target->endobj, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/engine_lock.h"
 #include "fpdf_vorlan_ext.h"
 
 namespace vorlan::text {
@@ -17,6 +18,7 @@ int HitTestTolerances(double tolerance, double out[3]) {
 
 int HitTestChar(FPDF_TEXTPAGE textPage, double x, double y, double tolerance, CharBoxOut box,
                 int32_t* objectId) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   double tries[3];
   const int n = HitTestTolerances(tolerance, tries);
   int index = -1;
@@ -43,6 +45,7 @@ int HitTestChar(FPDF_TEXTPAGE textPage, double x, double y, double tolerance, Ch
 }
 
 int RectsForRange(FPDF_TEXTPAGE textPage, int start, int count, double* rects, int capacity) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int total = FPDFText_CountRects(textPage, start, count);
   if (total <= 0) return 0;
   const int stored = rects ? std::min(total, capacity) : 0;

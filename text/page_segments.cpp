@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/engine_lock.h"
 #include "core/utf.h"
 #include "fpdf_edit.h"
 
@@ -33,6 +34,7 @@ void FreeSegmentContents(TextSegment* segments, int count) {
 }  // namespace
 
 std::vector<TextPiece> CollectTextPieces(FPDF_PAGE page) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
   const int n = FPDFPage_CountObjects(page);
   std::vector<TextPiece> pieces;
   if (n <= 0) return pieces;

@@ -12,7 +12,22 @@
 #include <thread>
 #include <vector>
 
+#include "core/registry.h"
+
 namespace vorlan {
+
+// Counts a queued priority caller that is not a real thread (+1), takes it
+// away again (-1), or just wakes the waiters (0).
+struct EngineLockTestPeer {
+  static void AdjustPriorityWaiters(EngineLock& lock, int delta) {
+    {
+      std::lock_guard<std::mutex> guard(lock.mutex_);
+      lock.priorityWaiters_.fetch_add(delta);
+    }
+    lock.cv_.notify_all();
+  }
+};
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -173,40 +188,40 @@ TEST(EngineLock, NormalCallerPastItsDeadlineCompetesWithQueuedPriority) {
   lock.Acquire(Lane::kNormal);
   Caller normal(lock, Lane::kNormal);
   ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
-  lock.AdjustPriorityWaitersForTesting(+1);  // a priority caller stays queued
+  EngineLockTestPeer::AdjustPriorityWaiters(lock, +1);  // a priority caller stays queued
   lock.Release();
   normal.Join();  // it does not wait for the priority caller any longer
   EXPECT_TRUE(normal.Got());
-  lock.AdjustPriorityWaitersForTesting(-1);
+  EngineLockTestPeer::AdjustPriorityWaiters(lock, -1);
 }
 
 TEST(EngineLock, NormalCallerDefersToQueuedPriorityUntilItsDeadline) {
   // Before the deadline: woken, it still steps aside.
   {
     EngineLock lock(/*normalDeferralNanos=*/int64_t{3600} * 1'000'000'000);
-    lock.AdjustPriorityWaitersForTesting(+1);
+    EngineLockTestPeer::AdjustPriorityWaiters(lock, +1);
     Caller normal(lock, Lane::kNormal);
     ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
-    lock.AdjustPriorityWaitersForTesting(0);  // wake it
+    EngineLockTestPeer::AdjustPriorityWaiters(lock, 0);  // wake it
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(normal.Got());
     EXPECT_FALSE(lock.IsHeld());
-    lock.AdjustPriorityWaitersForTesting(-1);  // the priority caller is gone
+    EngineLockTestPeer::AdjustPriorityWaiters(lock, -1);  // the priority caller is gone
     normal.Join();
     EXPECT_TRUE(normal.Got());
   }
   // After the deadline: the next wake-up lets it in although one is queued.
   {
     EngineLock lock(/*normalDeferralNanos=*/30'000'000);
-    lock.AdjustPriorityWaitersForTesting(+1);
+    EngineLockTestPeer::AdjustPriorityWaiters(lock, +1);
     Caller normal(lock, Lane::kNormal);
     ASSERT_TRUE(WaitUntil([&] { return lock.BlockedThreads() == 1; }));
     std::this_thread::sleep_for(60ms);
-    lock.AdjustPriorityWaitersForTesting(0);
+    EngineLockTestPeer::AdjustPriorityWaiters(lock, 0);
     normal.Join();
     EXPECT_TRUE(normal.Got());
     EXPECT_EQ(lock.PriorityWaiters(), 1);
-    lock.AdjustPriorityWaitersForTesting(-1);
+    EngineLockTestPeer::AdjustPriorityWaiters(lock, -1);
   }
 }
 
@@ -221,13 +236,13 @@ class EngineLockYield : public ::testing::TestWithParam<YieldCase> {};
 
 TEST_P(EngineLockYield, SleepsOnlyWhilePriorityCallersWait) {
   EngineLock lock;
-  lock.AdjustPriorityWaitersForTesting(GetParam().queuedPriorityCallers);
+  EngineLockTestPeer::AdjustPriorityWaiters(lock, GetParam().queuedPriorityCallers);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(lock.YieldToPriorityCallers(), GetParam().expectedSleeps);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   // Each sleep lasts at least its nominal 200 us.
   EXPECT_GE(elapsed, std::chrono::microseconds(200) * GetParam().expectedSleeps);
-  lock.AdjustPriorityWaitersForTesting(-GetParam().queuedPriorityCallers);
+  EngineLockTestPeer::AdjustPriorityWaiters(lock, -GetParam().queuedPriorityCallers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EngineLockYield,
@@ -287,6 +302,16 @@ TEST(EngineLock, ManyThreadsMixingLanesKeepMutualExclusion) {
   EXPECT_EQ(violations.load(), 0);
   EXPECT_FALSE(lock.IsHeld());
   EXPECT_EQ(lock.PriorityWaiters(), 0);
+}
+
+// Debug and sanitizer builds catch a module entry reached without the lock,
+// which the sanitizers cannot see (the engine is not instrumented).
+TEST(EngineLockCheckDeathTest, ModuleEntryWithoutTheLockAborts) {
+  if (!kEngineLockChecked) GTEST_SKIP() << "checked in debug and sanitizer builds only";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(ReleaseTextSearch(nullptr), "ReleaseTextSearch: called without the engine lock");
+  EngineLockGuard lock;
+  EXPECT_FALSE(ReleaseTextSearch(nullptr));  // held: the check passes
 }
 
 }  // namespace

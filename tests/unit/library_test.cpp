@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document_state.h"
+#include "unit/link_seams.h"
 #include "vorlan.h"
 
 namespace vorlan {
@@ -18,7 +19,7 @@ TEST(Library, RepeatedStartsFromManyThreadsStartTheEngineOnce) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) threads.emplace_back([] { InitLibrary(); });
   for (auto& t : threads) t.join();
-  EXPECT_EQ(EngineStartCount(), 1);
+  EXPECT_EQ(testing::seams::EngineStarts(), 1);
   EXPECT_EQ(SaveStateGuard(), guard);
 }
 

@@ -18,6 +18,7 @@
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "support/test_env.h"
+#include "unit/link_seams.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -49,7 +50,7 @@ class SnapshotTest : public ::testing::Test {
     ASSERT_NE(doc_, nullptr);
   }
   void TearDown() override {
-    render::SetBetweenSlicesHookForTesting(nullptr);
+    seams::SetSliceHooks({});
     CloseDocument(doc_);
   }
 
@@ -128,12 +129,12 @@ TEST_F(SnapshotTest, RestoreBetweenSlicesEndsTheRenderAndTheCloseWritesItBack) {
   const int changesBefore = LookupPage(page)->changeCount;
 
   VorlanBool restored = 0;
-  render::SetBetweenSlicesHookForTesting([&] {
+  seams::SetBetweenSlices([&] {
     if (!restored) restored = Vorlan_PageRestoreSnapshot(page, snapshot);
   });
   Pixels tile(256, 256);
   EXPECT_EQ(Progressive(page, tile), 0) << "the render must end with the objects it walked";
-  render::SetBetweenSlicesHookForTesting(nullptr);
+  seams::SetSliceHooks({});
   ASSERT_EQ(restored, 1);
   const PageInfo info = *LookupPage(page);
   EXPECT_TRUE(info.modified && info.fullRegeneration);

@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
+#include "unit/link_seams.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -28,7 +29,7 @@ TEST(PageWindow, PagesLoadedByOthersWhileItClosesKeepTheirHolds) {
   VorlanPage leaving = LoadPage(shown, 0);  // one holder: the window closes it
   VorlanPage otherPage = nullptr;
   std::thread user;
-  SetWindowClosingHookForTesting([&] {
+  seams::BeforeNextPageRelease([&] {
     // Another thread closes the page the window is about to close and loads
     // a page of the other document. It must wait for the window to finish.
     user = std::thread([&] {
@@ -39,7 +40,7 @@ TEST(PageWindow, PagesLoadedByOthersWhileItClosesKeepTheirHolds) {
   });
   const int32_t window[] = {2, 3};
   Vorlan_PreloadPagesBatch(shown, window, 2);
-  SetWindowClosingHookForTesting(nullptr);
+  seams::BeforeNextPageRelease(nullptr);
   user.join();
 
   ASSERT_NE(otherPage, nullptr);

@@ -83,12 +83,12 @@ TEST_F(RegistryTest, ShiftPageIndicesMovesPagesAtOrAfterStart) {
 TEST_F(RegistryTest, ForgetDeletedPageMakesItStaleAndMovesLaterPagesDown) {
   FPDF_PAGE pages[5];
   for (int i = 0; i < 5; ++i) pages[i] = Load(i);
+  EngineLockGuard lock;  // forgetting closes what the page held
   ForgetDeletedPage(doc_, 2);
   EXPECT_FALSE(IsPageLive(pages[2]));
   EXPECT_EQ(SortedIndices(), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(LookupPage(pages[3])->pageIndex, 2);
   EXPECT_EQ(LookupPage(pages[4])->pageIndex, 3);
-  EngineLockGuard lock;
   FPDF_ClosePage(pages[2]);  // forgetting leaves the engine page to its owner
 }
 

@@ -12,6 +12,7 @@
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "support/test_env.h"
+#include "unit/link_seams.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -30,7 +31,7 @@ class ProgressiveTest : public ::testing::Test {
     ASSERT_TRUE(heavy_ && other_);
   }
   void TearDown() override {
-    render::SetBetweenSlicesHookForTesting(nullptr);
+    seams::SetSliceHooks({});
     ClosePage(heavy_);
     ClosePage(other_);
     CloseDocument(doc_);
@@ -44,6 +45,7 @@ class ProgressiveTest : public ::testing::Test {
 
   VorlanBool Progressive(VorlanPage page, Pixels& tile, int tx, int ty, double scale, int budgetMs,
                          const uint8_t* cancel = nullptr) {
+    seams::ResetRenderCounts();
     return RenderPageTileProgressive(page, 256, tx, ty, scale, tile.get(), tile.stride(), nullptr,
                                      budgetMs, cancel);
   }
@@ -58,7 +60,7 @@ TEST_F(ProgressiveTest, ManySlicesGiveThePlainTile) {
     const Pixels plain = PlainTile(heavy_, tx, ty, scale);
     Pixels sliced(256, 256, 0x77);
     ASSERT_EQ(Progressive(heavy_, sliced, tx, ty, scale, 1), 1);
-    EXPECT_GT(render::LastSliceCountForTesting(), 3) << "the fixture must need several slices";
+    EXPECT_GT(seams::Counts().slices(), 3) << "the fixture must need several slices";
     EXPECT_EQ(sliced.data, plain.data) << "tile " << tx << "," << ty;
   }
   // A rotated page in one go.
@@ -78,39 +80,38 @@ TEST_F(ProgressiveTest, CancelFlagSetBeforeTheCallLeavesTheBufferUntouched) {
 
 TEST_F(ProgressiveTest, CancelBetweenSlicesEndsTheRender) {
   uint8_t cancel = 0;
-  render::SetBetweenSlicesHookForTesting(
-      [&cancel] { __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE); });
+  seams::SetBetweenSlices([&cancel] { __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE); });
   Pixels tile(256, 256);
   EXPECT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 1, &cancel), 0);
-  EXPECT_EQ(render::LastSliceCountForTesting(), 1);
+  EXPECT_EQ(seams::Counts().slices(), 1);
   // The page renders normally afterwards.
-  render::SetBetweenSlicesHookForTesting(nullptr);
+  seams::SetSliceHooks({});
   EXPECT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 1), 1);
 }
 
 TEST_F(ProgressiveTest, AnEditFromAnotherThreadBetweenSlicesOutdatesTheRender) {
-  render::SetBetweenSlicesHookForTesting([this] {
+  seams::SetBetweenSlices([this] {
     std::thread editor([this] { RotatePage(heavy_); });
     editor.join();
   });
   Pixels tile(256, 256);
   EXPECT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 1), 0);
-  EXPECT_EQ(render::LastSliceCountForTesting(), 1);
+  EXPECT_EQ(seams::Counts().slices(), 1);
 }
 
 TEST_F(ProgressiveTest, ARenderOfTheSamePageBetweenSlicesEndsTheProgressiveOne) {
   Pixels whole(100, 100);
-  render::SetBetweenSlicesHookForTesting(
+  seams::SetBetweenSlices(
       [&] { RenderPageBitmap(heavy_, 100, 100, whole.get(), whole.stride(), 0, nullptr); });
   Pixels tile(256, 256);
   EXPECT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 1), 0);
-  EXPECT_EQ(render::LastSliceCountForTesting(), 1);
+  EXPECT_EQ(seams::Counts().slices(), 1);
 }
 
 TEST_F(ProgressiveTest, RendersOfOtherPagesBetweenSlicesDoNotDisturbIt) {
   std::atomic<int> interleaved{0};
   Pixels whole(100, 100);
-  render::SetBetweenSlicesHookForTesting([&] {
+  seams::SetBetweenSlices([&] {
     RenderPageBitmap(other_, 100, 100, whole.get(), whole.stride(), 0, nullptr);
     ++interleaved;
   });
@@ -124,13 +125,13 @@ TEST_F(ProgressiveTest, RendersOfOtherPagesBetweenSlicesDoNotDisturbIt) {
 TEST_F(ProgressiveTest, ClosingThePageBetweenSlicesEndsTheRender) {
   VorlanPage page = LoadPage(doc_, 0);  // a second hold, given back below
   ASSERT_EQ(page, heavy_);
-  render::SetBetweenSlicesHookForTesting([this] {
+  seams::SetBetweenSlices([this] {
     ClosePage(heavy_);
     ClosePage(heavy_);
   });
   Pixels tile(256, 256);
   EXPECT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 1), 0);
-  render::SetBetweenSlicesHookForTesting(nullptr);
+  seams::SetSliceHooks({});
   heavy_ = LoadPage(doc_, 0);
 }
 
@@ -144,20 +145,20 @@ TEST(SliceBudget, ZeroOrLessMeansTenMilliseconds) {
 TEST_F(ProgressiveTest, ZeroBudgetRendersInTenMillisecondSlices) {
   Pixels tile(256, 256);
   ASSERT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 1), 1);
-  const int oneMs = render::LastSliceCountForTesting();
+  const int oneMs = seams::Counts().slices();
   ASSERT_EQ(Progressive(heavy_, tile, 0, 0, 1.0, 0), 1);
-  const int zero = render::LastSliceCountForTesting();
+  const int zero = seams::Counts().slices();
   EXPECT_LT(zero, oneMs) << "budget 0 must not mean slices of ~0 ms";
   EXPECT_EQ(tile.data, PlainTile(heavy_, 0, 0, 1.0).data);
 }
 
 TEST_F(ProgressiveTest, WithoutTheEngineEntryPointTheTileIsRenderedInOneGo) {
-  SetEngineEntryPointsHiddenForTesting(true);
+  seams::HideEngineEntryPoints(true);
   const Pixels plain = PlainTile(other_, 0, 1, 2.0);
   Pixels tile(256, 256);
   uint8_t cancel = 0;
   const VorlanBool done = Progressive(other_, tile, 0, 1, 2.0, 1, &cancel);
-  SetEngineEntryPointsHiddenForTesting(false);
+  seams::HideEngineEntryPoints(false);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(tile.data, plain.data);
 }

@@ -16,14 +16,14 @@
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "support/test_env.h"
+#include "unit/link_seams.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
 namespace {
 
-using render::LastSlicedRenderStatsForTesting;
-using render::SetSlicedRenderHooksForTesting;
-using render::SlicedRenderHooks;
+using seams::SetSliceHooks;
+using seams::SliceHooks;
 
 template <typename Pred>
 bool WaitUntil(Pred pred) {
@@ -57,12 +57,13 @@ class SlicedRenderTest : public ::testing::TestWithParam<KindCase> {
     ASSERT_NE(heavy_, nullptr);
   }
   void TearDown() override {
-    SetSlicedRenderHooksForTesting({});
+    SetSliceHooks({});
     if (heavy_) ClosePage(heavy_);
     if (doc_) CloseDocument(doc_);
   }
 
   Pixels Render(VorlanPage page) {
+    seams::ResetRenderCounts();
     const Kind kind = GetParam().kind;
     Pixels px = kind == Kind::kTile ? Pixels(kTile, kTile, 0x44) : Pixels(kWholeW, kWholeH, 0x44);
     if (kind == Kind::kTile) {
@@ -76,18 +77,17 @@ class SlicedRenderTest : public ::testing::TestWithParam<KindCase> {
 
   // The page rendered with no hooks, in one hold.
   Pixels Undisturbed(VorlanPage page) {
-    SetSlicedRenderHooksForTesting({});
+    SetSliceHooks({});
     Pixels px = Render(page);
-    EXPECT_EQ(LastSlicedRenderStatsForTesting().handOvers, 0);
+    EXPECT_EQ(seams::Counts().handOvers, 0);
     return px;
   }
 
   static void HandOverEverySlice(std::function<void()> betweenSlices = nullptr) {
-    SlicedRenderHooks hooks;
+    SliceHooks hooks;
     hooks.handOverEverySlice = true;
     hooks.betweenSlices = std::move(betweenSlices);
-    hooks.sliceMs = 1;  // several slices whatever the machine's speed
-    SetSlicedRenderHooksForTesting(std::move(hooks));
+    SetSliceHooks(std::move(hooks));
   }
 
   const char* ExportName() const {
@@ -102,9 +102,9 @@ TEST_P(SlicedRenderTest, HandingTheLockOverBetweenSlicesKeepsThePixels) {
   const Pixels expected = Undisturbed(heavy_);
   HandOverEverySlice();
   const Pixels sliced = Render(heavy_);
-  const render::SlicedRenderStats stats = LastSlicedRenderStatsForTesting();
+  const seams::RenderCounts stats = seams::Counts();
   EXPECT_GT(stats.handOvers, 1) << "the fixture must take several slices";
-  EXPECT_EQ(stats.restarts, 0);
+  EXPECT_EQ(stats.restarts(), 0);
   EXPECT_EQ(sliced.data, expected.data);
 }
 
@@ -112,22 +112,21 @@ TEST_P(SlicedRenderTest, AQueuedPriorityCallerIsServedBetweenSlices) {
   const Pixels expected = Undisturbed(heavy_);
   VorlanPage other = LoadPage(doc_, 1);
   std::atomic<bool> rendering{false}, served{false}, servedMidRender{false};
-  SlicedRenderHooks hooks;
-  hooks.sliceMs = 1;
+  SliceHooks hooks;
   // The render waits, with the lock held, until the priority caller queues.
-  hooks.atPauseCheck = [&] {
+  hooks.atHandOverCheck = [&] {
     if (rendering.exchange(true)) return;
     WaitUntil([] { return GlobalEngineLock().PriorityWaiters() > 0; });
   };
   hooks.betweenSlices = [&] {
     if (!servedMidRender) servedMidRender = WaitUntil([&] { return served.load(); });
   };
-  SetSlicedRenderHooksForTesting(hooks);
+  SetSliceHooks(hooks);
   Pixels px(1, 1);
-  render::SlicedRenderStats stats;
+  seams::RenderCounts stats;
   std::thread renderer([&] {
     px = Render(heavy_);
-    stats = LastSlicedRenderStatsForTesting();
+    stats = seams::Counts();
   });
   ASSERT_TRUE(WaitUntil([&] { return rendering.load(); }));
   int x = 0, y = 0;
@@ -149,7 +148,7 @@ TEST_P(SlicedRenderTest, AnEditBetweenSlicesRestartsTheRenderOnTheEditedPage) {
     }
   });
   const Pixels px = Render(heavy_);
-  EXPECT_EQ(LastSlicedRenderStatsForTesting().restarts, 1);
+  EXPECT_EQ(seams::Counts().restarts(), 1);
   EXPECT_EQ(px.data, Undisturbed(heavy_).data) << "not a render of the rotated page";
 }
 
@@ -165,7 +164,7 @@ TEST_P(SlicedRenderTest, ARenderOfTheSamePageBetweenSlicesRestartsIt) {
     other.join();
   });
   const Pixels px = Render(heavy_);
-  EXPECT_GE(LastSlicedRenderStatsForTesting().restarts, 1);
+  EXPECT_GE(seams::Counts().restarts(), 1);
   EXPECT_EQ(px.data, Undisturbed(heavy_).data);
 }
 
@@ -179,8 +178,8 @@ TEST_P(SlicedRenderTest, RestartsAreBoundedAndTheLastAttemptRunsInOneHold) {
     for (int i = 0; i < 4; ++i) RotatePage(heavy_);
   });
   const Pixels px = Render(heavy_);
-  const render::SlicedRenderStats stats = LastSlicedRenderStatsForTesting();
-  EXPECT_EQ(stats.restarts, render::kMaxRenderRestarts);
+  const seams::RenderCounts stats = seams::Counts();
+  EXPECT_EQ(stats.restarts(), render::kMaxRenderRestarts);
   EXPECT_EQ(stats.handOvers, render::kMaxRenderRestarts);
   EXPECT_EQ(px.data, Undisturbed(heavy_).data);
 }
@@ -197,7 +196,7 @@ TEST_P(SlicedRenderTest, ClosingThePageBetweenSlicesStopsTheRender) {
   ::testing::internal::CaptureStderr();
   Render(heavy_);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
-  EXPECT_EQ(LastSlicedRenderStatsForTesting().handOvers, 1);
+  EXPECT_EQ(seams::Counts().handOvers, 1);
   heavy_ = nullptr;
 }
 
@@ -226,7 +225,7 @@ TEST_P(SlicedRenderTest, APageReloadedBetweenSlicesIsRenderedAfreshOrRefused) {
     // The same address again: the render notices the new page and starts
     // over on it.
     EXPECT_EQ(log, "");
-    EXPECT_GE(LastSlicedRenderStatsForTesting().restarts, 1);
+    EXPECT_GE(seams::Counts().restarts(), 1);
     EXPECT_EQ(px.data, Undisturbed(reloaded).data);
   } else {
     EXPECT_NE(log.find("STALE HANDLE"), std::string::npos);
@@ -247,10 +246,9 @@ TEST(SlicedRender, ANestedHoldIsNotHandedOver) {
   VorlanPage page = LoadPage(doc, 0);
   Pixels expected(kTile, kTile), px(kTile, kTile);
   RenderPageTile(page, kTile, 0, 0, 1.0, expected.get(), expected.stride(), nullptr);
-  SlicedRenderHooks hooks;
+  SliceHooks hooks;
   hooks.handOverEverySlice = true;
-  hooks.sliceMs = 1;
-  SetSlicedRenderHooksForTesting(hooks);
+  SetSliceHooks(hooks);
   {
     // A render from inside another export's hold (a host callback, say):
     // giving back one level would not free the lock, so it keeps it.
@@ -258,9 +256,9 @@ TEST(SlicedRender, ANestedHoldIsNotHandedOver) {
     RenderPageTile(page, kTile, 0, 0, 1.0, px.get(), px.stride(), nullptr);
     EXPECT_EQ(GlobalEngineLock().Depth(), 1);
   }
-  SetSlicedRenderHooksForTesting({});
-  EXPECT_EQ(LastSlicedRenderStatsForTesting().handOvers, 0);
-  EXPECT_GT(LastSlicedRenderStatsForTesting().slices, 1);
+  SetSliceHooks({});
+  EXPECT_EQ(seams::Counts().handOvers, 0);
+  EXPECT_GT(seams::Counts().slices(), 1);
   EXPECT_EQ(px.data, expected.data);
   ClosePage(page);
   CloseDocument(doc);

@@ -186,7 +186,10 @@ TEST_F(CachedTextPage, EveryMarkDropsItAndTheExportsSeeTheEdit) {
   for (auto mark : {&MarkPageModified, &MarkPageModifiedFull, &MarkPageClean}) {
     ASSERT_EQ(Vorlan_GetCharCount(page_), before);
     ASSERT_TRUE(LookupPage(page_)->textPageCached);
-    mark(page_);
+    {
+      EngineLockGuard lock;  // a mark closes the cached text page
+      mark(page_);
+    }
     EXPECT_FALSE(LookupPage(page_)->textPageCached);
   }
 
@@ -246,7 +249,10 @@ TEST_F(CachedTextPage, RestoringASnapshotIsSeenAtOnce) {
   VorlanPageSnapshot snapshot = Vorlan_PageSnapshot(page_);
   ASSERT_NE(snapshot, nullptr);
   RemoveFirstTextObject();
-  MarkPageModifiedFull(page_);
+  {
+    EngineLockGuard lock;
+    MarkPageModifiedFull(page_);
+  }
   ASSERT_EQ(Vorlan_GetCharCount(page_), 4);
   ASSERT_EQ(Vorlan_PageRestoreSnapshot(page_, snapshot), 1);
   EXPECT_GE(Vorlan_GetCharCount(page_), 9);
