@@ -201,7 +201,10 @@ TEST_F(CachedTextPage, EveryMarkDropsItAndTheExportsSeeTheEdit) {
   RemoveFirstTextObject();
   EXPECT_EQ(Vorlan_GetCharCount(page_), before);
   // ... and after it the exports read the page afresh, at once.
-  MarkPageModifiedFull(page_);
+  {
+    EngineLockGuard lock;
+    MarkPageModifiedFull(page_);
+  }
   EXPECT_EQ(Vorlan_GetCharCount(page_), 4);
   EXPECT_EQ(Vorlan_HitTestText(page_, 25, 204, 2, nullptr, nullptr, nullptr, nullptr, &id), -1);
   EXPECT_EQ(id, -1);
