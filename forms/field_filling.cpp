@@ -76,6 +76,30 @@ bool FillChoice(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget, in
   return true;
 }
 
+// A widget's text read through one of the engine's UTF-16 getters (without
+// the terminator); empty when it has none.
+template <typename Getter>
+std::vector<uint16_t> ReadUtf16(Getter&& get) {
+  const unsigned long bytes = get(nullptr, 0);
+  if (bytes < 2) return {};
+  std::vector<uint16_t> buffer(bytes / 2 + 1, 0);
+  if (get(reinterpret_cast<FPDF_WCHAR*>(buffer.data()), bytes) != bytes) return {};
+  buffer.resize(bytes / 2 - 1);
+  return buffer;
+}
+
+std::vector<uint16_t> FieldName(FPDF_FORMHANDLE form, FPDF_ANNOTATION widget) {
+  return ReadUtf16([&](FPDF_WCHAR* buffer, unsigned long length) {
+    return FPDFAnnot_GetFormFieldName(form, widget, buffer, length);
+  });
+}
+
+std::vector<uint16_t> ExportValue(FPDF_FORMHANDLE form, FPDF_ANNOTATION widget) {
+  return ReadUtf16([&](FPDF_WCHAR* buffer, unsigned long length) {
+    return FPDFAnnot_GetFormFieldExportValue(form, widget, buffer, length);
+  });
+}
+
 bool Click(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget) {
   FS_RECTF rect;
   if (!FPDFAnnot_GetRect(widget, &rect)) return false;
@@ -85,6 +109,41 @@ bool Click(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION widget) {
   FORM_ForceToKillFocus(form);
   FORM_OnLButtonDown(form, page, 0, x, y);
   FORM_OnLButtonUp(form, page, 0, x, y);
+  return true;
+}
+
+// Check boxes that share one name and differ in their export values (a
+// form's "filing status": S, MJ, HoH ...) are one choice. A value that is
+// the export value of one of them turns that one on and the others off;
+// "Off" turns them all off. Returns false when `value` names no state of
+// the field, which is then left alone.
+bool SetCheckBoxState(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION target,
+                      const std::vector<uint16_t>& value) {
+  static const std::vector<uint16_t> kOff = {'O', 'f', 'f'};
+  const std::vector<uint16_t> name = FieldName(form, target);
+  std::vector<ScopedFPDFAnnotation> group;
+  bool named = value == kOff;
+  for (int i = 0, count = FPDFPage_GetAnnotCount(page); i < count; ++i) {
+    ScopedFPDFAnnotation widget(FPDFPage_GetAnnot(page, i));
+    if (!widget || FPDFAnnot_GetSubtype(widget.get()) != FPDF_ANNOT_WIDGET) continue;
+    if (FPDFAnnot_GetFormFieldType(form, widget.get()) != FPDF_FORMFIELD_CHECKBOX) continue;
+    if (FieldName(form, widget.get()) != name) continue;
+    named = named || ExportValue(form, widget.get()) == value;
+    group.push_back(std::move(widget));
+  }
+  if (!named) return false;
+  // Off first, so that the engine never sees two of them on.
+  for (const ScopedFPDFAnnotation& widget : group) {
+    if (ExportValue(form, widget.get()) != value && FPDFAnnot_IsChecked(form, widget.get())) {
+      Click(form, page, widget.get());
+    }
+  }
+  for (const ScopedFPDFAnnotation& widget : group) {
+    if (ExportValue(form, widget.get()) == value && !FPDFAnnot_IsChecked(form, widget.get())) {
+      Click(form, page, widget.get());
+    }
+  }
+  FORM_ForceToKillFocus(form);
   return true;
 }
 
@@ -105,6 +164,11 @@ bool SetFieldValue(FPDF_FORMHANDLE form, FPDF_PAGE page, int widgetIndex, const 
       if (!FillChoice(form, page, widget.get(), type, value)) return true;
       break;
     case FPDF_FORMFIELD_CHECKBOX:
+      if (SetCheckBoxState(form, page, widget.get(), Units(value))) {
+        MarkPageModified(page);
+        return true;
+      }
+      [[fallthrough]];  // a value that names no state: a click, as before
     case FPDF_FORMFIELD_RADIOBUTTON: {
       // The engine's click writes the field's value as the state name (or
       // /Off) and each widget's state; a string value over it would leave

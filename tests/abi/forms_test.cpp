@@ -208,12 +208,16 @@ TEST(FormFields, FilledValuesSurviveSaveForLibraryAndQpdf) {
     EXPECT_EQ(d.Value(0), "Grace Hopper");
     EXPECT_TRUE(d.Set(2, "ignored"));  // selects the second button
     EXPECT_EQ(d.Value(1), "Two");
-    // A check box toggles with every call.
+    // A check box takes the state it is given; a value that is no state of
+    // it toggles it, as a click does.
     EXPECT_TRUE(d.Set(4, "Yes"));
     EXPECT_EQ(d.Value(4), "Yes");
     EXPECT_TRUE(d.Set(4, "Yes"));
+    EXPECT_EQ(d.Value(4), "Yes");
+    EXPECT_TRUE(d.Set(4, "Off"));
     EXPECT_EQ(d.Value(4), "Off");
-    EXPECT_TRUE(d.Set(4, "Yes"));
+    EXPECT_TRUE(d.Set(4, "ignored"));
+    EXPECT_EQ(d.Value(4), "Yes");
     // A known option, then a typed value, which clears the Edit flag.
     EXPECT_TRUE(d.Set(5, "Green"));
     EXPECT_EQ(d.Value(5), "Green");
@@ -636,6 +640,77 @@ TEST(FormTool, FieldsListsAndFillFills) {
   EXPECT_EQ(ReadFileBytes(none), "");
 }
 
+// Three check boxes sharing the name "status" with the export values S, MJ
+// and HoH (a tax form's filing status): one choice.
+std::string CheckBoxGroupFixture(const std::string& file) {
+  std::vector<std::string> o = {
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [5 0 R 6 0 R 7 0 R] >>",
+      "<< /FT /Btn /T (status) /V /Off /Kids [5 0 R 6 0 R 7 0 R] >>"};
+  const char* states[] = {"S", "MJ", "HoH"};
+  for (int i = 0; i < 3; ++i) {
+    const int y = 200 - 40 * i;
+    o.push_back("<< /Type /Annot /Subtype /Widget /Parent 4 0 R /F 4 /AS /Off /Rect [50 " +
+                std::to_string(y) + " 70 " + std::to_string(y + 20) + "] /AP << /N << /" +
+                states[i] + " 8 0 R /Off 9 0 R >> >> >>");
+  }
+  const std::string box = "/Type /XObject /Subtype /Form /BBox [0 0 20 20]";
+  o.push_back(PdfStream(box, "0 g 5 5 10 10 re f"));
+  o.push_back(PdfStream(box, "0 G 0 0 20 20 re S"));
+  const std::string path = ScratchPath(file);
+  WriteFileBytes(path, PdfFromObjects(o, 1));
+  return path;
+}
+
+// The appearance state of each widget of "status", as qpdf reads the file.
+std::vector<std::string> GroupStates(const std::string& path) {
+  const QpdfJson json(path);
+  std::vector<std::string> states;
+  if (!json.Ok()) return states;
+  for (const JsonValue& f : json.Root()["acroform"]["fields"].items) {
+    states.push_back(f["annotation"]["appearancestate"].text);
+  }
+  return states;
+}
+
+TEST(FormFields, ACheckBoxGroupTakesTheStateItIsGiven) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string in = CheckBoxGroupFixture("group.pdf");
+  struct Step {
+    int widget;
+    const char* value;
+    const char* fieldValue;
+    std::vector<std::string> states;
+  };
+  const Step steps[] = {
+      {0, "MJ", "MJ", {"/Off", "/MJ", "/Off"}},  // asked on another box of the group
+      {1, "HoH", "HoH", {"/Off", "/Off", "/HoH"}},
+      {2, "HoH", "HoH", {"/Off", "/Off", "/HoH"}},  // again: no toggle
+      {0, "Off", "Off", {"/Off", "/Off", "/Off"}},
+      {0, "S", "S", {"/S", "/Off", "/Off"}},
+  };
+  FormDoc d(in);
+  ASSERT_TRUE(d.form() && d.page());
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.value);
+    EXPECT_TRUE(d.Set(step.widget, step.value));
+    for (int w = 0; w < 3; ++w) EXPECT_EQ(d.Value(w), step.fieldValue);
+    const std::string out = ScratchPath("group_" + std::to_string(n++) + ".pdf");
+    ASSERT_TRUE(SaveDocument(d.doc(), out.c_str()));
+    EXPECT_EQ(GroupStates(out), step.states);
+  }
+
+  // The tool's fill picks the box by its export value.
+  const std::string filled = ScratchPath("group_filled.pdf");
+  const CommandResult fill = RunCommand(std::string("'") + VORLAN_TOOL + "' fill '" + in + "' '" +
+                                        filled + "' status=MJ 2>&1");
+  ASSERT_EQ(fill.exitCode, 0) << fill.output;
+  EXPECT_EQ(GroupStates(filled), (std::vector<std::string>{"/Off", "/MJ", "/Off"}));
+  EXPECT_EQ(RunCommand("qpdf --check '" + filled + "' >/dev/null 2>&1").exitCode, 0);
+}
+
 // Filling from one thread while another renders with the same form handle.
 TEST(FormThreads, FillingWhileRenderingWithTheFormHandle) {
   FormDoc d(FormFixture("form_threads.pdf", true));
@@ -649,13 +724,13 @@ TEST(FormThreads, FillingWhileRenderingWithTheFormHandle) {
   });
   for (int i = 0; i < 20; ++i) {
     EXPECT_TRUE(d.Set(0, "value " + std::to_string(i)));
-    EXPECT_TRUE(d.Set(4, "Yes"));
+    EXPECT_TRUE(d.Set(4, i % 2 ? "Yes" : "Off"));
     EXPECT_TRUE(d.Set(6, i % 2 ? "Apple" : "Plum"));
   }
   done = true;
   renderer.join();
   EXPECT_EQ(d.Value(0), "value 19");
-  EXPECT_EQ(d.Value(4), "Off");  // toggled an even number of times
+  EXPECT_EQ(d.Value(4), "Yes");
   EXPECT_EQ(d.Value(6), "Apple");
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,10 @@ int RunFill(int argc, char** argv) {
     std::puts(
         "usage: vorlan fill IN.pdf OUT.pdf NAME=VALUE... [--password PW]\n"
         "Sets each named field and saves the result. Text and choice fields take the\n"
-        "value; a check box is checked unless the value is empty, Off, no, false or 0;\n"
-        "a radio group selects the button whose export value is VALUE.");
+        "value; a check box is checked unless the value is empty, Off, no, false or 0,\n"
+        "and of check boxes sharing a name, the one whose export value is VALUE is\n"
+        "checked and the others cleared; a radio group selects the button whose export\n"
+        "value is VALUE.");
     return kExitOk;
   }
   if (args.positional.size() < 3) {
@@ -197,21 +200,35 @@ int RunFill(int argc, char** argv) {
   VorlanFormHandle form = InitFormFillEnvironment(doc, IgnoreRepaint);
   std::map<std::string, bool> found;
   bool failed = !form;
+  // The export values of each check box field's widgets: check boxes that
+  // share a name are one choice, and a value that is one of their export
+  // values picks that box.
+  // (Those of the pages seen so far: a group is read before it is set.)
+  std::map<std::string, std::set<std::string>> checkBoxStates;
   failed |= !ForEachPage(doc, form, [&](VorlanPage page, int) {
     const int count = GetFormFieldCount(page);
+    for (int w = 0; w < count; ++w) {
+      const Widget d = Describe(form, page, w);
+      if (d.type == 2) checkBoxStates[d.name].insert(d.exportValue);
+    }
     for (int w = 0; w < count; ++w) {
       const Widget d = Describe(form, page, w);
       auto it = wanted.find(d.name);
       if (it == wanted.end()) continue;
       found[d.name] = true;
-      bool click = true;
+      std::string target = it->second;
       if (d.type == 2) {
-        click = Unchecked(it->second) != Unchecked(d.value);
-      } else if (d.type == 3) {
-        click = d.exportValue == it->second && d.value != it->second;
+        // The library sets a check box to the state it is given.
+        if (Unchecked(target)) {
+          target = "Off";
+        } else if (!checkBoxStates[d.name].count(target)) {
+          target = d.exportValue;  // "yes": this box on
+        }
+        if (target == d.value) continue;
+      } else if (d.type == 3 && (d.exportValue != target || d.value == target)) {
+        continue;
       }
-      if (!click) continue;
-      const std::u16string value = FromUtf8(it->second);
+      const std::u16string value = FromUtf8(target);
       if (!SetFormFieldValue(form, page, w, reinterpret_cast<const uint16_t*>(value.c_str()))) {
         failed = true;
       }
