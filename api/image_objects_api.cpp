@@ -64,8 +64,8 @@ VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, 
 
 VORLAN_API VorlanBool ReplaceImageObjectData(VorlanPage page, int32_t index, const uint8_t* data,
                                              int32_t length) {
-  // A page the registry does not know has no owning document either: it gets
-  // that line rather than a silent stale-handle failure.
+  // The page is checked through its owning document: a closed page has none
+  // and gets that line, not a silent failure.
   return ExportCall("ReplaceImageObjectData", VorlanBool{0})
       .Require(page && data && length > 0,
                [] { LogLine("ReplaceImageObjectData Error: Invalid parameters"); })
