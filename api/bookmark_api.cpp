@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "annot/bookmark_tree.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "core/utf.h"
@@ -38,13 +37,9 @@ bool LiveBookmarks(FPDF_DOCUMENT document, std::initializer_list<FPDF_BOOKMARK> 
 extern "C" {
 
 VORLAN_API BookmarkNode* GetBookmarkTree(VorlanDocument document) {
-  return vorlan::GuardedExport("GetBookmarkTree", static_cast<BookmarkNode*>(nullptr),
-                               [&]() -> BookmarkNode* {
-                                 if (!document) return nullptr;
-                                 EngineLockGuard lock;
-                                 if (!IsDocumentLive(document)) return nullptr;
-                                 return annot::BuildBookmarkTree(document);
-                               });
+  return ExportCall("GetBookmarkTree", static_cast<BookmarkNode*>(nullptr))
+      .Document(document)
+      .Run([&] { return annot::BuildBookmarkTree(document); });
 }
 
 VORLAN_API void FreeBookmarkTree(BookmarkNode* root) { annot::FreeBookmarkNodeTree(root); }
@@ -52,12 +47,11 @@ VORLAN_API void FreeBookmarkTree(BookmarkNode* root) { annot::FreeBookmarkNodeTr
 VORLAN_API VorlanBookmark Vorlan_Bookmark_Add(VorlanDocument document, VorlanBookmark parent,
                                               VorlanBookmark previousSibling, const char* title,
                                               int32_t pageIndex, double x, double y) {
-  return vorlan::GuardedExport(
-      "Vorlan_Bookmark_Add", static_cast<VorlanBookmark>(nullptr), [&]() -> VorlanBookmark {
-        if (!document || !title) return nullptr;
+  return ExportCall("Vorlan_Bookmark_Add", VorlanBookmark{nullptr})
+      .Document(document)
+      .Require(title)
+      .Run([&]() -> VorlanBookmark {
         const std::vector<uint16_t> units = Utf8ToUtf16(title);
-        EngineLockGuard lock;
-        if (!IsDocumentLive(document)) return nullptr;
         if (!LiveBookmarks(document, {parent, previousSibling}, "Vorlan_Bookmark_Add"))
           return nullptr;
         return FPDFBookmark_Add(document, parent, previousSibling, Wide(units), pageIndex,
@@ -66,43 +60,36 @@ VORLAN_API VorlanBookmark Vorlan_Bookmark_Add(VorlanDocument document, VorlanBoo
 }
 
 VORLAN_API VorlanBool Vorlan_Bookmark_SetTitle(VorlanBookmark bookmark, const char* title) {
-  return vorlan::GuardedExport("Vorlan_Bookmark_SetTitle", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!bookmark || !title) return 0;
-                                 const std::vector<uint16_t> units = Utf8ToUtf16(title);
-                                 EngineLockGuard lock;
-                                 // The handle names no document: it is live when a live document
-                                 // has it.
-                                 for (FPDF_DOCUMENT document : ListLiveDocuments()) {
-                                   if (annot::DocumentHasBookmark(document, bookmark)) {
-                                     return FPDFBookmark_SetTitle(bookmark, Wide(units)) ? 1 : 0;
-                                   }
-                                 }
-                                 LogLine("Vorlan_Bookmark_SetTitle: STALE HANDLE detected");
-                                 return 0;
-                               });
+  return ExportCall("Vorlan_Bookmark_SetTitle", VorlanBool{0}).Require(bookmark && title).Run([&] {
+    const std::vector<uint16_t> units = Utf8ToUtf16(title);
+    // The handle names no document: it is live when a live document has it.
+    for (FPDF_DOCUMENT document : ListLiveDocuments()) {
+      if (annot::DocumentHasBookmark(document, bookmark)) {
+        return FPDFBookmark_SetTitle(bookmark, Wide(units)) ? 1 : 0;
+      }
+    }
+    LogLine("Vorlan_Bookmark_SetTitle: STALE HANDLE detected");
+    return 0;
+  });
 }
 
 VORLAN_API VorlanBool Vorlan_Bookmark_Delete(VorlanDocument document, VorlanBookmark bookmark) {
-  return vorlan::GuardedExport("Vorlan_Bookmark_Delete", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!document || !bookmark) return 0;
-                                 EngineLockGuard lock;
-                                 if (!IsDocumentLive(document)) return 0;
-                                 if (!LiveBookmarks(document, {bookmark}, "Vorlan_Bookmark_Delete"))
-                                   return 0;
-                                 return FPDFBookmark_Delete(document, bookmark) ? 1 : 0;
-                               });
+  return ExportCall("Vorlan_Bookmark_Delete", VorlanBool{0})
+      .Document(document)
+      .Require(bookmark)
+      .Run([&] {
+        if (!LiveBookmarks(document, {bookmark}, "Vorlan_Bookmark_Delete")) return 0;
+        return FPDFBookmark_Delete(document, bookmark) ? 1 : 0;
+      });
 }
 
 VORLAN_API VorlanBool Vorlan_Bookmark_MoveTo(VorlanDocument document, VorlanBookmark bookmark,
                                              VorlanBookmark newParent,
                                              VorlanBookmark previousSibling) {
-  return vorlan::GuardedExport(
-      "Vorlan_Bookmark_MoveTo", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-        if (!document || !bookmark) return 0;
-        EngineLockGuard lock;
-        if (!IsDocumentLive(document)) return 0;
+  return ExportCall("Vorlan_Bookmark_MoveTo", VorlanBool{0})
+      .Document(document)
+      .Require(bookmark)
+      .Run([&] {
         if (!LiveBookmarks(document, {bookmark, newParent, previousSibling},
                            "Vorlan_Bookmark_MoveTo")) {
           return 0;

@@ -1,7 +1,6 @@
 // Document exports: open, create, close, page count.
 #include "core/documents.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/registry.h"
 #include "vorlan.h"
 
@@ -10,46 +9,30 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API VorlanDocument LoadDocument(const char* path, const char* password) {
-  return vorlan::GuardedExport("LoadDocument", static_cast<VorlanDocument>(nullptr),
-                               [&]() -> VorlanDocument {
-                                 if (!path) return nullptr;
-                                 EngineLockGuard lock;
-                                 return OpenDocumentFile(path, password);
-                               });
+  return ExportCall("LoadDocument", VorlanDocument{nullptr}).Require(path).Run([&] {
+    return OpenDocumentFile(path, password);
+  });
 }
 
 VORLAN_API VorlanDocument LoadDocumentFromMemory(const void* data, int32_t size,
                                                  const char* password) {
-  return vorlan::GuardedExport("LoadDocumentFromMemory", static_cast<VorlanDocument>(nullptr),
-                               [&]() -> VorlanDocument {
-                                 if (!data || size <= 0) return nullptr;
-                                 EngineLockGuard lock;
-                                 return OpenDocumentMemory(data, size, password);
-                               });
+  return ExportCall("LoadDocumentFromMemory", VorlanDocument{nullptr})
+      .Require(data && size > 0)
+      .Run([&] { return OpenDocumentMemory(data, size, password); });
 }
 
 VORLAN_API VorlanDocument CreateNewDocument(void) {
-  return vorlan::GuardedExport("CreateNewDocument", static_cast<VorlanDocument>(nullptr),
-                               [&]() -> VorlanDocument {
-                                 EngineLockGuard lock;
-                                 return CreateDocument();
-                               });
-}
-
-VORLAN_API void CloseDocument(VorlanDocument document) {
-  vorlan::GuardedExport("CloseDocument", [&] {
-    if (!document) return;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) return;
-    CloseDocumentFully(document);
+  return ExportCall("CreateNewDocument", VorlanDocument{nullptr}).Run([] {
+    return CreateDocument();
   });
 }
 
+VORLAN_API void CloseDocument(VorlanDocument document) {
+  ExportCall("CloseDocument").Document(document).Run([&] { CloseDocumentFully(document); });
+}
+
 VORLAN_API int32_t GetPageCount(VorlanDocument document) {
-  return vorlan::GuardedExport("GetPageCount", static_cast<int32_t>(0), [&]() -> int32_t {
-    if (!document) return 0;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) return 0;
+  return ExportCall("GetPageCount", int32_t{0}).Document(document).Run([&] {
     return FPDF_GetPageCount(document);
   });
 }

@@ -1,7 +1,6 @@
 // Building a new document from picture files.
 #include "assembly/images_document.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "vorlan.h"
 
 using namespace vorlan;
@@ -11,10 +10,9 @@ extern "C" {
 VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int32_t count,
                                                    int32_t jpegQuality, int32_t maxWidth,
                                                    int32_t maxHeight, VorlanBool applyWatermark) {
-  return vorlan::GuardedExport(
-      "CreateDocumentFromImages", static_cast<VorlanDocument>(nullptr), [&]() -> VorlanDocument {
-        if (!paths || count < 1) return nullptr;
-        EngineLockGuard lock;
+  return ExportCall("CreateDocumentFromImages", VorlanDocument{nullptr})
+      .Require(paths && count >= 1)
+      .Run([&] {
         return assembly::CreateDocumentFromPictures(
             paths, count, {jpegQuality, maxWidth, maxHeight}, applyWatermark != 0);
       });

@@ -2,8 +2,7 @@
 #include <exception>
 #include <string>
 
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "docx/conversion.h"
@@ -15,10 +14,7 @@ extern "C" {
 
 VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outputPath,
                                        ConvertProgressCallback progress) {
-  return vorlan::GuardedExport("ConvertPdfToDocx", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!document) return 0;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) return 0;
+  return ExportCall("ConvertPdfToDocx", VorlanBool{0}).Document(document).Run([&] {
     try {
       docx::Progress report;
       if (progress) report = [progress](int done, int total) { progress(done, total); };

@@ -3,8 +3,7 @@
 
 #include "content/font_data.h"
 #include "content/image_pixels.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/registry.h"
 #include "vorlan.h"
 
@@ -15,10 +14,10 @@ extern "C" {
 VORLAN_API VorlanBool GetImagePixelDataScaled(VorlanPage page, int32_t index, uint8_t** pixels,
                                               int32_t* size, int32_t* width, int32_t* height,
                                               int32_t* stride, int32_t maxEdge) {
-  return vorlan::GuardedExport(
-      "GetImagePixelDataScaled", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-        if (!page || !pixels || !size || !width || !height || !stride) return 0;
-        EngineLockGuard lock;
+  return ExportCall("GetImagePixelDataScaled", VorlanBool{0})
+      .Page(page)
+      .Require(pixels && size && width && height && stride)
+      .Run([&] {
         const std::optional<PageInfo> info = LookupPage(page);
         if (!info || !info->document) return 0;
         PixelBuffer buffer;
@@ -32,6 +31,7 @@ VORLAN_API VorlanBool GetImagePixelDataScaled(VorlanPage page, int32_t index, ui
       });
 }
 
+// Takes no lock itself: the scaled export does.
 VORLAN_API VorlanBool GetImagePixelData(VorlanPage page, int32_t index, uint8_t** pixels,
                                         int32_t* size, int32_t* width, int32_t* height,
                                         int32_t* stride) {
@@ -45,12 +45,12 @@ VORLAN_API void FreeImagePixelData(uint8_t* pixels) { std::free(pixels); }
 
 VORLAN_API VorlanBool ExtractFontData(VorlanPage page, int32_t index, uint8_t** data,
                                       int32_t* size) {
-  return vorlan::GuardedExport("ExtractFontData", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page || !data || !size) return 0;
+  // Valid arguments get empty outputs, whatever happens next.
+  if (page && data && size) {
     *data = nullptr;
     *size = 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) return 0;
+  }
+  return ExportCall("ExtractFontData", VorlanBool{0}).Page(page).Require(data && size).Run([&] {
     return ExtractFontProgram(page, index, data, size) ? 1 : 0;
   });
 }

@@ -4,8 +4,7 @@
 #include "content/image_insertion.h"
 #include "content/image_replacement.h"
 #include "content/object_visibility.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "vorlan.h"
@@ -27,43 +26,32 @@ extern "C" {
 VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, int32_t length,
                                   int32_t pixelWidth, int32_t pixelHeight, int32_t stride, double x,
                                   double y, double width, double height, int32_t referenceIndex) {
-  return vorlan::GuardedExport("AddImageObject", static_cast<int32_t>(-1), [&]() -> int32_t {
-    if (!page || !rgbaPixels || length <= 0) {
-      LogLine("AddImageObject Error: Invalid parameters");
-      return -1;
-    }
-    if (pixelWidth <= 0 || pixelHeight <= 0 ||
-        int64_t{pixelWidth} * pixelHeight > kMaxRawImagePixels) {
-      LogLine("AddImageObject Error: Invalid dimensions (too large or negative)");
-      return -1;
-    }
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) {
-      LogLine("AddImageObject: STALE HANDLE detected (page %p already closed)",
-              static_cast<void*>(page));
-      return -1;
-    }
-    FPDF_DOCUMENT document = OwningDocument(page);
-    if (!document) {
-      LogLine("AddImageObject Error: Fragment document not found for page");
-      return -1;
-    }
-    const RawRgba raw{rgbaPixels, length, pixelWidth, pixelHeight, stride};
-    return AddRawImage(page, document, raw, {x, y, width, height, referenceIndex});
-  });
+  return ExportCall("AddImageObject", int32_t{-1})
+      .Require(page && rgbaPixels && length > 0,
+               [] { LogLine("AddImageObject Error: Invalid parameters"); })
+      .Require(pixelWidth > 0 && pixelHeight > 0 &&
+                   int64_t{pixelWidth} * pixelHeight <= kMaxRawImagePixels,
+               [] { LogLine("AddImageObject Error: Invalid dimensions (too large or negative)"); })
+      .Page(page, stale::PageClosed)
+      .Run([&] {
+        FPDF_DOCUMENT document = OwningDocument(page);
+        if (!document) {
+          LogLine("AddImageObject Error: Fragment document not found for page");
+          return -1;
+        }
+        const RawRgba raw{rgbaPixels, length, pixelWidth, pixelHeight, stride};
+        return AddRawImage(page, document, raw, {x, y, width, height, referenceIndex});
+      });
 }
 
 VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, int32_t length,
                                           double x, double y, double width, double height,
                                           int32_t referenceIndex) {
-  return vorlan::GuardedExport(
-      "AddImageObjectWithData", static_cast<int32_t>(-1), [&]() -> int32_t {
-        if (!page || !data || length <= 0) {
-          LogLine("AddImageObjectWithData Error: Invalid parameters");
-          return -1;
-        }
-        EngineLockGuard lock;
-        if (!IsPageLive(page)) return -1;
+  return ExportCall("AddImageObjectWithData", int32_t{-1})
+      .Require(page && data && length > 0,
+               [] { LogLine("AddImageObjectWithData Error: Invalid parameters"); })
+      .Page(page)
+      .Run([&] {
         FPDF_DOCUMENT document = OwningDocument(page);
         if (!document) {
           LogLine("AddImageObjectWithData Error: Fragment document not found for page");
@@ -76,26 +64,22 @@ VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, 
 
 VORLAN_API VorlanBool ReplaceImageObjectData(VorlanPage page, int32_t index, const uint8_t* data,
                                              int32_t length) {
-  return vorlan::GuardedExport(
-      "ReplaceImageObjectData", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-        if (!page || !data || length <= 0) {
-          LogLine("ReplaceImageObjectData Error: Invalid parameters");
-          return 0;
-        }
+  // The page is checked through its owning document: a closed page has none
+  // and gets that line, not a silent failure.
+  return ExportCall("ReplaceImageObjectData", VorlanBool{0})
+      .Require(page && data && length > 0,
+               [] { LogLine("ReplaceImageObjectData Error: Invalid parameters"); })
+      .Run([&] {
         if (!OwningDocument(page)) {
           LogLine("ReplaceImageObjectData Error: Fragment document not found for page");
           return 0;
         }
-        EngineLockGuard lock;
-        if (!IsPageLive(page)) return 0;
         return ReplaceImagePixels(page, index, data, static_cast<size_t>(length)) ? 1 : 0;
       });
 }
 
 VORLAN_API int32_t FlattenImageObject(VorlanPage page, int32_t index) {
-  return vorlan::GuardedExport("FlattenImageObject", static_cast<int32_t>(-1), [&]() -> int32_t {
-    if (!page) return -1;
-    EngineLockGuard lock;
+  return ExportCall("FlattenImageObject", int32_t{-1}).Page(page).Run([&] {
     FPDF_DOCUMENT document = OwningDocument(page);
     if (!document) return -1;
     return FlattenNestedImage(page, document, index);
@@ -103,26 +87,23 @@ VORLAN_API int32_t FlattenImageObject(VorlanPage page, int32_t index) {
 }
 
 VORLAN_API VorlanBool SetImageVisible(VorlanPage page, int32_t index, VorlanBool visible) {
-  return vorlan::GuardedExport("SetImageVisible", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) return 0;
+  return ExportCall("SetImageVisible", VorlanBool{0}).Page(page).Run([&] {
     return SetObjectVisible(page, index, visible != 0) ? 1 : 0;
   });
 }
 
 VORLAN_API VorlanBool SetImagesVisible(VorlanPage page, const int32_t* indices, int32_t count,
                                        VorlanBool visible) {
-  return vorlan::GuardedExport("SetImagesVisible", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page || !indices || count < 1) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) return 0;
-    bool all = true;
-    for (int32_t i = 0; i < count; ++i) {
-      if (!SetImageVisible(page, indices[i], visible)) all = false;
-    }
-    return all ? 1 : 0;
-  });
+  return ExportCall("SetImagesVisible", VorlanBool{0})
+      .Page(page)
+      .Require(indices && count >= 1)
+      .Run([&] {
+        bool all = true;
+        for (int32_t i = 0; i < count; ++i) {
+          if (!SetImageVisible(page, indices[i], visible)) all = false;
+        }
+        return all ? 1 : 0;
+      });
 }
 
 }  // extern "C"

@@ -1,8 +1,7 @@
 // Watermark and image compression exports. Memory exhaustion is the one
 // exception the work can raise; the export guard reports it as the
 // export's failure.
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/registry.h"
 #include "imaging/page_compression.h"
 #include "imaging/watermark_bake.h"
@@ -14,17 +13,11 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length) {
-  vorlan::GuardedExport("SetWatermarkIcon", [&] {
-    EngineLockGuard lock;
-    imaging::SetWatermarkIconBytes(bytes, length);
-  });
+  ExportCall("SetWatermarkIcon").Run([&] { imaging::SetWatermarkIconBytes(bytes, length); });
 }
 
 VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallback progress) {
-  return vorlan::GuardedExport("BakeWatermark", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!document) return 0;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) return 0;
+  return ExportCall("BakeWatermark", VorlanBool{0}).Document(document).Run([&] {
     // Memory running out part-way is the export's failure (pages marked so far
     // keep their marks); the guard reports it.
     imaging::BakeWatermarkIntoPages(document, progress);
@@ -34,10 +27,7 @@ VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallbac
 
 VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
                                    int32_t maxWidth, int32_t maxHeight) {
-  return vorlan::GuardedExport("CompressPage", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!document) return 0;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) return 0;
+  return ExportCall("CompressPage", VorlanBool{0}).Document(document).Run([&] {
     return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
   });
 }
@@ -45,10 +35,7 @@ VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, i
 VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality, int32_t maxWidth,
                                        int32_t maxHeight, VorlanBool watermark,
                                        PageProgressCallback progress) {
-  return vorlan::GuardedExport("CompressDocument", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!document) return 0;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) return 0;
+  return ExportCall("CompressDocument", VorlanBool{0}).Document(document).Run([&] {
     return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight}, watermark != 0,
                                           progress)
                ? 1

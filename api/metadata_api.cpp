@@ -2,8 +2,7 @@
 #include <cstdlib>
 
 #include "core/documents.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/registry.h"
 #include "core/utf.h"
 #include "vorlan.h"
@@ -22,11 +21,9 @@ char* ReadField(VorlanDocument document, const char* key) {
 extern "C" {
 
 VORLAN_API DocumentMetadata* GetDocumentMetadata(VorlanDocument document) {
-  return vorlan::GuardedExport(
-      "GetDocumentMetadata", static_cast<DocumentMetadata*>(nullptr), [&]() -> DocumentMetadata* {
-        if (!document) return nullptr;
-        EngineLockGuard lock;
-        if (!IsDocumentLive(document)) return nullptr;
+  return ExportCall("GetDocumentMetadata", static_cast<DocumentMetadata*>(nullptr))
+      .Document(document)
+      .Run([&]() -> DocumentMetadata* {
         auto* record = static_cast<DocumentMetadata*>(std::calloc(1, sizeof(DocumentMetadata)));
         if (!record) return nullptr;
         record->title = ReadField(document, "Title");
@@ -53,13 +50,10 @@ VORLAN_API void FreeDocumentMetadata(DocumentMetadata* metadata) {
 
 VORLAN_API VorlanBool SetDocumentMetadataField(VorlanDocument document, const char* key,
                                                const char* value) {
-  return vorlan::GuardedExport("SetDocumentMetadataField", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!document || !IsWritableInfoKey(key)) return 0;
-                                 EngineLockGuard lock;
-                                 if (!IsDocumentLive(document)) return 0;
-                                 return WriteInfoEntry(document, key, value) ? 1 : 0;
-                               });
+  return ExportCall("SetDocumentMetadataField", VorlanBool{0})
+      .Document(document)
+      .Require(IsWritableInfoKey(key))
+      .Run([&] { return WriteInfoEntry(document, key, value) ? 1 : 0; });
 }
 
 }  // extern "C"

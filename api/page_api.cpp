@@ -1,8 +1,7 @@
 // Page life-cycle exports: load, close, forced reload, import notice, preload.
 #include <span>
 
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/page_window.h"
 #include "core/pages.h"
@@ -14,43 +13,34 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API VorlanPage LoadPage(VorlanDocument document, int32_t index) {
-  return vorlan::GuardedExport("LoadPage", static_cast<VorlanPage>(nullptr), [&]() -> VorlanPage {
-    if (!document) return nullptr;
-    EngineLockGuard lock;
-    if (!IsDocumentLive(document)) {
-      LogLine("LoadPage: STALE DOC HANDLE detected (doc %p already closed)",
-              static_cast<void*>(document));
-      return nullptr;
-    }
-    return AcquirePage(document, index);
-  });
+  return ExportCall("LoadPage", VorlanPage{nullptr})
+      .Document(document,
+                [](const char*, const void* handle) {
+                  LogLine("LoadPage: STALE DOC HANDLE detected (doc %p already closed)", handle);
+                })
+      .Run([&] { return AcquirePage(document, index); });
 }
 
 VORLAN_API void ClosePage(VorlanPage page) {
-  vorlan::GuardedExport("ClosePage", [&] {
-    if (!page) return;
-    EngineLockGuard lock;
-    ReleasePage(page);
-  });
+  ExportCall("ClosePage").Require(page).Run([&] { ReleasePage(page); });
 }
 
 VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index) {
-  return vorlan::GuardedExport(
-      "ForceReloadPage", static_cast<VorlanPage>(nullptr), [&]() -> VorlanPage {
-        if (!document) return nullptr;
-        EngineLockGuard lock;
-        if (!IsDocumentLive(document)) {
-          LogLine("ForceReloadPage: STALE DOC HANDLE (doc %p)", static_cast<void*>(document));
-          return nullptr;
-        }
-        return ReloadPage(document, index);
-      });
+  return ExportCall("ForceReloadPage", VorlanPage{nullptr})
+      .Document(document,
+                [](const char*, const void* handle) {
+                  LogLine("ForceReloadPage: STALE DOC HANDLE (doc %p)", handle);
+                })
+      .Run([&] { return ReloadPage(document, index); });
 }
 
+// No lock: only the registry's page numbers move, under its own guard.
 VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t count) {
   vorlan::GuardedExport("OnPageImported", [&] { ShiftPageIndices(document, index, count); });
 }
 
+// The window takes the lock page by page, so that other callers get in
+// between the loads.
 VORLAN_API void Vorlan_PreloadPagesBatch(VorlanDocument document, const int32_t* indices,
                                          int32_t count) {
   vorlan::GuardedExport("Vorlan_PreloadPagesBatch", [&] {

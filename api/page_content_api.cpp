@@ -1,7 +1,6 @@
 // Page content exports: explicit generation, marks, transactions, snapshots
 // and cache release.
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/page_snapshots.h"
 #include "core/pages.h"
 #include "core/platform.h"
@@ -14,80 +13,52 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API VorlanBool GeneratePageContent(VorlanPage page) {
-  return vorlan::GuardedExport("GeneratePageContent", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!page) return 0;
-                                 const int64_t requested = platform::MonotonicNanos();
-                                 EngineLockGuard lock;
-                                 if (!IsPageLive(page)) return 0;
-                                 return GenerateContentNow(page, requested) ? 1 : 0;
-                               });
-}
-
-VORLAN_API void ResetPageDirty(VorlanPage page) {
-  vorlan::GuardedExport("ResetPageDirty", [&] {
-    if (!page) return;
-    EngineLockGuard lock;
-    MarkPageClean(page);
+  // When the request was made, before waiting for the lock.
+  const int64_t requested = platform::MonotonicNanos();
+  return ExportCall("GeneratePageContent", VorlanBool{0}).Page(page).Run([&] {
+    return GenerateContentNow(page, requested) ? 1 : 0;
   });
 }
 
+VORLAN_API void ResetPageDirty(VorlanPage page) {
+  ExportCall("ResetPageDirty").Require(page).Run([&] { MarkPageClean(page); });
+}
+
 VORLAN_API VorlanBool Vorlan_BeginTransaction(VorlanPage page) {
-  return vorlan::GuardedExport("Vorlan_BeginTransaction", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!page) return 0;
-                                 EngineLockGuard lock;
-                                 if (!IsPageLive(page)) return 0;
-                                 return FPDFPage_BeginTransaction(page) ? 1 : 0;
-                               });
+  return ExportCall("Vorlan_BeginTransaction", VorlanBool{0}).Page(page).Run([&] {
+    return FPDFPage_BeginTransaction(page) ? 1 : 0;
+  });
 }
 
 VORLAN_API VorlanBool Vorlan_EndTransaction(VorlanPage page, VorlanBool allowDelta) {
-  return vorlan::GuardedExport("Vorlan_EndTransaction", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!page) return 0;
-                                 EngineLockGuard lock;
-                                 if (!IsPageLive(page)) return 0;
-                                 return EndPageTransaction(page, allowDelta != 0) ? 1 : 0;
-                               });
+  return ExportCall("Vorlan_EndTransaction", VorlanBool{0}).Page(page).Run([&] {
+    return EndPageTransaction(page, allowDelta != 0) ? 1 : 0;
+  });
 }
 
 VORLAN_API VorlanPageSnapshot Vorlan_PageSnapshot(VorlanPage page) {
-  return vorlan::GuardedExport("Vorlan_PageSnapshot", static_cast<VorlanPageSnapshot>(nullptr),
-                               [&]() -> VorlanPageSnapshot {
-                                 if (!page) return nullptr;
-                                 EngineLockGuard lock;
-                                 if (!IsPageLive(page)) return nullptr;
-                                 return TakePageSnapshot(page);
-                               });
+  return ExportCall("Vorlan_PageSnapshot", VorlanPageSnapshot{nullptr}).Page(page).Run([&] {
+    return TakePageSnapshot(page);
+  });
 }
 
 VORLAN_API VorlanBool Vorlan_PageRestoreSnapshot(VorlanPage page, VorlanPageSnapshot snapshot) {
-  return vorlan::GuardedExport("Vorlan_PageRestoreSnapshot", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!page || !snapshot) return 0;
-                                 EngineLockGuard lock;
-                                 if (!IsPageLive(page)) return 0;
-                                 return RestorePageSnapshot(page, snapshot) ? 1 : 0;
-                               });
+  return ExportCall("Vorlan_PageRestoreSnapshot", VorlanBool{0})
+      .Page(page)
+      .Require(snapshot)
+      .Run([&] { return RestorePageSnapshot(page, snapshot) ? 1 : 0; });
 }
 
 VORLAN_API void Vorlan_PageDestroySnapshot(VorlanPageSnapshot snapshot) {
-  vorlan::GuardedExport("Vorlan_PageDestroySnapshot", [&] {
-    if (!snapshot) return;
-    EngineLockGuard lock;
+  ExportCall("Vorlan_PageDestroySnapshot").Require(snapshot).Run([&] {
     DestroyPageSnapshot(snapshot);
   });
 }
 
 VORLAN_API VorlanBool Vorlan_ReleaseCachedResources(VorlanPage page) {
-  return vorlan::GuardedExport("Vorlan_ReleaseCachedResources", static_cast<VorlanBool>(0),
-                               [&]() -> VorlanBool {
-                                 if (!page) return 0;
-                                 EngineLockGuard lock;
-                                 if (!IsPageLive(page)) return 0;
-                                 return FPDFPage_ReleaseCachedResources(page) ? 1 : 0;
-                               });
+  return ExportCall("Vorlan_ReleaseCachedResources", VorlanBool{0}).Page(page).Run([&] {
+    return FPDFPage_ReleaseCachedResources(page) ? 1 : 0;
+  });
 }
 
 }  // extern "C"

@@ -4,8 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "redact/analysis.h"
@@ -19,13 +18,7 @@ extern "C" {
 
 VORLAN_API int32_t AnalyzeRedaction(VorlanPage page, double left, double bottom, double right,
                                     double top, float* boxes, int32_t capacity) {
-  return vorlan::GuardedExport("AnalyzeRedaction", static_cast<int32_t>(0), [&]() -> int32_t {
-    if (!page) return 0;
-    EngineLockGuard lock(Lane::kPriority);
-    if (!IsPageLive(page)) {
-      LogLine("AnalyzeRedaction: STALE HANDLE detected");
-      return 0;
-    }
+  return ExportCall("AnalyzeRedaction", int32_t{0}).Priority().Page(page, stale::Plain).Run([&] {
     // An inverted rectangle means the area it spans, as ApplyRedaction reads it.
     return redact::AnalyzeRect(page, redact::Normalized({left, bottom, right, top}), boxes,
                                capacity);
@@ -34,13 +27,7 @@ VORLAN_API int32_t AnalyzeRedaction(VorlanPage page, double left, double bottom,
 
 VORLAN_API VorlanBool ApplyRedaction(VorlanPage page, double left, double bottom, double right,
                                      double top) {
-  return vorlan::GuardedExport("ApplyRedaction", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) {
-      LogLine("ApplyRedaction: STALE HANDLE detected");
-      return 0;
-    }
+  return ExportCall("ApplyRedaction", VorlanBool{0}).Page(page, stale::Plain).Run([&] {
     const redact::Rect rect = redact::Normalized({left, bottom, right, top});
     const redact::RectProblem problem = redact::CheckRect(rect, redact::PageBox(page));
     if (problem != redact::RectProblem::kNone) {
@@ -54,19 +41,15 @@ VORLAN_API VorlanBool ApplyRedaction(VorlanPage page, double left, double bottom
 }
 
 VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, int32_t count) {
-  return vorlan::GuardedExport(
-      "ApplyRedactionBatch", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-        if (!page) return 0;
-        if (!rects || count < 1) {
-          LogLine("ApplyRedactionBatch: no rectangles given (count=%d); page left unchanged",
-                  count);
-          return 0;
-        }
-        EngineLockGuard lock;
-        if (!IsPageLive(page)) {
-          LogLine("ApplyRedactionBatch: STALE HANDLE detected");
-          return 0;
-        }
+  return ExportCall("ApplyRedactionBatch", VorlanBool{0})
+      .Require(page)
+      .Require(rects && count >= 1,
+               [&] {
+                 LogLine("ApplyRedactionBatch: no rectangles given (count=%d); page left unchanged",
+                         count);
+               })
+      .Page(page, stale::Plain)
+      .Run([&] {
         // Rectangles without area or off the page are skipped; with none left the
         // page stays as it was.
         const std::optional<redact::Rect> pageBox = redact::PageBox(page);
@@ -94,10 +77,8 @@ VORLAN_API VorlanBool ApplyRedactionBatch(VorlanPage page, const double* rects, 
 }
 
 VORLAN_API void ScrubDocumentForRedaction(VorlanDocument document) {
-  vorlan::GuardedExport("ScrubDocumentForRedaction", [&] {
-    if (!document) return;
-    EngineLockGuard lock;
-    if (IsDocumentLive(document)) redact::MarkDocumentRedacted(document);
+  ExportCall("ScrubDocumentForRedaction").Document(document).Run([&] {
+    redact::MarkDocumentRedacted(document);
   });
 }
 

@@ -3,8 +3,7 @@
 #include <span>
 
 #include "content/shapes.h"
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "vorlan.h"
@@ -24,26 +23,19 @@ extern "C" {
 VORLAN_API VorlanBool AddPathObject(VorlanPage page, const float* points, int32_t count,
                                     uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
                                     double strokeWidth) {
-  return vorlan::GuardedExport("AddPathObject", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page || !points || count < 2) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) {
-      LogLine("AddPathObject: STALE HANDLE detected (page %p already closed)",
-              static_cast<void*>(page));
-      return 0;
-    }
-    const std::span<const float> xy(points, static_cast<size_t>(count) * 2);
-    return AddPolyline(page, xy, Style(red, green, blue, alpha, strokeWidth, false)) ? 1 : 0;
-  });
+  return ExportCall("AddPathObject", VorlanBool{0})
+      .Require(page && points && count >= 2)
+      .Page(page, stale::PageClosed)
+      .Run([&] {
+        const std::span<const float> xy(points, static_cast<size_t>(count) * 2);
+        return AddPolyline(page, xy, Style(red, green, blue, alpha, strokeWidth, false)) ? 1 : 0;
+      });
 }
 
 VORLAN_API VorlanBool AddRectObject(VorlanPage page, double x, double y, double width,
                                     double height, uint32_t red, uint32_t green, uint32_t blue,
                                     uint32_t alpha, double strokeWidth, VorlanBool fill) {
-  return vorlan::GuardedExport("AddRectObject", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) return 0;
+  return ExportCall("AddRectObject", VorlanBool{0}).Page(page).Run([&] {
     return AddRectangle(page, x, y, width, height,
                         Style(red, green, blue, alpha, strokeWidth, fill != 0))
                ? 1
@@ -54,10 +46,7 @@ VORLAN_API VorlanBool AddRectObject(VorlanPage page, double x, double y, double 
 VORLAN_API VorlanBool AddEllipseObject(VorlanPage page, double x, double y, double width,
                                        double height, uint32_t red, uint32_t green, uint32_t blue,
                                        uint32_t alpha, double strokeWidth, VorlanBool fill) {
-  return vorlan::GuardedExport("AddEllipseObject", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) return 0;
+  return ExportCall("AddEllipseObject", VorlanBool{0}).Page(page).Run([&] {
     return AddEllipse(page, x, y, width, height,
                       Style(red, green, blue, alpha, strokeWidth, fill != 0))
                ? 1
@@ -68,27 +57,16 @@ VORLAN_API VorlanBool AddEllipseObject(VorlanPage page, double x, double y, doub
 VORLAN_API VorlanBool AddLineObject(VorlanPage page, double x1, double y1, double x2, double y2,
                                     uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
                                     double strokeWidth) {
-  return vorlan::GuardedExport("AddLineObject", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-    if (!page) return 0;
-    EngineLockGuard lock;
-    if (!IsPageLive(page)) return 0;
+  return ExportCall("AddLineObject", VorlanBool{0}).Page(page).Run([&] {
     return AddLine(page, x1, y1, x2, y2, Style(red, green, blue, alpha, strokeWidth, false)) ? 1
                                                                                              : 0;
   });
 }
 
 VORLAN_API VorlanBool RemovePathObjectAt(VorlanPage page, double x, double y, double tolerance) {
-  return vorlan::GuardedExport(
-      "RemovePathObjectAt", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
-        if (!page) return 0;
-        EngineLockGuard lock;
-        if (!IsPageLive(page)) {
-          LogLine("RemovePathObjectAt: STALE HANDLE detected (page %p already closed)",
-                  static_cast<void*>(page));
-          return 0;
-        }
-        return RemoveTopmostPathAt(page, x, y, tolerance) ? 1 : 0;
-      });
+  return ExportCall("RemovePathObjectAt", VorlanBool{0}).Page(page, stale::PageClosed).Run([&] {
+    return RemoveTopmostPathAt(page, x, y, tolerance) ? 1 : 0;
+  });
 }
 
 }  // extern "C"

@@ -1,6 +1,5 @@
 // Text segment exports.
-#include "core/engine_lock.h"
-#include "core/export_guard.h"
+#include "core/export_call.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "text/page_segments.h"
@@ -12,15 +11,9 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API TextSegmentList* GetTextSegments(VorlanPage page) {
-  return vorlan::GuardedExport(
-      "GetTextSegments", static_cast<TextSegmentList*>(nullptr), [&]() -> TextSegmentList* {
-        if (!page) return nullptr;
-        EngineLockGuard lock;
-        if (!IsPageLive(page)) {
-          LogLine("GetTextSegments: STALE HANDLE detected (page %p already closed)",
-                  static_cast<void*>(page));
-          return nullptr;
-        }
+  return ExportCall("GetTextSegments", static_cast<TextSegmentList*>(nullptr))
+      .Page(page, stale::PageClosed)
+      .Run([&] {
         std::vector<text::TextPiece> pieces = text::CollectTextPieces(page);
         text::SortIntoReadingOrder(pieces);
         return text::NewSegmentList(text::MergeIntoSegments(pieces));

@@ -1,5 +1,6 @@
 #include "core/export_call.h"
 
+#include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
 
@@ -34,6 +35,11 @@ bool IsLive(const HandleCheck& check) {
       return IsTextSearchLive(static_cast<FPDF_SCHHANDLE>(handle));
     case HandleKind::kAnnotation:
       return IsAnnotationLive(static_cast<FPDF_ANNOTATION>(handle));
+    case HandleKind::kForm:
+      return IsFormHandleLive(static_cast<FPDF_FORMHANDLE>(handle));
+    case HandleKind::kFormOfPage:
+      return IsFormHandleForPage(static_cast<FPDF_FORMHANDLE>(handle),
+                                 static_cast<FPDF_PAGE>(const_cast<void*>(check.page)));
   }
   return false;
 }

@@ -6,7 +6,8 @@
 //       .Run([&] { ... the export's own logic ... });
 //
 // Run makes the checks in a fixed order: the argument checks and null handles
-// first (the failure result, without the lock), then the EngineLock in the
+// first (the failure result, without the lock, and the line of the first
+// failing check that has one), then the EngineLock in the
 // export's lane, then every named handle against the registry (a stale one
 // gives the failure result, and the line the export reports for it, if any),
 // and only then the body, inside the exception barrier (GuardedExport). The
@@ -36,12 +37,14 @@ void PageClosed(const char* exportName, const void* handle);
 
 namespace export_call {
 
-enum class HandleKind { kDocument, kPage, kTextPage, kTextSearch, kAnnotation };
+enum class HandleKind { kDocument, kPage, kTextPage, kTextSearch, kAnnotation, kForm, kFormOfPage };
 
 struct HandleCheck {
   HandleKind kind;
   const void* handle;
   StaleReport report;
+  // kFormOfPage: the page the form handle must belong to.
+  const void* page = nullptr;
 };
 
 // The registry's verdict on one handle; the caller holds the EngineLock.
@@ -64,6 +67,19 @@ class ExportChecks {
     ok_ = ok_ && ok;
     return self();
   }
+  // The same, with the line the export writes when this is the first check
+  // that fails: `report` is a callable (a lambda calling LogLine) that Run
+  // calls inside the barrier, before the lock. It is kept by address, so it
+  // must live as long as the call: a lambda written in the one statement
+  // `return ExportCall(...)...Run(...);` does.
+  template <typename Report>
+  Self& Require(bool ok, const Report& report) {
+    if (ok_ && !ok) {
+      failureReport_ = &report;
+      failureThunk_ = [](const void* r) { (*static_cast<const Report*>(r))(); };
+    }
+    return Require(ok);
+  }
   // The handles the export works on: null gives the failure result before
   // the lock, one the registry no longer knows gives it under the lock, with
   // `report`'s line.
@@ -83,6 +99,13 @@ class ExportChecks {
   Self& Annotation(FPDF_ANNOTATION annotation) {
     return Handle(export_call::HandleKind::kAnnotation, annotation, stale::Plain);
   }
+  // A live form-fill handle; with a page, also that page live and the form
+  // its document's (IsFormHandleForPage). Both are silent when stale.
+  Self& Form(FPDF_FORMHANDLE form) { return Handle(export_call::HandleKind::kForm, form, nullptr); }
+  Self& FormOfPage(FPDF_FORMHANDLE form, FPDF_PAGE page) {
+    if (!page) ok_ = false;
+    return Handle(export_call::HandleKind::kFormOfPage, form, nullptr, page);
+  }
 
  protected:
   explicit ExportChecks(const char* exportName) : name_(exportName) {}
@@ -98,23 +121,33 @@ class ExportChecks {
     return true;
   }
 
+  // Before the lock: whether every argument check passed; if not, the first
+  // failing check's line, if it has one.
+  bool ArgumentsOk() const {
+    if (!ok_ && failureThunk_) failureThunk_(failureReport_);
+    return ok_;
+  }
+
   const char* name_;
   Lane lane_ = Lane::kNormal;
   bool ok_ = true;
 
  private:
   Self& self() { return static_cast<Self&>(*this); }
-  Self& Handle(export_call::HandleKind kind, const void* handle, StaleReport report) {
+  Self& Handle(export_call::HandleKind kind, const void* handle, StaleReport report,
+               const void* page = nullptr) {
     if (!handle || count_ == checks_.size()) {
       ok_ = false;
     } else {
-      checks_[count_++] = {kind, handle, report};
+      checks_[count_++] = {kind, handle, report, page};
     }
     return self();
   }
 
   std::array<export_call::HandleCheck, 3> checks_{};
   size_t count_ = 0;
+  const void* failureReport_ = nullptr;
+  void (*failureThunk_)(const void*) = nullptr;
 };
 
 template <typename Result>
@@ -128,7 +161,7 @@ class [[nodiscard]] ExportCall : public ExportChecks<ExportCall<Result>> {
   template <typename Body>
   Result Run(Body&& body) noexcept {
     return GuardedExport(this->name_, failure_, [&]() -> Result {
-      if (!this->ok_) return failure_;
+      if (!this->ArgumentsOk()) return failure_;
       EngineLockGuard lock(this->lane_);
       if (!this->HandlesLive()) return failure_;
       return static_cast<Result>(std::forward<Body>(body)());
@@ -148,7 +181,7 @@ class [[nodiscard]] ExportCall<void> : public ExportChecks<ExportCall<void>> {
   template <typename Body>
   void Run(Body&& body) noexcept {
     GuardedExport(name_, [&] {
-      if (!ok_) return;
+      if (!ArgumentsOk()) return;
       EngineLockGuard lock(lane_);
       if (!HandlesLive()) return;
       std::forward<Body>(body)();
