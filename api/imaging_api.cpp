@@ -1,6 +1,8 @@
 // Watermark and image compression exports. Memory exhaustion is the one
 // exception the work can raise; the export guard reports it as the
 // export's failure.
+#include <algorithm>
+
 #include "core/export_call.h"
 #include "core/registry.h"
 #include "imaging/page_compression.h"
@@ -25,10 +27,21 @@ VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallbac
   });
 }
 
+namespace {
+
+// JPEG qualities run from 0 to 100 (0 lets the encoder choose); anything
+// outside is taken as the nearer end, so that the adjustments made to it
+// cannot overflow.
+int JpegQuality(int32_t quality) { return std::clamp(quality, 0, 100); }
+
+}  // namespace
+
 VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
                                    int32_t maxWidth, int32_t maxHeight) {
   return ExportCall("CompressPage", VorlanBool{0}).Document(document).Run([&] {
-    return imaging::CompressPageAt(document, pageIndex, {quality, maxWidth, maxHeight}) ? 1 : 0;
+    return imaging::CompressPageAt(document, pageIndex, {JpegQuality(quality), maxWidth, maxHeight})
+               ? 1
+               : 0;
   });
 }
 
@@ -36,8 +49,8 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
                                        int32_t maxHeight, VorlanBool watermark,
                                        PageProgressCallback progress) {
   return ExportCall("CompressDocument", VorlanBool{0}).Document(document).Run([&] {
-    return imaging::CompressDocumentPages(document, {quality, maxWidth, maxHeight}, watermark != 0,
-                                          progress)
+    return imaging::CompressDocumentPages(document, {JpegQuality(quality), maxWidth, maxHeight},
+                                          watermark != 0, progress)
                ? 1
                : 0;
   });

@@ -36,7 +36,14 @@ VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index) {
 
 // No lock: only the registry's page numbers move, under its own guard.
 VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t count) {
-  vorlan::GuardedExport("OnPageImported", [&] { ShiftPageIndices(document, index, count); });
+  vorlan::GuardedExport("OnPageImported", [&] {
+    if (!ShiftPageIndices(document, index, count)) {
+      LogLine(
+          "OnPageImported: %d pages inserted at %d would move pages past the largest index; "
+          "nothing changed",
+          count, index);
+    }
+  });
 }
 
 // The window takes the lock page by page, so that other callers get in

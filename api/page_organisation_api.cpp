@@ -37,7 +37,13 @@ VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocum
               static_cast<void*>(destination), static_cast<void*>(source));
       return 0;
     }
-    return FPDF_ImportPages(destination, source, pageRange, index) != 0 ? 1 : 0;
+    // The engine cannot copy a document into itself.
+    if (destination == source) {
+      LogLine("Vorlan_ImportPages: a document cannot import its own pages (doc %p)",
+              static_cast<void*>(source));
+      return 0;
+    }
+    return assembly::ImportPageRange(destination, source, pageRange, index) ? 1 : 0;
   });
 }
 

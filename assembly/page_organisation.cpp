@@ -1,5 +1,11 @@
 #include "assembly/page_organisation.h"
 
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "assembly/page_ranges.h"
 #include "core/engine_lock.h"
 #include "core/log.h"
 #include "core/registry.h"
@@ -40,6 +46,28 @@ FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double heig
   ShiftPageIndices(document, position, 1);
   RegisterPage(document, position, page);
   return page;
+}
+
+bool ImportPageRange(FPDF_DOCUMENT destination, FPDF_DOCUMENT source, const char* pageRange,
+                     int index) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  const int pageCount = FPDF_GetPageCount(source);
+  std::vector<int> indices;
+  if (pageRange) {
+    std::optional<std::vector<int>> parsed = ParsePageRange(pageRange, pageCount);
+    if (!parsed) {
+      LogLine("Vorlan_ImportPages: cannot read the page range \"%.80s\" of a document of %d pages",
+              pageRange, pageCount);
+      return false;
+    }
+    indices = std::move(*parsed);
+  } else {
+    indices.resize(static_cast<size_t>(std::max(pageCount, 0)));
+    std::iota(indices.begin(), indices.end(), 0);
+  }
+  if (indices.empty()) return true;  // a document without pages: nothing to copy
+  return FPDF_ImportPagesByIndex(destination, source, indices.data(),
+                                 static_cast<unsigned long>(indices.size()), index) != 0;
 }
 
 }  // namespace vorlan::assembly

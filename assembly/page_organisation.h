@@ -25,6 +25,14 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to);
 // the engine cannot create it.
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height);
 
+// Copies the pages `pageRange` names (ParsePageRange; null: every page) of
+// `source` into `destination` before `index`. False, with the line
+// "Vorlan_ImportPages: cannot read the page range \"%s\" of a document of %d
+// pages", for a range that does not read, and false when the engine fails.
+// The documents differ.
+bool ImportPageRange(FPDF_DOCUMENT destination, FPDF_DOCUMENT source, const char* pageRange,
+                     int index);
+
 // The position the engine gives a page inserted at `index` into a
 // document of `pageCount` pages.
 constexpr int InsertionIndex(int index, int pageCount) {

@@ -1,5 +1,6 @@
 #include "core/registry.h"
 
+#include <climits>
 #include <unordered_map>
 
 #include "core/engine_handles.h"
@@ -329,14 +330,22 @@ void RetirePage(FPDF_DOCUMENT document, FPDF_PAGE page) {
   t.retiredPages[document].push_back(page);
 }
 
-void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
-  if (!document || count <= 0) return;
+bool ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count) {
+  if (!document || count <= 0) return true;
   Tables& t = T();
   Guard g(&t.guard);
+  // No index may run past the largest one: such a count is no real import.
+  bool fits = true;
+  WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE, PageEntry& e) {
+    if (e.info.pageIndex >= startIndex && e.info.pageIndex > INT_MAX - count) fits = false;
+    return false;
+  });
+  if (!fits) return false;
   WalkDocumentPagesLocked(t, document, [&](FPDF_PAGE, PageEntry& e) {
     if (e.info.pageIndex >= startIndex) e.info.pageIndex += count;
     return false;
   });
+  return true;
 }
 
 void UnregisterDocument(FPDF_DOCUMENT document) {

@@ -74,7 +74,10 @@ FPDF_PAGE DetachPageAtIndex(FPDF_DOCUMENT document, int pageIndex);
 // from now on) and moves later pages down by one. Returns the forgotten
 // engine pages, which the registry no longer owns.
 std::vector<FPDF_PAGE> ForgetDeletedPage(FPDF_DOCUMENT document, int deletedIndex);
-void ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count);
+// Moves the registered pages at or after `startIndex` up by `count` (pages
+// were inserted there). False, changing nothing, when an index would run
+// past the largest int: no import inserts that many pages.
+bool ShiftPageIndices(FPDF_DOCUMENT document, int startIndex, int count);
 // Renumbers the registered pages after the page at `from` moved to `to`:
 // it gets `to`, the pages between close the gap. Nothing when equal.
 void RenumberMovedPage(FPDF_DOCUMENT document, int from, int to);

@@ -3,6 +3,7 @@
 // extract, split by size) whose output qpdf and poppler judge.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -192,6 +193,57 @@ TEST(PageImport, InsertsPagesAndTheNoticeShiftsHeldPages) {
   EXPECT_FALSE(DeletePage(dest, 0));
   EXPECT_FALSE(MovePage(dest, 0, 1));
   EXPECT_EQ(AddPage(dest, 0, 100, 100), nullptr);
+}
+
+TEST(PageImport, RangesAreReadWholeAndADocumentCannotImportItself) {
+  VorlanDocument dest = LoadDocument(PagesFixture("dest2.pdf", "dest", 2).c_str(), nullptr);
+  VorlanDocument src = LoadDocument(PagesFixture("src2.pdf", "src", 3).c_str(), nullptr);
+  ASSERT_TRUE(dest && src);
+  // Numbers beyond 2^31 and 2^32 + 1 are no page (the engine's parser read
+  // the one as page 1 and aborted on the other); backwards and empty
+  // ranges, stray characters: refused, nothing copied.
+  for (const char* range : {"4294967297", "2147483648", "99999999999999999999", "3-2", "", ",",
+                            "1,", "1;2", "0", "-1", "1-"}) {
+    SCOPED_TRACE(range);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Vorlan_ImportPages(dest, src, range, 0));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot read the page range"),
+              std::string::npos);
+  }
+  EXPECT_EQ(GetPageCount(dest), 2);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(Vorlan_ImportPages(dest, dest, nullptr, 0));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot import its own pages"),
+            std::string::npos);
+  EXPECT_EQ(GetPageCount(dest), 2);
+  // Spaces, repeats and the order given.
+  ASSERT_TRUE(Vorlan_ImportPages(dest, src, " 3 , 1-2,3", 2));
+  const char* texts[] = {"dest0", "dest1", "src2", "src0", "src1", "src2"};
+  ASSERT_EQ(GetPageCount(dest), 6);
+  for (int i = 0; i < 6; ++i) {
+    VorlanPage p = LoadPage(dest, i);
+    EXPECT_EQ(PageText(p), texts[i]);
+    ClosePage(p);
+  }
+  CloseDocument(src);
+  CloseDocument(dest);
+}
+
+TEST(PageImport, ANoticeOfImpossiblyManyPagesChangesNothing) {
+  VorlanDocument doc = LoadDocument(PagesFixture("notice.pdf", "p", 3).c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage second = LoadPage(doc, 1);
+  ::testing::internal::CaptureStderr();
+  OnPageImported(doc, 0, INT32_MAX);  // overflowed the indices before
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("OnPageImported: 2147483647 pages"),
+            std::string::npos);
+  EXPECT_EQ(LoadPage(doc, 1), second);  // still at its index
+  ClosePage(second);
+  OnPageImported(doc, 2, INT32_MAX - 1);  // pages before index 2 stay: fine
+  EXPECT_EQ(LoadPage(doc, 1), second);
+  ClosePage(second);
+  ClosePage(second);
+  CloseDocument(doc);
 }
 
 // Three sources of different kinds: text pages, a rotated page with an image

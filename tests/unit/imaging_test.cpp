@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -484,6 +485,20 @@ TEST(CompressPage, RefusesClosedDocumentsAndMissingPages) {
   EXPECT_FALSE(CompressPage(doc, 0, 60, 0, 0));
   EXPECT_FALSE(CompressDocument(doc, 60, 0, 0, 0, nullptr));
   EXPECT_FALSE(BakeWatermark(doc, nullptr));
+}
+
+// Qualities outside 0..100 are taken as the nearer end (INT32_MIN used to
+// overflow in the busy-picture adjustment, which UBSan reports).
+TEST(CompressPage, QualitiesOutOfRangeAreClamped) {
+  std::vector<uint8_t> busy(64 * 64 * 4);
+  for (size_t i = 0; i < busy.size(); ++i) busy[i] = i % 4 == 3 ? 255 : (i * 37) % 251;
+  for (const int32_t quality : {INT32_MIN, -5, 0, 100, 101, INT32_MAX}) {
+    SCOPED_TRACE(quality);
+    VorlanDocument doc = DocumentWithBitmap(busy, 64, 64);
+    EXPECT_TRUE(CompressPage(doc, 0, quality, 0, 0));
+    EXPECT_TRUE(CompressDocument(doc, quality, 0, 0, 0, nullptr));
+    CloseDocument(doc);
+  }
 }
 
 TEST(CompressPage, LeavesTheApplicationsHoldsAsTheyWere) {
