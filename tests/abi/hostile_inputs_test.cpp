@@ -1,0 +1,74 @@
+// The minimised inputs that crashed, hung or exhausted the library
+// (tests/fixtures/hostile), each giving a clear failure or a correct result.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_paths.h"
+#include "vorlan.h"
+
+namespace vorlan::testing {
+namespace {
+
+std::string Hostile(const std::string& name) {
+  return std::string(VORLAN_HOSTILE_INPUTS) + "/" + name;
+}
+
+// Searches whose term starts with a space used to run for ever under the
+// lock: the consecutive FindPrev of " fox" and the whole-word FindNext of
+// " L". Each call must return, and the sequences must end.
+TEST(HostileInputs, SearchesForTermsStartingWithASpaceEnd) {
+  VorlanDocument doc =
+      LoadDocument(Hostile("findprev-consecutive-hang-lines.pdf").c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  VorlanTextPage text = VorlanText_LoadPage(page);
+  ASSERT_NE(text, nullptr);
+  const int chars = VorlanText_CountChars(text);
+  struct Search {
+    const char* term;
+    uint32_t flags;
+    bool backwards;
+  } searches[] = {
+      {" fox", VORLAN_SEARCH_CONSECUTIVE, true},
+      {" fox", VORLAN_SEARCH_CONSECUTIVE, false},
+      {" L", VORLAN_SEARCH_MATCH_WHOLE_WORD, false},
+      {" L", VORLAN_SEARCH_MATCH_WHOLE_WORD, true},
+      {" fox", 0, false},
+  };
+  for (const Search& s : searches) {
+    SCOPED_TRACE(std::string(s.term) + (s.backwards ? " backwards" : " forwards"));
+    VorlanTextSearch search = VorlanText_FindStart(text, s.term, s.flags, s.backwards ? -1 : 0);
+    ASSERT_NE(search, nullptr);
+    int matches = 0, last = s.backwards ? chars : -1;
+    while (s.backwards ? VorlanText_FindPrev(search) : VorlanText_FindNext(search)) {
+      const int at = VorlanText_GetSchResultIndex(search);
+      // Every match lies further along than the one before.
+      if (s.backwards) {
+        EXPECT_LT(at, last);
+      } else {
+        EXPECT_GT(at, last);
+      }
+      last = at;
+      ASSERT_LE(++matches, chars) << "more matches than characters";
+    }
+    VorlanText_FindClose(search);
+  }
+  VorlanText_ClosePage(text);
+  ClosePage(page);
+  CloseDocument(doc);
+}
+
+TEST(HostileInputs, ADocumentImportingItselfIsRefused) {
+  VorlanDocument doc = LoadDocument(Hostile("selfimport-any.pdf").c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const int pages = GetPageCount(doc);
+  EXPECT_FALSE(Vorlan_ImportPages(doc, doc, nullptr, 0));
+  EXPECT_FALSE(Vorlan_ImportPages(doc, doc, "1", 0));
+  EXPECT_EQ(GetPageCount(doc), pages);
+  CloseDocument(doc);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
