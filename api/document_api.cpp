@@ -1,6 +1,7 @@
 // Document exports: open, create, close, page count.
 #include "core/documents.h"
 #include "core/export_call.h"
+#include "core/form_callbacks.h"
 #include "core/registry.h"
 #include "vorlan.h"
 
@@ -28,7 +29,10 @@ VORLAN_API VorlanDocument CreateNewDocument(void) {
 }
 
 VORLAN_API void CloseDocument(VorlanDocument document) {
-  ExportCall("CloseDocument").Document(document).Run([&] { CloseDocumentFully(document); });
+  ExportCall("CloseDocument")
+      .Require(!InsideFormCallback(), [] { ReportCloseInsideFormCallback("CloseDocument"); })
+      .Document(document)
+      .Run([&] { CloseDocumentFully(document); });
 }
 
 VORLAN_API int32_t GetPageCount(VorlanDocument document) {

@@ -1,6 +1,7 @@
 // Form-fill environment exports: creating and ending environments and
 // relaying the application's input and page events to the engine.
 #include "core/export_call.h"
+#include "core/form_callbacks.h"
 #include "core/form_handles.h"
 #include "core/log.h"
 #include "core/registry.h"
@@ -20,7 +21,11 @@ VORLAN_API VorlanFormHandle InitFormFillEnvironment(VorlanDocument document,
 }
 
 VORLAN_API void ExitFormFillEnvironment(VorlanFormHandle form) {
-  ExportCall("ExitFormFillEnvironment").Form(form).Run([&] { ReleaseFormHandle(form); });
+  ExportCall("ExitFormFillEnvironment")
+      .Require(!InsideFormCallback(),
+               [] { ReportCloseInsideFormCallback("ExitFormFillEnvironment"); })
+      .Form(form)
+      .Run([&] { ReleaseFormHandle(form); });
 }
 
 VORLAN_API void FormOnLButtonDown(VorlanFormHandle form, VorlanPage page, int32_t modifiers,

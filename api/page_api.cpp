@@ -2,6 +2,7 @@
 #include <span>
 
 #include "core/export_call.h"
+#include "core/form_callbacks.h"
 #include "core/log.h"
 #include "core/page_window.h"
 #include "core/pages.h"
@@ -22,11 +23,15 @@ VORLAN_API VorlanPage LoadPage(VorlanDocument document, int32_t index) {
 }
 
 VORLAN_API void ClosePage(VorlanPage page) {
-  ExportCall("ClosePage").Require(page).Run([&] { ReleasePage(page); });
+  ExportCall("ClosePage")
+      .Require(page)
+      .Require(!InsideFormCallback(), [] { ReportCloseInsideFormCallback("ClosePage"); })
+      .Run([&] { ReleasePage(page); });
 }
 
 VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index) {
   return ExportCall("ForceReloadPage", VorlanPage{nullptr})
+      .Require(!InsideFormCallback(), [] { ReportCloseInsideFormCallback("ForceReloadPage"); })
       .Document(document,
                 [](const char*, const void* handle) {
                   LogLine("ForceReloadPage: STALE DOC HANDLE (doc %p)", handle);
@@ -52,6 +57,10 @@ VORLAN_API void Vorlan_PreloadPagesBatch(VorlanDocument document, const int32_t*
                                          int32_t count) {
   vorlan::GuardedExport("Vorlan_PreloadPagesBatch", [&] {
     if (!document || !indices || count <= 0 || !IsDocumentLive(document)) return;
+    if (InsideFormCallback()) {  // the window closes pages
+      ReportCloseInsideFormCallback("Vorlan_PreloadPagesBatch");
+      return;
+    }
     KeepPageWindow(document, std::span<const int32_t>(indices, static_cast<size_t>(count)));
   });
 }

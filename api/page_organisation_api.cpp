@@ -1,6 +1,7 @@
 // Page organisation exports: delete, move, add and import pages.
 #include "assembly/page_organisation.h"
 #include "core/export_call.h"
+#include "core/form_callbacks.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "fpdf_ppo.h"
@@ -11,9 +12,10 @@ using namespace vorlan;
 extern "C" {
 
 VORLAN_API VorlanBool DeletePage(VorlanDocument document, int32_t index) {
-  return ExportCall("DeletePage", VorlanBool{0}).Document(document).Run([&] {
-    return assembly::DeletePageAt(document, index);
-  });
+  return ExportCall("DeletePage", VorlanBool{0})
+      .Require(!InsideFormCallback(), [] { ReportCloseInsideFormCallback("DeletePage"); })
+      .Document(document)
+      .Run([&] { return assembly::DeletePageAt(document, index); });
 }
 
 VORLAN_API VorlanBool MovePage(VorlanDocument document, int32_t from, int32_t to) {

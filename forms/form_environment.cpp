@@ -4,6 +4,7 @@
 
 #include "core/engine_lock.h"
 #include "core/form_handles.h"
+#include "core/form_callbacks.h"
 #include "core/log.h"
 #include "core/registry.h"
 
@@ -34,6 +35,7 @@ void Invalidate(FPDF_FORMFILLINFO* info, FPDF_PAGE page, double left, double top
     LogLine("FFI_Invalidate: No callback registered");
     return;
   }
+  FormCallbackScope inside;  // closing what the engine works on is refused
   record->callback(page, left, top, right, bottom);
 }
 

@@ -544,6 +544,50 @@ TEST(FormEnvironment, RepaintWithoutCallbackIsLogged) {
   EXPECT_EQ(InitFormFillEnvironment(nullptr, nullptr), nullptr);
 }
 
+// A repaint callback that closes the page being filled, its document and
+// the form environment: the engine's form filler would go on with freed
+// objects. The closes are refused, with a line each, and the call that
+// caused the repaint completes.
+struct ClosingTargets {
+  VorlanDocument doc = nullptr;
+  VorlanPage page = nullptr;
+  VorlanFormHandle form = nullptr;
+  int repaints = 0;
+} g_closing;
+
+void CloseFromRepaint(VorlanPage, double, double, double, double) {
+  ++g_closing.repaints;
+  ClosePage(g_closing.page);
+  ClosePage(g_closing.page);
+  ExitFormFillEnvironment(g_closing.form);
+  const int32_t window[] = {0};
+  Vorlan_PreloadPagesBatch(g_closing.doc, window, 1);
+  CloseDocument(g_closing.doc);
+}
+
+TEST(FormEnvironment, ARepaintCallbackCannotCloseWhatIsBeingFilled) {
+  FormDoc d(FormFixture("form_close_in_repaint.pdf", false), CloseFromRepaint);
+  ASSERT_TRUE(d.form() && d.page());
+  g_closing = {d.doc(), d.page(), d.form(), 0};
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(d.Set(0, "typed while closing"));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_GT(g_closing.repaints, 0);
+  for (const char* refused :
+       {"ClosePage", "ExitFormFillEnvironment", "Vorlan_PreloadPagesBatch", "CloseDocument"}) {
+    EXPECT_NE(log.find(std::string(refused) + ": called from a form repaint callback; refused"),
+              std::string::npos)
+        << refused << "\n"
+        << log;
+  }
+  // Everything is still there and works.
+  EXPECT_EQ(d.Value(0), "typed while closing");
+  double width = 0, height = 0;
+  EXPECT_TRUE(GetPageSize(d.page(), &width, &height));
+  EXPECT_EQ(GetPageCount(d.doc()), 1);
+  g_closing = {};
+}
+
 TEST(FormEnvironment, EndedEnvironmentsIgnoreEveryCall) {
   const std::string path = FormFixture("form_ended.pdf", false);
   FormDoc other(path);  // a live page to pass along with the ended handles
