@@ -70,5 +70,46 @@ TEST(HostileInputs, ADocumentImportingItselfIsRefused) {
   CloseDocument(doc);
 }
 
+// A page tree whose first kid is a broken reference: inserting a page
+// dereferenced it as null. Now the insert fails and the rest still works.
+TEST(HostileInputs, PageOrganisationOnABrokenPageTreeFailsCleanly) {
+  VorlanDocument doc = LoadDocument(Hostile("addpage-null-deref.pdf").c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const int pages = GetPageCount(doc);
+  EXPECT_EQ(AddPage(doc, 0, 100, 100), nullptr);
+  EXPECT_EQ(GetPageCount(doc), pages);
+  EXPECT_FALSE(MovePage(doc, 0, 1));
+  // Where the tree holds up (after its last kid) a page still goes in.
+  VorlanPage appended = AddPage(doc, -1, 100, 100);
+  EXPECT_EQ(GetPageCount(doc), appended ? pages + 1 : pages);
+  ClosePage(appended);
+  DeletePage(doc, 0);  // either result, but no crash
+  CloseDocument(doc);
+}
+
+// A damaged page whose content regeneration hit an engine CHECK (adding a
+// rectangle or text, redacting, the watermark): each edit completes.
+TEST(HostileInputs, EditsOfADamagedPageRegenerateItsContent) {
+  VorlanDocument doc =
+      LoadDocument(Hostile("generate-content-cpdfpage-check.pdf").c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(AddRectObject(page, 10, 10, 20, 20, 255, 0, 0, 255, 1, 1));
+  EXPECT_GE(AddTextObject(page, "text", 10, 40, 12, -1, "Helvetica", 0, 0, 0, 0, 255), 0);
+  EXPECT_TRUE(GeneratePageContent(page));
+  EXPECT_TRUE(ApplyRedaction(page, 5, 5, 35, 35));
+  EXPECT_TRUE(BakeWatermark(doc, nullptr));
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc, &bytes, &size));
+  VorlanDocument again = LoadDocumentFromMemory(bytes, size, nullptr);
+  EXPECT_NE(again, nullptr);
+  CloseDocument(again);
+  FreeBuffer(bytes);
+  ClosePage(page);
+  CloseDocument(doc);
+}
+
 }  // namespace
 }  // namespace vorlan::testing
