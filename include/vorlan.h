@@ -22,10 +22,11 @@
  *     to UTF-16 and opened with the wide-character API, so a name in any
  *     language works, and it is made absolute with the "\\?\" prefix, so a
  *     path longer than MAX_PATH (260) works too. A path that is not valid
- *     UTF-8 opens or creates nothing, on either platform: the function
- *     returns its failure result and logs its line with the reason "path is
- *     not valid UTF-8" (LoadDocument: "LoadDocument: cannot open %s: path is
- *     not valid UTF-8"; a writer: its "cannot write %s: %s" line).
+ *     UTF-8 opens or creates nothing, on either platform: it is taken as a
+ *     file that cannot be opened, with the function's line for that (a
+ *     writer's "cannot write %s: %s" gives the reason "path is not valid
+ *     UTF-8"; LoadDocument, which otherwise logs nothing, logs
+ *     "LoadDocument: cannot open %s: path is not valid UTF-8").
  *   - Every written file replaces its target only once complete: the bytes
  *     go to a new file in the target's folder, are flushed to disk and the
  *     new file is renamed over the target, which keeps its permission bits

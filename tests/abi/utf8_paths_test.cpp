@@ -376,6 +376,22 @@ TEST(Utf8FileNames, TheToolTakesAndPrintsNamesAndTextInAnyScript) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   r = tool({"from-images", written("aus_Bildern_ö.pdf"), png});
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  // The picture as a watermark icon and as an image placed on a page.
+  r = tool({"watermark", f.source, written("markiert_ü.pdf"), "--icon", png, "--quiet"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  r = tool({"add-image", f.source, written("mit_Bild_ü.pdf"), "--page", "1", "--rect",
+            "10,10,40,20", png});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string mono = ReadFileNamed(kDejaVuMono);
+  if (!mono.empty()) {
+    const std::string fontPath = written("Schrift_字体_✍.ttf");
+    ASSERT_TRUE(WriteFileNamed(fontPath, mono));
+    const std::string withText = written("mit_Text_ü.pdf");
+    r = tool({"add-text", f.source, withText, "--page", "1", "--x", "20", "--y", "50", "--size",
+              "12", "--font", fontPath, "Ελλάδα"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(ReadFileNamed(withText).find("DejaVuSansMono"), std::string::npos);
+  }
   const std::string images = written("Bilder_图片");
   r = tool({"images", dir + "/aus_Bildern_ö.pdf", "--extract", images});
   EXPECT_EQ(r.exitCode, 0) << r.output;
