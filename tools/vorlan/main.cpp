@@ -119,8 +119,9 @@ int Run(int argc, char** argv) {
 // here, and everything printed is UTF-8, which the console is told to show.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i)
+  for (int i = 0; i < argc; ++i) {
     arguments.push_back(cli::Utf8FromWide(argv[i], std::wcslen(argv[i])));
+  }
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
