@@ -18,7 +18,7 @@ AssembledDocument AssembledDocument::Create() {
 
 AssembledDocument AssembledDocument::Open(const char* path, const char* password) {
   if (!path) return AssembledDocument();
-  return AssembledDocument(FPDF_LoadDocument(path, password));
+  return AssembledDocument(LoadDocumentAtPath(path, password));
 }
 
 AssembledDocument& AssembledDocument::operator=(AssembledDocument&& other) noexcept {

@@ -7,6 +7,7 @@
 
 #include "core/engine_lock.h"
 #include "core/log.h"
+#include "core/platform.h"
 #include "core/registry.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
@@ -23,7 +24,7 @@ namespace {
 // The whole file as raw bytes, read to its end; empty when it cannot be
 // opened or read (a directory, say) or does not fit in memory.
 std::vector<uint8_t> ReadWholeFile(const char* path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  const platform::UniqueFile file = platform::OpenFile(path, "rb");
   if (!file) return {};
   std::vector<uint8_t> bytes;
   try {

@@ -10,17 +10,14 @@
 #include "content/to_unicode_cmap.h"
 #include "core/document_state.h"
 #include "core/log.h"
+#include "core/platform.h"
 #include "fpdf_edit.h"
 
 namespace vorlan {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const platform::UniqueFile file = platform::OpenFile(path.c_str(), "rb");
   if (!file) return false;
   bytes->clear();
   uint8_t chunk[65536];

@@ -57,29 +57,60 @@ int ReadSourceBlock(void* param, unsigned long position, unsigned char* buffer,
 
 }  // namespace
 
-FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
+FPDF_DOCUMENT LoadDocumentAtPath(const char* path, const char* password, uint32_t* failure) {
   VORLAN_REQUIRE_ENGINE_LOCK();
+  if (!platform::IsUtf8Path(path)) {
+    if (failure) *failure = FPDF_ERR_FILE;
+    return nullptr;
+  }
   auto source = std::make_unique<SourceFile>();
   source->file = platform::SharedReadFile::Open(path);
   if (!source->file) {
-    RememberLoadFailure(FPDF_ERR_FILE);
+    if (failure) *failure = FPDF_ERR_FILE;
     return nullptr;
   }
+  FPDF_DOCUMENT document;
   // The engine's file access counts in unsigned long: a larger file is left
-  // to the engine's own reader.
-  if (source->file->size() > ULONG_MAX) return Registered(FPDF_LoadDocument(path, password));
-  source->access.m_FileLen = static_cast<unsigned long>(source->file->size());
-  source->access.m_GetBlock = ReadSourceBlock;
-  source->access.m_Param = source.get();
-  FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&source->access, password);
-  if (document) SourceFiles()[document] = std::move(source);
-  return Registered(document);
+  // to the engine's own reader (which converts the UTF-8 path itself).
+  if (source->file->size() > ULONG_MAX) {
+    document = FPDF_LoadDocument(path, password);
+  } else {
+    source->access.m_FileLen = static_cast<unsigned long>(source->file->size());
+    source->access.m_GetBlock = ReadSourceBlock;
+    source->access.m_Param = source.get();
+    document = FPDF_LoadCustomDocument(&source->access, password);
+    if (document) SourceFiles()[document] = std::move(source);
+  }
+  if (!document && failure) *failure = static_cast<uint32_t>(FPDF_GetLastError());
+  return document;
 }
 #else
-FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
-  return Registered(FPDF_LoadDocument(path, password));
+FPDF_DOCUMENT LoadDocumentAtPath(const char* path, const char* password, uint32_t* failure) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  if (!platform::IsUtf8Path(path)) {
+    if (failure) *failure = FPDF_ERR_FILE;
+    return nullptr;
+  }
+  FPDF_DOCUMENT document = FPDF_LoadDocument(path, password);
+  if (!document && failure) *failure = static_cast<uint32_t>(FPDF_GetLastError());
+  return document;
 }
 #endif
+
+FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  uint32_t failure = 0;
+  FPDF_DOCUMENT document = LoadDocumentAtPath(path, password, &failure);
+  if (document) {
+    RegisterDocument(document);
+    return document;
+  }
+  RememberLoadFailure(failure);  // before the log line can disturb it
+  if (!platform::IsUtf8Path(path)) {
+    LogLine("LoadDocument: cannot open %s: %s", path, platform::kPathNotUtf8);
+  }
+  return nullptr;
+}
 
 FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* password) {
   VORLAN_REQUIRE_ENGINE_LOCK();

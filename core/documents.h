@@ -4,6 +4,7 @@
 #ifndef VORLAN_CORE_DOCUMENTS_H_
 #define VORLAN_CORE_DOCUMENTS_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,16 @@
 
 namespace vorlan {
 
+// LoadDocument's work: the file at the UTF-8 `path` (not null), registered;
+// a path that is not UTF-8 logs "LoadDocument: cannot open %s: path is not
+// valid UTF-8". The reason of a failure is kept for VorlanGetLastError.
 FPDF_DOCUMENT OpenDocumentFile(const char* path, const char* password);
+// The engine document of the file at the UTF-8 `path`, neither registered
+// nor logged: null for a path that is not UTF-8 or a file the engine cannot
+// open, with the engine's reason (FPDF_ERR_*) in *failure when given. On
+// Windows the file is read so that a save may still replace it.
+FPDF_DOCUMENT LoadDocumentAtPath(const char* path, const char* password,
+                                 uint32_t* failure = nullptr);
 FPDF_DOCUMENT OpenDocumentMemory(const void* data, int size, const char* password);
 FPDF_DOCUMENT CreateDocument();
 

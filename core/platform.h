@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorlan::platform {
@@ -79,6 +81,34 @@ uint32_t CurrentThreadId();
 // engine; null when it does not exist.
 void* LookupEngineSymbol(const char* name);
 
+// File paths. Every path the library opens or creates, for reading or
+// writing, is UTF-8 on every platform. On Linux its bytes go to the system
+// unchanged; on Windows it is converted to UTF-16 for the wide-character API
+// and, once made absolute, takes the "\\?\" prefix, so that paths longer
+// than MAX_PATH work. A path that is not well-formed UTF-8 opens nothing on
+// either platform (it would name some other file on one of them): the
+// openers below fail with kPathNotUtf8 as their reason.
+inline constexpr char kPathNotUtf8[] = "path is not valid UTF-8";
+bool IsUtf8Path(const char* path);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The C runtime's fopen for a UTF-8 `path` (_wfopen on Windows); `mode` as
+// fopen's. Null when the file cannot be opened, with errno set (EILSEQ for a
+// path that is not UTF-8).
+UniqueFile OpenFile(const char* path, const char* mode);
+
+#ifdef _WIN32
+// A UTF-8 `path` as the wide-character API takes it: made absolute against
+// the current directory, with "\\?\" (or "\\?\UNC\" for a share) in front;
+// a device name (NUL, CON, "\\.\...") is left as the system resolves it.
+// Nothing for a path that is not UTF-8.
+std::optional<std::wstring> WidePath(const char* path);
+#endif
+
 // A file that replaces the one at a path only once it is complete. The bytes
 // go to a new file in the target's directory; Commit() flushes it to disk and
 // renames it over the target, which takes the old file's permission bits. A
@@ -119,7 +149,7 @@ class ReplacementFile {
 // file in its place while this handle keeps reading the old bytes.
 class SharedReadFile {
  public:
-  // `path` is UTF-8. Null when the file cannot be opened.
+  // Null when the file cannot be opened.
   static std::unique_ptr<SharedReadFile> Open(const char* path);
   // Takes over an open file handle of `size` bytes.
   SharedReadFile(void* handle, uint64_t size) : handle_(handle), size_(size) {}

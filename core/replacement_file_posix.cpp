@@ -20,14 +20,19 @@ std::string ErrorText(int code) {
   return strerror_r(code, buffer, sizeof(buffer));
 }
 
-// "dir/.name.PID.N.tmp" beside "dir/name"; the name part is cut so that
-// the new name stays within the usual 255-byte limit.
+// "dir/.name.PID.N.tmp" beside "dir/name"; the name part is cut, at the
+// start of a character, so that the new name stays within the usual 255-byte
+// limit and UTF-8.
 std::string TemporaryPath(const std::string& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.size() > 200) name.resize(200);
+  if (name.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   return dir + "." + name + "." + std::to_string(getpid()) + "." +
          std::to_string(counter.fetch_add(1) + attempt) + ".tmp";
 }
@@ -50,6 +55,10 @@ bool ReplacementFile::Open(const char* path) {
     return false;
   }
   impl_ = std::make_unique<Impl>();
+  if (!IsUtf8Path(path)) {
+    error_ = kPathNotUtf8;
+    return false;
+  }
   impl_->target = path;
   struct stat existing {};
   mode_t keepMode = 0;

@@ -1,6 +1,5 @@
 // Windows ReplacementFile: a new file beside the target, moved over it.
-// Paths are in the process's ANSI code page, as the C runtime's fopen
-// reads them.
+// Paths are UTF-8, opened through the wide-character API (WidePath).
 #include <windows.h>
 
 #include <atomic>
@@ -12,34 +11,50 @@
 namespace vorlan::platform {
 namespace {
 
+// The system's text for `code`, in UTF-8 whatever the code page.
 std::string ErrorText(DWORD code) {
-  char buffer[512] = {};
-  const DWORD n =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, sizeof(buffer), nullptr);
-  std::string text(buffer, n);
+  wchar_t buffer[512] = {};
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
+                                 sizeof(buffer) / sizeof(buffer[0]), nullptr);
+  std::string text;
+  if (n > 0) {
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    if (bytes > 0) {
+      text.resize(static_cast<size_t>(bytes));
+      WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), text.data(), bytes, nullptr,
+                          nullptr);
+    }
+  }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
     text.pop_back();
   }
   return text.empty() ? "error " + std::to_string(code) : text;
 }
 
-std::string SiblingPath(const std::string& target, const char* kind) {
+// "dir\.name.PID.N<kind>" beside "dir\name"; the name part is cut to 200
+// units, never between the two halves of a surrogate pair.
+std::wstring SiblingPath(const std::wstring& target, const wchar_t* kind) {
   static std::atomic<unsigned> counter{0};
-  const size_t slash = target.find_last_of("/\\");
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.size() > 200) name.resize(200);
-  return dir + "." + name + "." + std::to_string(GetCurrentProcessId()) + "." +
-         std::to_string(counter.fetch_add(1)) + kind;
+  const size_t slash = target.find_last_of(L"/\\");
+  const std::wstring dir = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  if (name.size() > 200) {
+    size_t cut = 200;
+    if (name[cut] >= 0xDC00 && name[cut] <= 0xDFFF) --cut;
+    name.resize(cut);
+  }
+  return dir + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+         std::to_wstring(counter.fetch_add(1)) + kind;
 }
 
 }  // namespace
 
 struct ReplacementFile::Impl {
   HANDLE file = INVALID_HANDLE_VALUE;
-  std::string target;
-  std::string temporary;
+  std::wstring target;
+  std::wstring temporary;
   bool committed = false;
 };
 
@@ -52,8 +67,13 @@ bool ReplacementFile::Open(const char* path) {
     return false;
   }
   impl_ = std::make_unique<Impl>();
-  impl_->target = path;
-  const DWORD attributes = GetFileAttributesA(path);
+  std::optional<std::wstring> target = WidePath(path);
+  if (!target) {
+    error_ = kPathNotUtf8;
+    return false;
+  }
+  impl_->target = std::move(*target);
+  const DWORD attributes = GetFileAttributesW(impl_->target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       error_ = ErrorText(ERROR_DIRECTORY);
@@ -65,8 +85,8 @@ bool ReplacementFile::Open(const char* path) {
     }
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = SiblingPath(impl_->target, ".tmp");
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const std::wstring temporary = SiblingPath(impl_->target, L".tmp");
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       impl_->file = file;
@@ -141,10 +161,10 @@ bool ReplacementFile::Commit() {
     Discard();
     return false;
   }
-  const char* temporary = impl_->temporary.c_str();
-  const char* target = impl_->target.c_str();
+  const wchar_t* temporary = impl_->temporary.c_str();
+  const wchar_t* target = impl_->target.c_str();
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (MoveFileExA(temporary, target, flags)) {
+  if (MoveFileExW(temporary, target, flags)) {
     impl_->committed = true;
     return true;
   }
@@ -153,15 +173,15 @@ bool ReplacementFile::Commit() {
   // through a SharedReadFile) cannot be replaced, but it can be moved aside:
   // its readers keep the old file, which goes once the last one closes it.
   if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) {
-    const std::string aside = SiblingPath(impl_->target, ".old");
-    if (MoveFileExA(target, aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      if (MoveFileExA(temporary, target, MOVEFILE_WRITE_THROUGH)) {
+    const std::wstring aside = SiblingPath(impl_->target, L".old");
+    if (MoveFileExW(target, aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (MoveFileExW(temporary, target, MOVEFILE_WRITE_THROUGH)) {
         impl_->committed = true;
-        DeleteFileA(aside.c_str());
+        DeleteFileW(aside.c_str());
         return true;
       }
       code = GetLastError();
-      MoveFileExA(aside.c_str(), target, MOVEFILE_WRITE_THROUGH);
+      MoveFileExW(aside.c_str(), target, MOVEFILE_WRITE_THROUGH);
     }
   }
   error_ = ErrorText(code);
@@ -170,11 +190,9 @@ bool ReplacementFile::Commit() {
 }
 
 std::unique_ptr<SharedReadFile> SharedReadFile::Open(const char* path) {
-  const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (wide <= 0) return nullptr;
-  std::wstring name(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, name.data(), wide);
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+  const std::optional<std::wstring> name = WidePath(path);
+  if (!name) return nullptr;
+  HANDLE file = CreateFileW(name->c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -211,7 +229,7 @@ void ReplacementFile::Discard() {
     impl_->file = INVALID_HANDLE_VALUE;
   }
   if (!impl_->temporary.empty()) {
-    DeleteFileA(impl_->temporary.c_str());
+    DeleteFileW(impl_->temporary.c_str());
     impl_->temporary.clear();
   }
 }

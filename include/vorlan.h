@@ -15,12 +15,18 @@
  *     library hands out are always well-formed UTF-8: where a document holds
  *     text that has no UTF-8 form (an unpaired UTF-16 surrogate), U+FFFD
  *     stands in its place.
- *   - File paths are UTF-8. On Linux their bytes go to the system unchanged.
- *     On Windows LoadDocument converts the path from UTF-8 to UTF-16 and
- *     opens the file with the wide-character API, so any path works;
- *     the functions that write files still read their output path in the
- *     process's ANSI code page: there, only a path within that code page
- *     (ASCII always is) is safe.
+ *   - Every file path parameter, for reading or writing (documents, saved
+ *     and protected copies, merge, extract and split outputs, DOCX packages,
+ *     font and picture files), is NUL-terminated UTF-8 on every platform. On
+ *     Linux its bytes go to the system unchanged. On Windows it is converted
+ *     to UTF-16 and opened with the wide-character API, so a name in any
+ *     language works, and it is made absolute with the "\\?\" prefix, so a
+ *     path longer than MAX_PATH (260) works too. A path that is not valid
+ *     UTF-8 opens or creates nothing, on either platform: it is taken as a
+ *     file that cannot be opened, with the function's line for that (a
+ *     writer's "cannot write %s: %s" gives the reason "path is not valid
+ *     UTF-8"; LoadDocument, which otherwise logs nothing, logs
+ *     "LoadDocument: cannot open %s: path is not valid UTF-8").
  *   - Every written file replaces its target only once complete: the bytes
  *     go to a new file in the target's folder, are flushed to disk and the
  *     new file is renamed over the target, which keeps its permission bits
@@ -98,10 +104,11 @@ VORLAN_API uint32_t VorlanGetLastError(void);
 
 /* ---- Documents ---------------------------------------------------------- */
 
-/* Opens the PDF file at `path` (UTF-8; see the conventions on Windows).
- * `password` may be null (no password). Returns the document, or null for a
- * null path or when the file cannot be opened (no line is written; then
- * VorlanGetLastError tells why). Close it with CloseDocument. */
+/* Opens the PDF file at `path` (UTF-8, see the conventions). `password` may
+ * be null (no password). Returns the document, or null for a null path or
+ * when the file cannot be opened (no line is written, except for a path
+ * that is not UTF-8; VorlanGetLastError tells why). Close it with
+ * CloseDocument. */
 VORLAN_API VorlanDocument LoadDocument(const char* path, const char* password);
 
 /* Opens a PDF held in memory: `size` bytes at `data`. The library reads from
@@ -545,8 +552,8 @@ VORLAN_API VorlanBool RemovePathObjectAt(VorlanPage page, double x, double y, do
  * it. */
 typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
 
-/* Converts the whole document into a DOCX file at `outputPath` (UTF-8; see
- * the conventions on Windows), created or replaced: text in reading order
+/* Converts the whole document into a DOCX file at `outputPath` (UTF-8, see
+ * the conventions), created or replaced: text in reading order
  * with headings, lists, tables, pictures and links; running headers, footers
  * and page numbers are left out. `progress` may be null. Returns 1 on
  * success; 0 for a null or closed document, a null or empty path (no line
@@ -1149,8 +1156,7 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
  * exactly its size, one point per pixel. A file that cannot be read logs
  * "CreateDocumentFromImages: Failed to read file %s", one that cannot be
  * decoded "CreateDocumentFromImages: Failed to load image %s"; neither makes
- * a page. Paths are opened with the C runtime's fopen (on Windows: in the
- * ANSI code page). With `applyWatermark` every page is marked as by
+ * a page. With `applyWatermark` every page is marked as by
  * BakeWatermark. Returns the open document (close it with CloseDocument),
  * which has no pages when no picture could be placed, or null for null
  * `paths`, count < 1 or an engine failure. */
@@ -1179,10 +1185,8 @@ VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int
  * that name, a font file path containing ".ttf", or a standard font, with
  * fallbacks "Times-Roman" for names containing "Times", "Courier" for
  * "Courier" or "Mono", "Helvetica" for the rest. When the reference object
- * is inside a form, (x, y) is read in that form's space. A font file is
- * opened with the C runtime's fopen (on Windows: a path in the ANSI code
- * page). -1 for a null page
- * or text (no line), a closed page (logs "AddTextObject: STALE HANDLE
+ * is inside a form, (x, y) is read in that form's space. -1 for a null
+ * page or text (no line), a closed page (logs "AddTextObject: STALE HANDLE
  * detected (page %p already closed)") or when no font loads (logs
  * "AddTextObject: FAILED to load any font for: %s"). */
 VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, double y,
@@ -1312,9 +1316,9 @@ VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocum
  * with the watermark (as by BakeWatermark) when `applyWatermark` is 1, and
  * written as SaveDocument writes files (merge and extract log SaveDocument's
  * "SaveDocument: cannot write %s: %s" for a file that cannot be written).
- * Each holds the library for its whole
- * run. Paths are opened with the C runtime's fopen (on Windows: in the ANSI
- * code page); passwords may be null. */
+ * Each holds the library for its whole run. Passwords may be null. A
+ * split's part names keep the source's name byte for byte, whatever its
+ * script. */
 
 /* The pages of the `count` files of `paths`, in order, into `outputPath`.
  * `passwords` is null or holds `count` entries (null entries: none).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "file_names.h"
 
 namespace cli {
 namespace {
@@ -14,19 +15,6 @@ bool ParseNumber(const std::string& text, double* value) {
   char* end = nullptr;
   *value = std::strtod(text.c_str(), &end);
   return !text.empty() && *end == '\0';
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    bytes->insert(bytes->end(), chunk, chunk + got);
-  }
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ int RunAddText(int argc, char** argv) {
   int added = -1;
   std::vector<uint8_t> program;
   auto font = args.options.find("--font");
-  if (font != args.options.end() && ReadFile(font->second, &program) && !program.empty()) {
+  if (font != args.options.end() && ReadWholeFile(font->second, &program) && !program.empty()) {
     // A file: its path is the font's key.
     added =
         AddTextObjectWithData(p, text.c_str(), x, y, size, -1, font->second.c_str(), program.data(),

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include "file_names.h"
+
 namespace cli {
 
 bool ParseArgs(int argc, char** argv, const std::vector<std::string>& flags,
@@ -53,7 +55,7 @@ VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCod
   auto password = args.options.find("--password");
   const char* pw = password == args.options.end() ? nullptr : password->second.c_str();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(PathOf(path), ec)) {
     *exitCode = Fail(kExitOpen, "%s: no such file", path.c_str());
     return nullptr;
   }

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "file_names.h"
 #include "output_file.h"
 #include "png_image.h"
 
@@ -63,10 +62,8 @@ int RunAddImage(int argc, char** argv) {
   if (r == args.options.end() || !ParseRect(r->second, rect)) {
     return Fail(kExitUsage, "add-image: --rect X,Y,W,H is required");
   }
-  std::ifstream in(args.positional[2], std::ios::binary);
-  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  std::vector<uint8_t> image;
+  if (!ReadWholeFile(args.positional[2], &image)) {
     return Fail(kExitOpen, "%s: cannot read file", args.positional[2].c_str());
   }
   if (image.empty() || image.size() > 0x7fffffff) {
@@ -114,8 +111,8 @@ int RunImages(int argc, char** argv) {
   auto dir = args.options.find("--extract");
   if (dir == args.options.end()) return Fail(kExitUsage, "images: --extract DIR is required");
   std::error_code ec;
-  std::filesystem::create_directories(dir->second, ec);
-  if (!std::filesystem::is_directory(dir->second, ec)) {
+  std::filesystem::create_directories(PathOf(dir->second), ec);
+  if (!std::filesystem::is_directory(PathOf(dir->second), ec)) {
     return Fail(kExitFailure, "images: cannot create %s", dir->second.c_str());
   }
   int code = kExitOk;
@@ -146,9 +143,8 @@ int RunImages(int argc, char** argv) {
       const std::vector<uint8_t> png = EncodeBgraAsPng(pixels, width, height, stride);
       FreeImagePixelData(pixels);
       const std::string path =
-          (std::filesystem::path(dir->second) /
-           ("page" + std::to_string(n) + "_object" + std::to_string(index) + ".png"))
-              .string();
+          Utf8Of(PathOf(dir->second) /
+                 ("page" + std::to_string(n) + "_object" + std::to_string(index) + ".png"));
       std::string error = "PNG encoding failed";
       if (png.empty() || !ReplaceFileWith(path, png, error)) {
         std::printf("page %d object %d: cannot write %s: %s\n", n, index, path.c_str(),

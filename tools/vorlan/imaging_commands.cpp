@@ -2,12 +2,11 @@
 // progress bar, documents built from picture files, and the watermark.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "file_names.h"
 
 namespace cli {
 namespace {
@@ -29,10 +28,7 @@ bool ParseSize(const std::string& text, int* width, int* height) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !bytes->empty();
+  return ReadWholeFile(path, bytes) && !bytes->empty();
 }
 
 // Quality and maximum size options shared by compress and from-images.

@@ -2,8 +2,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #include "cli.h"
+#include "file_names.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace cli {
 
@@ -74,9 +82,8 @@ void Usage(FILE* out) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The tool proper, on UTF-8 arguments.
+int Run(int argc, char** argv) {
 #ifdef SIGXFSZ
   // A file-size limit then fails the write that meets it, which the command
   // reports, instead of ending the process half-way through.
@@ -103,3 +110,29 @@ int main(int argc, char** argv) {
   Usage(stderr);
   return cli::kExitUsage;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16 (the narrow ones would be in
+// the ANSI code page, which cannot hold every name): they become UTF-8 once,
+// here, and everything printed is UTF-8, which the console is told to show.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments.push_back(cli::Utf8FromWide(argv[i], std::wcslen(argv[i])));
+  }
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  const UINT consoleCodePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  const int code = Run(argc, pointers.data());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (consoleCodePage != 0) SetConsoleOutputCP(consoleCodePage);
+  return code;
+}
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

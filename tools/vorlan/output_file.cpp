@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "file_names.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -16,23 +18,29 @@
 namespace cli {
 namespace {
 
-// "dir/.name.PID.N.tmp" beside "dir/name".
+// "dir/.name.PID.N.tmp" beside "dir/name"; the name is cut at the start of
+// a UTF-8 character.
 std::string TemporaryPath(const std::string& target, unsigned attempt, unsigned long pid) {
   const size_t slash = target.find_last_of("/\\");
   const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.size() > 200) name.resize(200);
+  if (name.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   return dir + "." + name + "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
 }
 
 #ifdef _WIN32
 
+// The system's text for `code`, in UTF-8 like everything the tool prints.
 std::string ErrorText(DWORD code) {
-  char buffer[512] = {};
-  const DWORD n =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, sizeof(buffer), nullptr);
-  std::string text(buffer, n);
+  wchar_t buffer[512] = {};
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
+                                 sizeof(buffer) / sizeof(buffer[0]), nullptr);
+  std::string text = Utf8FromWide(buffer, n);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
     text.pop_back();
   }
@@ -74,7 +82,7 @@ bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes,
   HANDLE file = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
     temporary = TemporaryPath(path, attempt, GetCurrentProcessId());
-    file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    file = CreateFileW(PathOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
       error = ErrorText(GetLastError());
@@ -100,12 +108,12 @@ bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes,
     ok = false;
     error = ErrorText(GetLastError());
   }
-  if (ok && !MoveFileExA(temporary.c_str(), path.c_str(),
+  if (ok && !MoveFileExW(PathOf(temporary).c_str(), PathOf(path).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;
     error = ErrorText(GetLastError());
   }
-  if (!ok) DeleteFileA(temporary.c_str());
+  if (!ok) DeleteFileW(PathOf(temporary).c_str());
   return ok;
 }
 
