@@ -3,6 +3,8 @@
 // it reported (qpdf --encrypt PW OWNPW 256, then --show-encryption-key), the
 // values of revision 6 read back through their own keys, AES-128's object
 // encryption, SASLprep and PDFDocEncoding.
+#include "save/security_handler.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "save/crypto.h"
 #include "save/encryption_request.h"
 #include "save/password_encoding.h"
-#include "save/security_handler.h"
 
 namespace vorlan::testing {
 namespace {
@@ -117,17 +118,21 @@ TEST(PasswordEncoding, SaslPrepMapsNormalisesAndProhibits) {
     const char* in;
     const char* out;  // null: refused
   } cases[] = {
-      {"I\xC2\xADX", "IX"},               // RFC 4013's examples: soft hyphen removed,
-      {"user", "user"},                   // unchanged,
-      {"USER", "USER"},                   // case kept,
-      {"\xC2\xAA", "a"},                  // ª NFKC to a,
-      {"\xE2\x85\xA8", "IX"},             // Ⅸ NFKC to IX,
-      {"\x07", nullptr},                  // a control character is prohibited,
-      {"\xD8\xA7" "1", nullptr},          // RandALCat then a digit: bidi rule,
-      {"a\xC2\xA0" "b", "a b"},           // a no-break space becomes a space,
-      {"e\xCC\x81", "\xC3\xA9"},          // composed,
-      {"\xEE\x80\x80", nullptr},          // a private-use character,
-      {"\xF3\xA0\x80\x81", nullptr},      // a language tag,
+      {"I\xC2\xADX", "IX"},    // RFC 4013's examples: soft hyphen removed,
+      {"user", "user"},        // unchanged,
+      {"USER", "USER"},        // case kept,
+      {"\xC2\xAA", "a"},       // ª NFKC to a,
+      {"\xE2\x85\xA8", "IX"},  // Ⅸ NFKC to IX,
+      {"\x07", nullptr},       // a control character is prohibited,
+      {"\xD8\xA7"
+       "1",
+       nullptr},  // RandALCat then a digit: bidi rule,
+      {"a\xC2\xA0"
+       "b",
+       "a b"},                        // a no-break space becomes a space,
+      {"e\xCC\x81", "\xC3\xA9"},      // composed,
+      {"\xEE\x80\x80", nullptr},      // a private-use character,
+      {"\xF3\xA0\x80\x81", nullptr},  // a language tag,
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
