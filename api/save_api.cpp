@@ -2,15 +2,23 @@
 // compression level of the next save, password protection and its removal.
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/export_guard.h"
+#include "core/log.h"
+#include "save/encryption_request.h"
 #include "save/save_pipeline.h"
 #include "vorlan.h"
 
 using namespace vorlan;
 
 namespace {
+
+static_assert(VORLAN_PERMIT_ALL == save::kGrantablePermissions);
+static_assert(VORLAN_ENCRYPT_AES256 == static_cast<int>(save::EncryptionMethod::kAes256) &&
+              VORLAN_ENCRYPT_AES128 == static_cast<int>(save::EncryptionMethod::kAes128) &&
+              VORLAN_ENCRYPT_RC4 == static_cast<int>(save::EncryptionMethod::kRc4_128));
 
 // Hands `bytes` to the caller as a new[] buffer (released with FreeBuffer).
 VorlanBool HandOut(const std::vector<uint8_t>& bytes, uint8_t** outData, int32_t* outSize) {
@@ -70,6 +78,28 @@ VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const ch
       "SaveDocumentWithPassword", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
         if (!document || !path) return 0;
         return save::SaveDocumentEncrypted(document, path, userPassword, ownerPassword) ? 1 : 0;
+      });
+}
+
+VORLAN_API VorlanBool SaveDocumentWithPasswordEx(VorlanDocument document, const char* path,
+                                                 const char* userPassword,
+                                                 const char* ownerPassword,
+                                                 const VorlanEncryptionOptions* options) {
+  return vorlan::GuardedExport(
+      "SaveDocumentWithPasswordEx", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!document || !path) return 0;
+        std::string why;
+        const auto request = save::PrepareEncryptionRequest(
+            options ? options->method : VORLAN_ENCRYPT_AES256,
+            options ? options->permissions : VORLAN_PERMIT_ALL, userPassword, ownerPassword, &why);
+        if (!request) {
+          LogLine("SaveDocumentWithPasswordEx: %s", why.c_str());
+          return 0;
+        }
+        return save::SaveDocumentEncryptedWith(document, path, *request,
+                                               "SaveDocumentWithPasswordEx")
+                   ? 1
+                   : 0;
       });
 }
 

@@ -77,6 +77,10 @@ void SleepUntil(int64_t deadlineNanos);
 // A nonzero identifier of the calling thread, unique among live threads.
 uint32_t CurrentThreadId();
 
+// Fills `out` with `size` bytes from the operating system's cryptographic
+// random source. False when the source fails (then `out` must not be used).
+bool RandomBytes(uint8_t* out, size_t size);
+
 // Looks up an exported function of the module that holds this code and the
 // engine; null when it does not exist.
 void* LookupEngineSymbol(const char* name);

@@ -1,5 +1,6 @@
 // POSIX implementation of the platform layer (Linux).
 #include <dlfcn.h>
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,6 +78,19 @@ void* LookupEngineSymbol(const char* name) {
   void* symbol = dlsym(module, name);
   dlclose(module);
   return symbol;
+}
+
+bool RandomBytes(uint8_t* out, size_t size) {
+  while (size > 0) {
+    const ssize_t got = getrandom(out, size, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out += got;
+    size -= static_cast<size_t>(got);
+  }
+  return true;
 }
 
 }  // namespace vorlan::platform

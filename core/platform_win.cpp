@@ -1,6 +1,9 @@
 // Windows implementation of the platform layer.
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <bcrypt.h>
+
 #include <cstdlib>
 
 #include "core/platform.h"
@@ -79,6 +82,16 @@ void* LookupEngineSymbol(const char* name) {
     return nullptr;
   }
   return reinterpret_cast<void*>(GetProcAddress(self, name));
+}
+
+bool RandomBytes(uint8_t* out, size_t size) {
+  while (size > 0) {
+    const ULONG chunk = static_cast<ULONG>(size > 0x10000000 ? 0x10000000 : size);
+    if (BCryptGenRandom(nullptr, out, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
+    out += chunk;
+    size -= chunk;
+  }
+  return true;
 }
 
 }  // namespace vorlan::platform

@@ -627,8 +627,56 @@ VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const ch
                                                const char* userPassword,
                                                const char* ownerPassword);
 
+/* Encryption methods of SaveDocumentWithPasswordEx: the standard security
+ * handler's revision 6 (AES-256, ISO 32000-2), revision 4 (AES-128) and
+ * revision 3 (128-bit RC4, as SaveDocumentWithPassword writes). */
+#define VORLAN_ENCRYPT_AES256 2
+#define VORLAN_ENCRYPT_AES128 1
+#define VORLAN_ENCRYPT_RC4 0
+
+/* Permissions a protected file grants to whoever opens it with the user
+ * password (the owner password grants everything). The values are the
+ * bits of the file's P entry. High-quality printing implies printing. */
+#define VORLAN_PERMIT_PRINT 0x0004u
+#define VORLAN_PERMIT_MODIFY 0x0008u
+#define VORLAN_PERMIT_COPY 0x0010u
+#define VORLAN_PERMIT_ANNOTATE 0x0020u
+#define VORLAN_PERMIT_FILL 0x0100u
+#define VORLAN_PERMIT_ACCESSIBILITY 0x0200u
+#define VORLAN_PERMIT_ASSEMBLE 0x0400u
+#define VORLAN_PERMIT_PRINT_HIGH 0x0800u
+#define VORLAN_PERMIT_ALL 0x0F3Cu
+
+typedef struct VorlanEncryptionOptions {
+  int32_t method;       /* VORLAN_ENCRYPT_* */
+  uint32_t permissions; /* VORLAN_PERMIT_* bits; other bits are ignored */
+} VorlanEncryptionOptions;
+
+/* Saves the document to `path` protected by passwords, with the method and
+ * permissions of `options` (null: AES-256, everything permitted).
+ * Passwords are NUL-terminated UTF-8. For AES-256 they are prepared with
+ * SASLprep and may be up to 127 bytes after it; for AES-128 and RC4 they
+ * are converted to PDFDocEncoding (only their first 32 bytes count), and a
+ * password with a character that encoding lacks is refused. `userPassword`
+ * null or empty: readers open the file without asking. `ownerPassword` null
+ * or empty: a random owner password is written, so nobody gains the
+ * owner's rights. A document opened with a password gets the new one in
+ * place of the old, and its old encryption dictionary is not carried over.
+ * Returns 1 when the file was written; 0 for a null document or path, an
+ * unknown method or a password that cannot be used (logs
+ * "SaveDocumentWithPasswordEx: %s" with the reason), a closed document
+ * (logs "SaveDocumentWithPasswordEx: stale doc handle %p"), a failed save
+ * (logs "SaveDocumentWithPasswordEx: FPDF_SaveAsCopy failed") or a file
+ * that cannot be written (logs "SaveDocumentWithPasswordEx: cannot write
+ * %s: %s"). No validation and no compression are applied. */
+VORLAN_API VorlanBool SaveDocumentWithPasswordEx(VorlanDocument document, const char* path,
+                                                 const char* userPassword,
+                                                 const char* ownerPassword,
+                                                 const VorlanEncryptionOptions* options);
+
 /* Saves the document to `path` without any encryption (a document opened
- * with its password comes out readable without one). Returns 1 when the file
+ * with its password comes out readable without one, and without its old
+ * encryption dictionary). Returns 1 when the file
  * was written; 0 for a null argument, a closed document (logs
  * "RemoveDocumentSecurity: stale doc handle %p"), a failed save (logs
  * "RemoveDocumentSecurity: FPDF_SaveAsCopy failed") or a file that cannot be

@@ -8,6 +8,8 @@
 #include <optional>
 #include <random>
 
+#include "core/platform.h"
+#include "save/crypto.h"
 #include "save/md5.h"
 #include "save/pdf_syntax.h"
 #include "save/rc4.h"
@@ -15,10 +17,6 @@
 namespace vorlan::save {
 
 namespace {
-
-constexpr uint8_t kPadding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
-                                  0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
-                                  0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
 int HexValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -46,16 +44,7 @@ std::vector<uint8_t> DecodeHex(Bytes b, size_t pos, size_t end) {
   return out;
 }
 
-std::string Hex(const uint8_t* data, size_t size) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(size * 2);
-  for (size_t i = 0; i < size; ++i) {
-    out.push_back(kDigits[data[i] >> 4]);
-    out.push_back(kDigits[data[i] & 15]);
-  }
-  return out;
-}
+std::string Hex(const uint8_t* data, size_t size) { return HexOf(data, size); }
 
 // 16 bytes that differ between runs (no cryptographic strength needed).
 std::vector<uint8_t> RandomFileId() {
@@ -102,10 +91,70 @@ bool KeywordAt(Bytes in, size_t pos, Bytes word) {
   return after >= in.size() || IsPdfWhite(At(in, after)) || IsPdfDelimiter(At(in, after));
 }
 
+// Encrypts the strings and streams of one object under the method's key
+// for it: RC4 under the object key (revision 3); AES-128 (revision 4, the
+// object key salted with "sAlT") or AES-256 under the file key (revision 6),
+// both in CBC mode with a fresh IV in front and PKCS#7 padding.
+class ObjectCipher {
+ public:
+  ObjectCipher(const HandlerValues& values, const std::array<uint8_t, 32>& ivKey)
+      : values_(values), ivKey_(ivKey) {}
+
+  // Whether the encrypted data is longer than the plain data.
+  bool Grows() const { return values_.method != EncryptionMethod::kRc4_128; }
+
+  std::vector<uint8_t> Encrypt(uint64_t number, uint64_t generation, std::vector<uint8_t> data) {
+    if (values_.method == EncryptionMethod::kRc4_128) {
+      std::array<uint8_t, 16> fileKey;
+      std::copy_n(values_.fileKey.begin(), 16, fileKey.begin());
+      const auto key =
+          ObjectKey(fileKey, static_cast<uint32_t>(number), static_cast<uint32_t>(generation));
+      Rc4Apply(key.data(), key.size(), data.data(), data.size());
+      return data;
+    }
+    std::vector<uint8_t> key = values_.fileKey;
+    if (values_.method == EncryptionMethod::kAes128) {
+      Md5 md5;
+      md5.Update(values_.fileKey.data(), 16);
+      const uint8_t salt[9] = {static_cast<uint8_t>(number),
+                               static_cast<uint8_t>(number >> 8),
+                               static_cast<uint8_t>(number >> 16),
+                               static_cast<uint8_t>(generation),
+                               static_cast<uint8_t>(generation >> 8),
+                               's',
+                               'A',
+                               'l',
+                               'T'};
+      md5.Update(salt, 9);
+      const Md5Digest digest = md5.Finish();
+      key.assign(digest.begin(), digest.end());
+    }
+    const auto iv = NextIv();
+    const size_t pad = 16 - data.size() % 16;
+    data.insert(data.end(), pad, static_cast<uint8_t>(pad));
+    AesCbcEncrypt(key.data(), key.size(), iv.data(), data.data(), data.size());
+    data.insert(data.begin(), iv.begin(), iv.end());
+    return data;
+  }
+
+ private:
+  // IVs: a counter encrypted under a random key, unpredictable without it.
+  std::array<uint8_t, 16> NextIv() {
+    uint8_t block[16] = {};
+    for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(counter_ >> (8 * i));
+    ++counter_;
+    return Aes256EncryptBlock(ivKey_.data(), block);
+  }
+
+  const HandlerValues& values_;
+  std::array<uint8_t, 32> ivKey_;
+  uint64_t counter_ = 0;
+};
+
 class Writer {
  public:
-  Writer(Bytes in, const SecurityKeys& keys, std::vector<uint8_t>& out)
-      : in_(in), keys_(keys), out_(out) {
+  Writer(Bytes in, ObjectCipher& cipher, std::vector<uint8_t>& out)
+      : in_(in), cipher_(cipher), out_(out) {
     IndexObjects();
   }
 
@@ -118,19 +167,21 @@ class Writer {
 
  private:
   void IndexObjects();
-  size_t Body(size_t pos, uint64_t number, uint64_t generation, size_t bodyStart);
-  size_t Stream(size_t pos, size_t bodyStart, const std::array<uint8_t, 16>& key);
+  size_t Body(size_t pos, uint64_t number, uint64_t generation, size_t bodyStart, size_t outStart);
+  size_t Stream(size_t pos, size_t bodyStart, size_t outStart, uint64_t number,
+                uint64_t generation);
+  void SetOutputLength(size_t outStart, size_t length);
   std::optional<uint64_t> StreamLength(size_t bodyStart, size_t streamAt);
   void Put(Bytes bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
-  void PutEncrypted(std::vector<uint8_t> data, const std::array<uint8_t, 16>& key) {
-    Rc4Apply(key.data(), key.size(), data.data(), data.size());
+  void PutEncrypted(std::vector<uint8_t> data, uint64_t number, uint64_t generation) {
+    data = cipher_.Encrypt(number, generation, std::move(data));
     out_.push_back('<');
     Put(Hex(data.data(), data.size()));
     out_.push_back('>');
   }
 
   Bytes in_;
-  const SecurityKeys& keys_;
+  ObjectCipher& cipher_;
   std::vector<uint8_t>& out_;
   uint64_t largest_ = 0;
   std::map<uint64_t, size_t> headers_;  // object number -> position after "obj"
@@ -185,13 +236,37 @@ std::optional<uint64_t> Writer::StreamLength(size_t bodyStart, size_t streamAt) 
   return std::nullopt;
 }
 
-size_t Writer::Stream(size_t pos, size_t bodyStart, const std::array<uint8_t, 16>& key) {
+// The stream dictionary already written from `outStart` gets a direct
+// Length of `length`, in place of whatever Length it had (added when it had
+// none).
+void Writer::SetOutputLength(size_t outStart, size_t length) {
+  const Bytes out(reinterpret_cast<const char*>(out_.data()), out_.size());
+  const size_t open = FindBytes(out, "<<", outStart, out.size());
+  if (open == Bytes::npos) return;
+  const auto close = MatchDictionary(out, open, out.size());
+  if (!close) return;
+  const std::string value = std::to_string(length);
+  const auto entries = DictionaryEntries(out, open, *close);
+  if (const DictEntry* entry = FindEntry(entries, "Length")) {
+    const size_t from = entry->valueStart, to = entry->valueEnd;
+    out_.erase(out_.begin() + static_cast<std::ptrdiff_t>(from),
+               out_.begin() + static_cast<std::ptrdiff_t>(to));
+    out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(from), value.begin(), value.end());
+  } else {
+    const std::string added = "/Length " + value + " ";
+    out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(open + 2), added.begin(), added.end());
+  }
+}
+
+size_t Writer::Stream(size_t pos, size_t bodyStart, size_t outStart, uint64_t number,
+                      uint64_t generation) {
   const size_t end = in_.size();
   auto length = StreamLength(bodyStart, pos);
-  Put("stream");
   pos += 6;
-  if (pos < end && At(in_, pos) == '\r') out_.push_back(At(in_, pos++));
-  if (pos < end && At(in_, pos) == '\n') out_.push_back(At(in_, pos++));
+  std::string eol;
+  if (pos < end && At(in_, pos) == '\r') eol.push_back(in_[pos++]);
+  if (pos < end && At(in_, pos) == '\n') eol.push_back(in_[pos++]);
+  const std::string& streamStartsLine = eol;
   size_t dataEnd;
   size_t endstream;
   if (length) {
@@ -205,7 +280,12 @@ size_t Writer::Stream(size_t pos, size_t bodyStart, const std::array<uint8_t, 16
     if (dataEnd > pos && At(in_, dataEnd - 1) == '\r') --dataEnd;
   }
   std::vector<uint8_t> data(in_.begin() + pos, in_.begin() + dataEnd);
-  Rc4Apply(key.data(), key.size(), data.data(), data.size());
+  data = cipher_.Encrypt(number, generation, std::move(data));
+  // AES makes the data longer: the dictionary, written before "stream",
+  // takes the new length.
+  if (cipher_.Grows()) SetOutputLength(outStart, data.size());
+  Put("stream");
+  Put(streamStartsLine);
   out_.insert(out_.end(), data.begin(), data.end());
   if (out_.back() != '\n' && out_.back() != '\r') out_.push_back('\n');
   Put("endstream");
@@ -228,10 +308,9 @@ size_t Writer::Stream(size_t pos, size_t bodyStart, const std::array<uint8_t, 16
   return pos;
 }
 
-size_t Writer::Body(size_t pos, uint64_t number, uint64_t generation, size_t bodyStart) {
+size_t Writer::Body(size_t pos, uint64_t number, uint64_t generation, size_t bodyStart,
+                    size_t outStart) {
   const size_t end = in_.size();
-  const auto key =
-      ObjectKey(keys_.fileKey, static_cast<uint32_t>(number), static_cast<uint32_t>(generation));
   while (pos < end) {
     const uint8_t c = At(in_, pos);
     if (c == '%') {
@@ -290,20 +369,20 @@ size_t Writer::Body(size_t pos, uint64_t number, uint64_t generation, size_t bod
         }
         text.push_back(ch);
       }
-      PutEncrypted(std::move(text), key);
+      PutEncrypted(std::move(text), number, generation);
     } else if (c == '<' && pos + 1 < end && At(in_, pos + 1) == '<') {
       Put("<<");
       pos += 2;
     } else if (c == '<') {
       size_t close = pos + 1;
       while (close < end && At(in_, close) != '>') ++close;
-      PutEncrypted(DecodeHex(in_, pos + 1, close), key);
+      PutEncrypted(DecodeHex(in_, pos + 1, close), number, generation);
       pos = close < end ? close + 1 : end;
     } else if (KeywordAt(in_, pos, "stream") && pos + 6 < end &&
                (At(in_, pos + 6) == '\r' || At(in_, pos + 6) == '\n')) {
       // At a line start, or straight after the dictionary's ">>" as the
       // engine writes it.
-      return Stream(pos, bodyStart, key);
+      return Stream(pos, bodyStart, outStart, number, generation);
     } else if (KeywordAt(in_, pos, "endobj")) {
       Put("endobj");
       pos += 6;
@@ -331,12 +410,13 @@ void Writer::WalkObjects() {
       break;
     }
     if (auto header = ReadObjectHeader(in_, pos, end)) {
-      table_[header->number] = {header->generation, out_.size()};
+      const size_t outStart = out_.size();
+      table_[header->number] = {header->generation, outStart};
       Put(in_.substr(pos, header->after - pos));
       pos = header->after;
       while (pos < end && (At(in_, pos) == '\r' || At(in_, pos) == '\n'))
         out_.push_back(At(in_, pos++));
-      pos = Body(pos, header->number, header->generation, header->after);
+      pos = Body(pos, header->number, header->generation, header->after, outStart);
       continue;
     }
     const size_t lf = in_.find('\n', pos);
@@ -370,53 +450,19 @@ std::string TrailerReference(Bytes in, size_t open, size_t close, Bytes key, uin
 }  // namespace
 
 std::array<uint8_t, 32> PadPassword(const char* password) {
-  std::array<uint8_t, 32> padded;
-  const size_t size = password ? std::min<size_t>(std::strlen(password), 32) : 0;
-  std::memcpy(padded.data(), password ? password : "", size);
-  std::memcpy(padded.data() + size, kPadding, 32 - size);
-  return padded;
+  return PadPassword(std::string_view(password ? password : ""));
 }
 
 SecurityKeys DeriveSecurityKeys(const char* userPassword, const char* ownerPassword,
                                 const std::vector<uint8_t>& fileId) {
+  const char* user = userPassword ? userPassword : "";
+  const char* owner = ownerPassword ? ownerPassword : user;
+  const HandlerValues values =
+      DeriveMd5Values(EncryptionMethod::kRc4_128, user, owner, kPermissions, fileId);
   SecurityKeys keys{};
-  const auto user = PadPassword(userPassword);
-  const auto owner = PadPassword(ownerPassword ? ownerPassword : userPassword);
-
-  // O: the owner key, then the padded user password through 20 RC4 passes.
-  Md5Digest ownerKey = Md5Of(owner.data(), owner.size());
-  for (int i = 0; i < 50; ++i) ownerKey = Md5Of(ownerKey.data(), ownerKey.size());
-  keys.owner = user;
-  for (int pass = 0; pass < 20; ++pass) {
-    uint8_t k[16];
-    for (int j = 0; j < 16; ++j) k[j] = static_cast<uint8_t>(ownerKey[j] ^ pass);
-    Rc4Apply(k, 16, keys.owner.data(), keys.owner.size());
-  }
-
-  // The file key.
-  Md5 md5;
-  md5.Update(user.data(), user.size());
-  md5.Update(keys.owner.data(), keys.owner.size());
-  const uint32_t p = static_cast<uint32_t>(kPermissions);
-  const uint8_t pBytes[4] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
-                             static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 24)};
-  md5.Update(pBytes, 4);
-  md5.Update(fileId.data(), fileId.size());
-  Md5Digest fileKey = md5.Finish();
-  for (int i = 0; i < 50; ++i) fileKey = Md5Of(fileKey.data(), 16);
-  std::copy(fileKey.begin(), fileKey.end(), keys.fileKey.begin());
-
-  // U: the padding and the identifier through 20 RC4 passes.
-  Md5 u;
-  u.Update(kPadding, 32);
-  u.Update(fileId.data(), fileId.size());
-  Md5Digest hashed = u.Finish();
-  for (int pass = 0; pass < 20; ++pass) {
-    uint8_t k[16];
-    for (int j = 0; j < 16; ++j) k[j] = static_cast<uint8_t>(keys.fileKey[j] ^ pass);
-    Rc4Apply(k, 16, hashed.data(), hashed.size());
-  }
-  std::copy(hashed.begin(), hashed.end(), keys.user.begin());
+  std::copy_n(values.owner.begin(), 32, keys.owner.begin());
+  std::copy_n(values.user.begin(), 32, keys.user.begin());
+  std::copy_n(values.fileKey.begin(), 16, keys.fileKey.begin());
   return keys;
 }
 
@@ -434,28 +480,33 @@ std::array<uint8_t, 16> ObjectKey(const std::array<uint8_t, 16>& fileKey, uint32
   return key;
 }
 
-void ApplyPdfEncryption(std::string_view input, const char* userPassword, const char* ownerPassword,
-                        std::vector<uint8_t>& output) {
-  output.clear();
-  const Bytes in = input;
-  const std::vector<uint8_t> fileId = FileIdentifier(in);
-  const SecurityKeys keys = DeriveSecurityKeys(userPassword, ownerPassword, fileId);
+namespace {
 
+// The header's version raised to `minor` (1.x) when it is lower.
+void RaiseHeaderVersion(std::vector<uint8_t>& out, char minor) {
+  if (out.size() > 7 && std::memcmp(out.data(), "%PDF-1.", 7) == 0 && out[7] >= '0' &&
+      out[7] < minor) {
+    out[7] = static_cast<uint8_t>(minor);
+  }
+}
+
+void WriteEncrypted(Bytes in, const HandlerValues& values, const std::vector<uint8_t>& fileId,
+                    const std::array<uint8_t, 32>& ivKey, std::vector<uint8_t>& output) {
+  output.clear();
   output.reserve(in.size() + in.size() / 8 + 1024);
-  Writer writer(in, keys, output);
+  ObjectCipher cipher(values, ivKey);
+  Writer writer(in, cipher, output);
   writer.WalkObjects();
   std::map<uint64_t, std::pair<uint64_t, uint64_t>> table = writer.Table();
+  if (values.method == EncryptionMethod::kAes128) RaiseHeaderVersion(output, '6');
+  if (values.method == EncryptionMethod::kAes256) RaiseHeaderVersion(output, '7');
 
   // The encryption dictionary, never encrypted itself.
   const uint64_t encryptNumber = writer.LargestObjectNumber() + 1;
   if (!output.empty() && output.back() != '\n' && output.back() != '\r') output.push_back('\n');
   table[encryptNumber] = {0, output.size()};
-  char head[64];
-  std::snprintf(head, sizeof(head), "%llu 0 obj\n", static_cast<unsigned long long>(encryptNumber));
-  std::string dict = head;
-  dict += "<</Filter /Standard /R 3 /V 2 /Length 128 /P " + std::to_string(kPermissions) +
-          "\n/O <" + Hex(keys.owner.data(), 32) + ">\n/U <" + Hex(keys.user.data(), 32) +
-          ">>>\nendobj\n";
+  const std::string dict =
+      std::to_string(encryptNumber) + " 0 obj\n" + EncryptionDictionary(values) + "\nendobj\n";
   output.insert(output.end(), dict.begin(), dict.end());
 
   // Cross-reference table: every number up to the largest written.
@@ -496,6 +547,41 @@ void ApplyPdfEncryption(std::string_view input, const char* userPassword, const 
   const std::string id = Hex(fileId.data(), fileId.size());
   tail += " /ID [<" + id + "><" + id + ">]>>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   output.insert(output.end(), tail.begin(), tail.end());
+}
+
+}  // namespace
+
+void ApplyPdfEncryption(std::string_view input, const char* userPassword, const char* ownerPassword,
+                        std::vector<uint8_t>& output) {
+  const std::vector<uint8_t> fileId = FileIdentifier(input);
+  const char* user = userPassword ? userPassword : "";
+  const HandlerValues values = DeriveMd5Values(
+      EncryptionMethod::kRc4_128, user, ownerPassword ? ownerPassword : user, kPermissions, fileId);
+  WriteEncrypted(input, values, fileId, {}, output);
+}
+
+bool ApplyPdfEncryption(std::string_view input, const EncryptionRequest& request,
+                        std::vector<uint8_t>& output) {
+  output.clear();
+  const std::vector<uint8_t> fileId = FileIdentifier(input);
+  std::array<uint8_t, 32> ivKey{};
+  HandlerValues values;
+  if (request.method == EncryptionMethod::kRc4_128) {
+    values =
+        DeriveMd5Values(request.method, request.user, request.owner, request.permissions, fileId);
+  } else {
+    if (!platform::RandomBytes(ivKey.data(), ivKey.size())) return false;
+    if (request.method == EncryptionMethod::kAes128) {
+      values =
+          DeriveMd5Values(request.method, request.user, request.owner, request.permissions, fileId);
+    } else {
+      std::array<uint8_t, kRevision6RandomBytes> random;
+      if (!platform::RandomBytes(random.data(), random.size())) return false;
+      values = DeriveRevision6Values(request.user, request.owner, request.permissions, random);
+    }
+  }
+  WriteEncrypted(input, values, fileId, ivKey, output);
+  return true;
 }
 
 }  // namespace vorlan::save

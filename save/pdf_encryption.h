@@ -1,6 +1,7 @@
 // The encryption writer: encrypts a plain PDF file (as a full engine save
-// writes it) with the standard security handler, revision 3, 128-bit RC4,
-// and writes it with a new cross-reference table and trailer.
+// writes it) with the standard security handler, revision 3 (128-bit RC4),
+// 4 (AES-128) or 6 (AES-256), and writes it with a new cross-reference
+// table and trailer.
 #ifndef VORLAN_SAVE_PDF_ENCRYPTION_H_
 #define VORLAN_SAVE_PDF_ENCRYPTION_H_
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "save/security_handler.h"
 
 namespace vorlan::save {
 
@@ -33,10 +36,24 @@ SecurityKeys DeriveSecurityKeys(const char* userPassword, const char* ownerPassw
 std::array<uint8_t, 16> ObjectKey(const std::array<uint8_t, 16>& fileKey, uint32_t number,
                                   uint32_t generation);
 
-// Fills `output` with the encrypted file. Never fails: input it does not
-// understand is copied as well as it can be and still gets a table and a
-// trailer.
+// Fills `output` with the file encrypted with revision 3, every permission
+// granted. Never fails: input it does not understand is copied as well as it
+// can be and still gets a table and a trailer.
 void ApplyPdfEncryption(std::string_view input, const char* userPassword, const char* ownerPassword,
+                        std::vector<uint8_t>& output);
+
+// What to encrypt with: the method, the P value and the passwords as the
+// handler hashes them (PDFDocEncoding for RC4 and AES-128, SASLprep-ed
+// UTF-8 for AES-256).
+struct EncryptionRequest {
+  EncryptionMethod method = EncryptionMethod::kAes256;
+  int32_t permissions = -4;
+  std::string user;
+  std::string owner;
+};
+// As above with `request`. False only when the system's random source fails
+// (the AES methods need it); `output` is then empty.
+bool ApplyPdfEncryption(std::string_view input, const EncryptionRequest& request,
                         std::vector<uint8_t>& output);
 
 }  // namespace vorlan::save

@@ -18,6 +18,7 @@
 #include "fpdf_save.h"
 #include "fpdf_vorlan_ext.h"
 #include "save/byte_edits.h"
+#include "save/old_encryption.h"
 #include "save/pdf_encryption.h"
 #include "save/stream_compressor.h"
 
@@ -337,11 +338,16 @@ void SetTextCompressionLevel(FPDF_DOCUMENT document, int level) {
   }
 }
 
-bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
-                           const char* ownerPassword) {
+namespace {
+
+// The password saves: the ordinary save in plain form (without the old
+// encryption dictionary), then `encrypt` over the bytes without the lock.
+template <typename Encrypt>
+bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operation,
+                   Encrypt encrypt) {
   EngineLockHold lock;
   if (!IsDocumentLive(document)) {
-    LogLine("SaveDocumentWithPassword: stale doc handle %p", document);
+    LogLine("%s: stale doc handle %p", operation, document);
     return false;
   }
   RegenerateModifiedPages(document, ContentRule::kAsMarked);
@@ -352,15 +358,38 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
   // The ordinary save writes the document without its old encryption, so
   // a document opened with a password is encrypted once, with the new one.
   if (!SerialiseDocument(document, kSaveFlagsOrdinary, plain)) {
-    LogLine("SaveDocumentWithPassword: FPDF_SaveAsCopy failed");
+    LogLine("%s: FPDF_SaveAsCopy failed", operation);
     return false;
   }
+  const uint64_t oldEncryption = FPDF_GetEncryptObjectNumber(document);
   lock.Unlock();
+  BlankEncryptionDictionary(plain, oldEncryption);
   if (scrubbed) ScrubRedactedBytes(plain, pending);
   RefreshModDate(plain, CurrentPdfDate());
   std::vector<uint8_t> encrypted;
-  ApplyPdfEncryption(View(plain), userPassword, ownerPassword, encrypted);
-  return WriteWholeFileOrLog("SaveDocumentWithPassword", path, encrypted);
+  if (!encrypt(View(plain), encrypted)) return false;
+  return WriteWholeFileOrLog(operation, path, encrypted);
+}
+
+}  // namespace
+
+bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
+                           const char* ownerPassword) {
+  return SaveEncrypted(document, path, "SaveDocumentWithPassword",
+                       [&](std::string_view plain, std::vector<uint8_t>& encrypted) {
+                         ApplyPdfEncryption(plain, userPassword, ownerPassword, encrypted);
+                         return true;
+                       });
+}
+
+bool SaveDocumentEncryptedWith(FPDF_DOCUMENT document, const char* path,
+                               const EncryptionRequest& request, const char* operation) {
+  return SaveEncrypted(document, path, operation,
+                       [&](std::string_view plain, std::vector<uint8_t>& encrypted) {
+                         if (ApplyPdfEncryption(plain, request, encrypted)) return true;
+                         LogLine("%s: no random bytes from the system", operation);
+                         return false;
+                       });
 }
 
 bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
@@ -378,6 +407,8 @@ bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path) {
     LogLine("RemoveDocumentSecurity: FPDF_SaveAsCopy failed");
     return false;
   }
+  // The engine copies the old encryption dictionary as an ordinary object.
+  BlankEncryptionDictionary(bytes, FPDF_GetEncryptObjectNumber(document));
   RefreshModDate(bytes, CurrentPdfDate());
   if (scrubbed) ScrubRedactedBytes(bytes, pending);
   return WriteWholeFileOrLog("RemoveDocumentSecurity", path, bytes);

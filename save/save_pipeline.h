@@ -18,6 +18,7 @@
 #include "fpdf_vorlan_ext.h"
 #include "fpdfview.h"
 #include "save/kept_content.h"
+#include "save/pdf_encryption.h"
 
 namespace vorlan::save {
 
@@ -92,6 +93,10 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
 void SetTextCompressionLevel(FPDF_DOCUMENT document, int level);
 bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
                            const char* ownerPassword);
+// The same with `request` (method, permissions, prepared passwords); the
+// lines name `operation`.
+bool SaveDocumentEncryptedWith(FPDF_DOCUMENT document, const char* path,
+                               const EncryptionRequest& request, const char* operation);
 bool SaveDocumentWithoutSecurity(FPDF_DOCUMENT document, const char* path);
 
 // Replaces the file at `path` with `bytes` (platform::ReplacementFile: the

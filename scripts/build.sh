@@ -22,7 +22,8 @@ case "$variant" in asan|tsan) extra+=(-DVORLAN_BUILD_BENCH=OFF) ;; esac
 if [ "$variant" = windows ]; then
   engine="$("$REPO_ROOT/scripts/build_engine.sh" --windows)"
   extra+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
-          -DVORLAN_WINDOWS_DEPS="$("$REPO_ROOT/scripts/build_windows_deps.sh")")
+          -DVORLAN_WINDOWS_DEPS="$("$REPO_ROOT/scripts/build_windows_deps.sh")"
+          -DVORLAN_WINDOWS_NETTLE="$("$REPO_ROOT/scripts/build_windows_nettle.sh")")
 else
   engine="$("$REPO_ROOT/scripts/build_engine.sh")"
 fi

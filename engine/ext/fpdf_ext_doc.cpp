@@ -1,5 +1,5 @@
 // Document-level extensions: information dictionary editing; the names of
-// named destinations.
+// named destinations; the number of the encryption dictionary.
 #include <algorithm>
 
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
@@ -80,4 +80,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
   WideString text = UNSAFE_BUFFERS(WideStringFromFPDFWideString(value));
   info->SetNewFor<CPDF_String>(key, text.AsStringView());
   return true;
+}
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMENT document) {
+  CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
+  CPDF_Parser* parser = doc ? doc->GetParser() : nullptr;
+  if (!parser) return 0;
+  RetainPtr<const CPDF_Dictionary> dict = parser->GetEncryptDict();
+  return dict ? dict->GetObjNum() : 0;
 }

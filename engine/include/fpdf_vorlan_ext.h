@@ -32,6 +32,10 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // document's own keys.
 #define FPDF_SAVE_PLAIN FPDF_REMOVE_SECURITY
 #define FPDF_SAVE_PLAIN_COPY (FPDF_NO_INCREMENTAL | FPDF_SAVE_PLAIN)
+// The object number of the encryption dictionary the document was opened
+// with, or 0 when it has none (or a direct one). A plain save still copies
+// that object; callers that write the bytes without it blank it.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMENT document);
 // The name a link annotation's /Dest (FPDFLink_GetDestName) or an action's
 // /D (FPDFAction_GetDestName) gives when it is a named destination (a name
 // or a string): its bytes and a terminating NUL, copied into `buffer` when

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -11,6 +12,7 @@
 #endif
 
 #include "file_names.h"
+#include "password_options.h"
 
 namespace cli {
 
@@ -19,11 +21,19 @@ bool ParseArgs(int argc, char** argv, const std::vector<std::string>& flags,
   auto contains = [](const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
   };
+  // A password option comes with its -file and -env forms (password_options.h).
+  std::vector<std::string> allValued = valued;
+  for (const auto& name : valued) {
+    if (name == "--password" || name == "--user" || name == "--owner") {
+      allValued.push_back(name + "-file");
+      allValued.push_back(name + "-env");
+    }
+  }
   for (int i = 0; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       out->help = true;
-    } else if (contains(valued, arg)) {
+    } else if (contains(allValued, arg)) {
       if (i + 1 >= argc) {
         Fail(kExitUsage, "option %s needs a value", arg.c_str());
         return false;
@@ -52,8 +62,12 @@ int Fail(int code, const char* format, ...) {
 }
 
 VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCode) {
-  auto password = args.options.find("--password");
-  const char* pw = password == args.options.end() ? nullptr : password->second.c_str();
+  std::optional<std::string> password;
+  if (!ReadPasswordOption(args, "--password", &password)) {
+    *exitCode = kExitUsage;
+    return nullptr;
+  }
+  const char* pw = password ? password->c_str() : nullptr;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(PathOf(path), ec)) {
     *exitCode = Fail(kExitOpen, "%s: no such file", path.c_str());
