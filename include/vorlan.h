@@ -1343,8 +1343,9 @@ VORLAN_API VorlanBool Vorlan_TextObjReplaceText(VorlanPage page, int32_t objectI
  * `glyphIndex` (1 to its glyph count - 1) into two objects that draw
  * together what it drew; they take its place in the page's object order and
  * it is removed. Their ids go to *firstId and *secondId when given (-1 on
- * failure). 0 for a negative or out-of-range index, no object with the id,
- * an object that is no text or lies inside a form. */
+ * failure, except for a null or closed page or a negative index, which
+ * leave them untouched). 0 for a negative or out-of-range index, no object
+ * with the id, an object that is no text or lies inside a form. */
 VORLAN_API VorlanBool Vorlan_TextObjSplitAt(VorlanPage page, int32_t objectId, int32_t glyphIndex,
                                             int32_t* firstId, int32_t* secondId);
 
@@ -1472,7 +1473,19 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
  * coordinate that is not a finite number) or one sharing no area with the
  * page's box (the crop box within the media box) is refused, and a call
  * left with no rectangle to apply fails with one line saying why, without
- * touching the page or flagging the document. */
+ * touching the page or flagging the document.
+ *
+ * A redaction that cannot be carried out as described also returns 0 (the
+ * name is ApplyRedaction or ApplyRedactionBatch): when the page's objects
+ * cannot be copied first ("<name>: the page could not be copied before
+ * redacting; nothing changed"), or when the result fails the library's own
+ * check (content that should have gone is still there, or content that
+ * should have stayed is gone): the page's objects are then put back and the
+ * document is not flagged ("<name>: redaction refused, <reason>; the page is
+ * left as it was"). When only an annotation under a rectangle could not be
+ * removed, the rest of the redaction stays done, the page is redacted and
+ * the document flagged, and the call still returns 0 ("<name>: redaction
+ * incomplete, <reason>"). */
 
 /* The preview of ApplyRedaction(page, left, bottom, right, top), changing
  * nothing: stores one box of four floats (left, bottom, right, top) per item
@@ -1602,13 +1615,15 @@ typedef struct FormFieldInfo {
 VORLAN_API int32_t GetFormFieldCount(VorlanPage page);
 
 /* Fills *info for the widget. `form` may be null (type and flags 0). 0 for a
- * null page or info, a closed page, an ended form or no such widget. */
+ * null page or info, a closed page, an ended form, a form of another
+ * document than the page's or no such widget (no line). */
 VORLAN_API VorlanBool GetFormField(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
                                    FormFieldInfo* info);
 
 /* The field's fully qualified name, its value, and the widget's export value
  * (the on state of a check box or radio button). 0 for a null or ended form,
- * a null or closed page, or no such widget. */
+ * a null or closed page, a page of another document than the form's, or no
+ * such widget (no line). */
 VORLAN_API uint32_t GetFormFieldName(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
                                      uint16_t* buffer, uint32_t bufferBytes);
 VORLAN_API uint32_t GetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
@@ -1618,7 +1633,8 @@ VORLAN_API uint32_t GetFormFieldExportValue(VorlanFormHandle form, VorlanPage pa
                                             uint32_t bufferBytes);
 
 /* Options of a combo or list box: their count (-1 on the failures above or
- * for a field with no options list) and the label at `optionIndex`. */
+ * for a field with no options list) and the label at `optionIndex` (0 on
+ * those failures and for an option index out of range). */
 VORLAN_API int32_t GetFormFieldOptionCount(VorlanFormHandle form, VorlanPage page,
                                            int32_t widgetIndex);
 VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage page,
@@ -1633,8 +1649,9 @@ VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage pa
  * written); a check box is clicked (each call toggles it, whatever `value`
  * holds) and a radio button is clicked (selected). Text, choice and other
  * fields also get `value` written as the widget's value entry. Returns 1 on
- * success; 0 for a null or ended form, a null or closed page or no such
- * widget. */
+ * success; 0 for a null or ended form, a null or closed page, a page of
+ * another document than the form's, a null value or no such widget (no
+ * line), or when the engine refuses the change. */
 VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
                                         const uint16_t* value);
 
