@@ -39,11 +39,12 @@
  *     it only where it says so below. Drop handles once closed.
  *   - Failure results are null, 0 (false), 0 as a count, or -1, as each
  *     function states; functions returning void do nothing on failure.
- *     Besides the failures each function names, an internal one (memory
- *     running out, for one) makes any function that works on documents
- *     return its failure result with one line naming it: "<function>: out
- *     of memory", "<function>: <reason>" or "<function>: unexpected
- *     exception" (ConvertPdfToDocx writes its own lines, stated there).
+ *     Besides the failures each function names, an internal failure makes
+ *     any function that works on documents return its failure result:
+ *     memory running out (a record that cannot be allocated gives null
+ *     without a line; elsewhere the line "<function>: out of memory") or an
+ *     unexpected error ("<function>: <reason>" or "<function>: unexpected
+ *     exception"; ConvertPdfToDocx writes its own lines, stated there).
  *   - Diagnostics: where a function says so (mostly on a failure), it writes
  *     one line to the standard error stream, exactly as quoted below with
  *     %p, %d, %s and %.1f standing for the handle, number, text or time.
@@ -596,8 +597,9 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
  * "SaveDocument: post-save validation FAILED <U+2014> page=%d kind=%s
  * before=%d after=%d. Refusing to write; original file kept." (kind "parse",
  * "missing-page", "text" or "image"; <U+2014> is an em dash in UTF-8). Only
- * then is the file written, in one write. A document opened with a password is written without its
- * protection (SaveDocumentWithPassword protects it). Returns 1 when the file
+ * then is the file written, in one write. A document opened with a
+ * password is written without its protection (SaveDocumentWithPassword
+ * protects it). Returns 1 when the file
  * was written; 0 for a null argument, a closed document (logs "SaveDocument:
  * STALE DOC HANDLE detected (doc %p already closed)"), a failed
  * serialisation, a failed validation or a file that cannot be written (logs
@@ -637,8 +639,8 @@ VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t lev
  * written; 0 for a null document or path, a closed document (logs
  * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
  * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a file that cannot
- * be written (logs "SaveDocumentWithPassword: cannot write %s: %s"). No validation and no
- * compression are applied. */
+ * be written (logs "SaveDocumentWithPassword: cannot write %s: %s"). No
+ * validation and no compression are applied. */
 VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
                                                const char* userPassword, const char* ownerPassword);
 
@@ -895,8 +897,8 @@ VORLAN_API int32_t FlattenImageObject(VorlanPage page, int32_t index);
 VORLAN_API VorlanBool SetImageVisible(VorlanPage page, int32_t index, VorlanBool visible);
 
 /* SetImageVisible for each of `count` indices in order; 1 only when every
- * one succeeded (the others are still applied). 0 for a null page or array
- * or count < 1. */
+ * one succeeded (the others are still applied). 0 for a null page or array,
+ * count < 1 or a closed page (no line). */
 VORLAN_API VorlanBool SetImagesVisible(VorlanPage page, const int32_t* indices, int32_t count,
                                        VorlanBool visible);
 
@@ -1085,7 +1087,10 @@ typedef struct PageLinkList {
 /* Every link of the page: its link annotations (to a page, or to an
  * address), then the web addresses written in its text (one rectangle per
  * line an address spans). Links without an area or a target are left out.
- * Null for a null or closed document or page. Free with FreePageLinks. */
+ * Null for a null or closed document or page (no line), or when memory
+ * runs out. Pass the page's own document: the page is not checked against
+ * it, and link targets are looked up in the document given. Free with
+ * FreePageLinks. */
 VORLAN_API PageLinkList* GetPageLinks(VorlanDocument document, VorlanPage page);
 VORLAN_API void FreePageLinks(PageLinkList* list);
 
@@ -1272,13 +1277,13 @@ VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, do
  * WOFF2, logged as "DetectFontType: WOFF2 format detected for key='%s'
  * <U+2014> PDFium cannot use WOFF2", or the same with WOFF) is forgotten.
  * The text turns the opposite way to AddTextObject's on a rotated page. -1
- * for a null page, text or program, fontDataSize <= 0 (no line), a closed page (logs
- * "AddTextObjectWithData: STALE HANDLE detected (page %p already closed)"),
- * an unusable program (a program the engine refuses logs "LoadCustomFont:
- * Failed for '%s' type=%d size=%s err=%lu") or text the font cannot set
- * (logs "AddTextObjectWithData: FPDFText_SetCharcodes failed" or
- * "AddTextObjectWithData: FPDFText_SetText failed (subset font may lack
- * required glyphs)"). */
+ * for a null page, text or program, fontDataSize <= 0 (no line), a closed
+ * page (logs "AddTextObjectWithData: STALE HANDLE detected (page %p
+ * already closed)"), an unusable program (a program the engine refuses
+ * logs "LoadCustomFont: Failed for '%s' type=%d size=%s err=%lu") or text
+ * the font cannot set (logs "AddTextObjectWithData: FPDFText_SetCharcodes
+ * failed" or "AddTextObjectWithData: FPDFText_SetText failed (subset font
+ * may lack required glyphs)"). */
 VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, double x, double y,
                                          double fontSize, int32_t referenceIndex,
                                          const char* fontKey, const uint8_t* fontData,
@@ -1287,8 +1292,9 @@ VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, doub
 
 /* Invisible Helvetica text (`text` NUL-terminated UTF-16LE), for example a
  * recognised-text layer over a scan: render mode 3, scaled horizontally by
- * `horizontalScale`, at (x, y). 0 for a null argument, a closed page or a
- * document that is not the page's own. */
+ * `horizontalScale`, at (x, y). 1 when added; 0 for a null argument, a
+ * closed page or document or a document that is not the page's own (no
+ * line), or when the engine cannot create or insert the object. */
 VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,
                                        const uint16_t* text, double x, double y, double fontSize,
                                        double horizontalScale);
@@ -1398,9 +1404,9 @@ VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocum
 /* The pages of the `count` files of `paths`, in order, into `outputPath`.
  * `passwords` is null or holds `count` entries (null entries: none).
  * Nothing is written when a file cannot be opened (logs "MergeDocuments:
- * Failed to load source doc: %s") or its pages cannot be copied ("MergeDocuments:
- * Failed to import pages from: %s"). 0 for null `paths` or `outputPath`, or
- * count < 1. */
+ * Failed to load source doc: %s") or its pages cannot be copied
+ * ("MergeDocuments: Failed to import pages from: %s"). 0 for null `paths`
+ * or `outputPath`, or count < 1 (no line). */
 VORLAN_API VorlanBool MergeDocuments(const char* const* paths, const char* const* passwords,
                                      int32_t count, const char* outputPath,
                                      VorlanBool applyWatermark);
@@ -1431,10 +1437,12 @@ typedef VorlanProgressCallback SplitProgressCallback;
  * `progress` (may be null) is called after every trial save and every part.
  * Stops with 0 when a part cannot be built, saved (logs "SplitBySize:
  * Failed to save part %d"; when its file cannot be written, "SplitBySize:
- * Failed to save part %d: %s" with the system's reason) or named within 1023 bytes (logs
- * "SplitBySize: Part file name too long for part %d"; nothing is written to a cut name); parts
- * already written stay. 0 for a null path, folder, maxBytes 0 or a source that cannot be opened. 1
- * when every part was written (a document without pages writes none). */
+ * Failed to save part %d: %s" with the system's reason) or named within
+ * 1023 bytes (logs "SplitBySize: Part file name too long for part %d";
+ * nothing is written to a cut name); parts already written stay. 0 for a
+ * null path, folder, maxBytes 0 or a source that cannot be opened (no line
+ * for these). 1 when every part was written (a document without pages
+ * writes none). */
 VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
                                   const char* outputFolder, uint64_t maxBytes,
                                   VorlanBool applyWatermark, char* oversizedPages,
@@ -1544,9 +1552,9 @@ typedef void (*FormInvalidateCallback)(VorlanPage page, double left, double top,
                                        double bottom);
 
 /* A new form handle for the document, or null for a null or closed document
- * (no line) or when the engine refuses (logs "InitFormFillEnvironment: Failed to create
- * handle"). `callback` may be null: each repaint request then logs
- * "FFI_Invalidate: No callback registered". */
+ * (no line) or when the engine refuses (logs "InitFormFillEnvironment:
+ * Failed to create handle"). `callback` may be null: each repaint request
+ * then logs "FFI_Invalidate: No callback registered". */
 VORLAN_API VorlanFormHandle InitFormFillEnvironment(VorlanDocument document,
                                                     FormInvalidateCallback callback);
 
