@@ -1717,7 +1717,7 @@ VORLAN_API int32_t Vorlan_GetFormFieldType(VorlanFormHandle form, VorlanAnnotati
  * or annot, or both options null, logs "Vorlan_Annot_AddOption: Invalid
  * arguments". 0 also for an ended form (no line), a closed annotation handle
  * (logs "Vorlan_Annot_AddOption: STALE HANDLE detected") or a field that is
- * no choice field. */
+ * no choice field; `kind` 4 or 5 changes the field's flags even then. */
 VORLAN_API VorlanBool Vorlan_Annot_AddOption(VorlanFormHandle form, VorlanAnnotation annot,
                                              const char* option, const char* preferredOption,
                                              int32_t kind);
