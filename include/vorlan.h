@@ -45,6 +45,12 @@
  *     it only where it says so below. Drop handles once closed.
  *   - Failure results are null, 0 (false), 0 as a count, or -1, as each
  *     function states; functions returning void do nothing on failure.
+ *     Besides the failures each function names, an internal failure makes
+ *     any function that works on documents return its failure result:
+ *     memory running out (a record that cannot be allocated gives null
+ *     without a line; elsewhere the line "<function>: out of memory") or an
+ *     unexpected error ("<function>: <reason>" or "<function>: unexpected
+ *     exception"; ConvertPdfToDocx writes its own lines, stated there).
  *   - Diagnostics: where a function says so (mostly on a failure), it writes
  *     one line to the standard error stream, exactly as quoted below with
  *     %p, %d, %s and %.1f standing for the handle, number, text or time.
@@ -85,6 +91,16 @@ typedef struct fpdf_page_t__* VorlanPage;
 typedef struct fpdf_form_handle_t__* VorlanFormHandle;
 typedef struct vorlan_page_snapshot_t__* VorlanPageSnapshot;
 
+/* Progress of a long call (SplitBySize, BakeWatermark, CompressDocument,
+ * ConvertPdfToDocx): `done` of `total`, where each of those functions says
+ * what it counts. A progress callback runs on the thread that made the call,
+ * during it, while the library's lock is held and the library is busy with
+ * the work: do not call the library from it (the document is in use), and do
+ * not wait there for another thread that calls the library (that thread
+ * waits for the lock this one holds: a deadlock). Return promptly; there is
+ * no way to cancel from it. */
+typedef void (*VorlanProgressCallback)(int32_t done, int32_t total);
+
 /* ---- Library ------------------------------------------------------------ */
 
 /* Starts the engine. Call once before any engine work; later calls, from any
@@ -119,7 +135,8 @@ VORLAN_API VorlanDocument LoadDocument(const char* path, const char* password);
 VORLAN_API VorlanDocument LoadDocumentFromMemory(const void* data, int32_t size,
                                                  const char* password);
 
-/* A new empty document (no pages), or null. Close it with CloseDocument. */
+/* A new empty document (no pages), or null when the engine cannot create one
+ * (no line). Close it with CloseDocument. */
 VORLAN_API VorlanDocument CreateNewDocument(void);
 
 /* Closes the document and everything belonging to it: its pages (their
@@ -193,7 +210,10 @@ VORLAN_API VorlanPage ForceReloadPage(VorlanDocument document, int32_t index);
 /* Tells the library that `count` pages were inserted at `index` into a
  * document whose pages the application holds, so the indices of its loaded
  * pages at or after `index` move up by `count`. Null or closed document, or
- * count <= 0: nothing, no line. */
+ * count <= 0: nothing, no line. A count that would move a loaded page's
+ * index past 2^31 - 1 changes nothing and logs "OnPageImported: %d pages
+ * inserted at %d would move pages past the largest index; nothing
+ * changed". */
 VORLAN_API void OnPageImported(VorlanDocument document, int32_t index, int32_t count);
 
 /* Keeps a window of loaded pages: loads each page of `indices` (count
@@ -384,17 +404,17 @@ VORLAN_API VorlanBool UserToDeviceBatch(VorlanPage page, const double* pageXs, c
  * 0 to 255. */
 
 typedef struct TextObjectInfo {
-  int32_t index;   /* flat index */
-  char* text;      /* UTF-8, "" when the object has none */
-  char* fontName;  /* the font's base name, else its family name, else "" */
-  double fontSize; /* the size as drawn on the page: the font size times
-                      the horizontal scale of the object's page matrix */
-  double matrix[6];       /* the object's matrix in page space */
-  double bounds[4];       /* left, bottom, right, top: the box of quad */
-  double quad[8];         /* the object's own box as it lies on the page:
-                             x1, y1 ... x4, y4 from its bottom left corner,
-                             counter-clockwise */
-  int32_t fillColor[4];   /* 0, 0, 0, 255 when the object has none */
+  int32_t index;        /* flat index */
+  char* text;           /* UTF-8, "" when the object has none */
+  char* fontName;       /* the font's base name, else its family name, else "" */
+  double fontSize;      /* the size as drawn on the page: the font size times
+                           the horizontal scale of the object's page matrix */
+  double matrix[6];     /* the object's matrix in page space */
+  double bounds[4];     /* left, bottom, right, top: the box of quad */
+  double quad[8];       /* the object's own box as it lies on the page:
+                           x1, y1 ... x4, y4 from its bottom left corner,
+                           counter-clockwise */
+  int32_t fillColor[4]; /* 0, 0, 0, 255 when the object has none */
 } TextObjectInfo;
 
 typedef struct PathObjectInfo {
@@ -417,7 +437,7 @@ typedef struct FormObjectInfo {
 } FormObjectInfo;
 
 /* Records of one kind: `items` points at `count` records (null when count
- * is 0). */
+ * is 0), of the record type the producing function names below. */
 typedef struct ObjectInfoList {
   void* items;
   int32_t count;
@@ -444,10 +464,15 @@ typedef struct PageObjectList {
 VORLAN_API PageObjectList* GetPageObjects(VorlanPage page);
 VORLAN_API void FreePageObjects(PageObjectList* list);
 
-/* One kind of record each (TextObjectInfo, PathObjectInfo, ImageObjectInfo,
- * FormObjectInfo), as GetPageObjects lists them. Null for a null or closed
- * page (no line). Free with the matching function: FreeTextPage for texts
- * (it frees their strings too), FreePathPage, FreeImagePage, FreeFormPage. */
+/* One kind of record each, as GetPageObjects lists them:
+ *   GetTextObjects:  items is a TextObjectInfo*,  free with FreeTextPage
+ *                    (it frees the records' strings too);
+ *   GetPathObjects:  items is a PathObjectInfo*,  free with FreePathPage;
+ *   GetImageObjects: items is an ImageObjectInfo*, free with FreeImagePage;
+ *   GetFormObjects:  items is a FormObjectInfo*,  free with FreeFormPage.
+ * Pass each list only to its own Free* function (any other one leaks or
+ * corrupts memory). Null for a null or closed page (no line). Each Free*
+ * function frees the list with its records and accepts null. */
 VORLAN_API ObjectInfoList* GetTextObjects(VorlanPage page);
 VORLAN_API ObjectInfoList* GetPathObjects(VorlanPage page);
 VORLAN_API ObjectInfoList* GetImageObjects(VorlanPage page);
@@ -511,8 +536,10 @@ VORLAN_API VorlanBool MoveObjectToFront(VorlanPage page, int32_t index);
  * stroked with the colour (red, green, blue, alpha, 0 to 255) and width
  * given, with round line caps (and round joins except for the line); a
  * filled shape is filled with the same colour (non-zero winding). Returns 1
- * when added; 0 for a null or closed page or when the engine cannot create
- * the path. */
+ * when added; 0 for a null or closed page (no line unless stated) or when
+ * the engine cannot create or insert the path. A colour component above 255
+ * makes AddPathObject fail; the rectangle, ellipse and line are still added,
+ * keeping the engine's default colour for what it refused. */
 
 /* A polyline through `count` points (`points` holds x0, y0, x1, y1, ...),
  * not filled. 0 also for null points or count < 2 (no line), a closed page
@@ -547,10 +574,9 @@ VORLAN_API VorlanBool RemovePathObjectAt(VorlanPage page, double x, double y, do
 
 /* ---- Conversion to DOCX ------------------------------------------------ */
 
-/* Called after each page of a conversion: pagesDone of pageCount. Runs on the
- * converting thread while the library is busy: do not call the library from
- * it. */
-typedef void (*ConvertProgressCallback)(int32_t pagesDone, int32_t pageCount);
+/* Progress of ConvertPdfToDocx (see VorlanProgressCallback): called after
+ * each page is read, with the pages read so far and the page count. */
+typedef VorlanProgressCallback ConvertProgressCallback;
 
 /* Converts the whole document into a DOCX file at `outputPath` (UTF-8, see
  * the conventions), created or replaced: text in reading order
@@ -581,8 +607,9 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
  * "SaveDocument: post-save validation FAILED <U+2014> page=%d kind=%s
  * before=%d after=%d. Refusing to write; original file kept." (kind "parse",
  * "missing-page", "text" or "image"; <U+2014> is an em dash in UTF-8). Only
- * then is the file written, in one write. A document opened with a password is written without its
- * protection (SaveDocumentWithPassword protects it). Returns 1 when the file
+ * then is the file written, in one write. A document opened with a
+ * password is written without its protection (SaveDocumentWithPassword
+ * protects it). Returns 1 when the file
  * was written; 0 for a null argument, a closed document (logs "SaveDocument:
  * STALE DOC HANDLE detected (doc %p already closed)"), a failed
  * serialisation, a failed validation or a file that cannot be written (logs
@@ -622,10 +649,10 @@ VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t lev
  * written; 0 for a null document or path, a closed document (logs
  * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
  * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a file that cannot
- * be written (logs "SaveDocumentWithPassword: cannot write %s: %s"). No validation and no compression are applied. */
+ * be written (logs "SaveDocumentWithPassword: cannot write %s: %s"). No
+ * validation and no compression are applied. */
 VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
-                                               const char* userPassword,
-                                               const char* ownerPassword);
+                                               const char* userPassword, const char* ownerPassword);
 
 /* Encryption methods of SaveDocumentWithPasswordEx: the standard security
  * handler's revision 6 (AES-256, ISO 32000-2), revision 4 (AES-128) and
@@ -686,14 +713,14 @@ VORLAN_API VorlanBool RemoveDocumentSecurity(VorlanDocument document, const char
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Releases a string that a function of this header returned on its own
- * (with free). No function of this version returns such a string: the
+ * (with free): Vorlan_Annot_GetContents and Vorlan_Annot_GetAuthor. The
  * strings inside records are released with their record (for example by
  * FreeDocumentMetadata), never here. Null is accepted. */
 VORLAN_API void Vorlan_FreeString(char* text);
 
 /* Releases a byte buffer that a function of this header returned (with the
- * array delete of the library's C++ runtime): SaveDocumentToMemory and
- * SaveDocumentSnapshotToMemory. Null is accepted. */
+ * array delete of the library's C++ runtime): SaveDocumentToMemory,
+ * SaveDocumentSnapshotToMemory and ExtractFontData. Null is accepted. */
 VORLAN_API void FreeBuffer(uint8_t* buffer);
 
 /* ---- Text segments -----------------------------------------------------
@@ -742,10 +769,14 @@ VORLAN_API void FreeTextSegments(TextSegmentList* list);
  * The engine's text page of a page: its characters in the engine's reading
  * order, numbered from 0 (characters the engine generates, such as spaces
  * and line breaks between objects, included). The caller owns what
- * VorlanText_LoadPage and VorlanText_FindStart return and closes it, a
- * search before its text page and a text page before its page is closed.
- * Text pages and searches are not checked for being open: pass only live
- * ones. A null handle gives the failure result stated. Text read back is
+ * VorlanText_LoadPage and VorlanText_FindStart return and closes it with
+ * VorlanText_ClosePage or VorlanText_FindClose; closing a text page also
+ * closes its searches, and closing its page (the last ClosePage, or
+ * CloseDocument) closes both. A null handle gives the failure result stated
+ * (no line); a closed text page or search is recognised, as closed page
+ * handles are, and refused with the same failure result and the line
+ * "<function>: STALE HANDLE detected" (for example "VorlanText_FindNext:
+ * STALE HANDLE detected"); closing one again is ignored. Text read back is
  * UTF-16LE; the buffer holds the requested count plus one unit for the
  * terminating 0. */
 typedef struct fpdf_textpage_t__* VorlanTextPage;
@@ -761,44 +792,48 @@ typedef struct fpdf_schhandle_t__* VorlanTextSearch;
 VORLAN_API VorlanTextPage VorlanText_LoadPage(VorlanPage page);
 VORLAN_API void VorlanText_ClosePage(VorlanTextPage textPage);
 
-/* Number of characters; 0 for a null text page. */
+/* Number of characters; 0 for a null or closed text page. */
 VORLAN_API int32_t VorlanText_CountChars(VorlanTextPage textPage);
 
 /* Writes `count` characters from `startIndex` (fewer at the end of the
  * page) into `buffer` as UTF-16LE with a terminating 0; returns the units
- * written, terminator included, or 0 for a null argument or a range outside
- * the page. `buffer` holds count + 1 units. */
+ * written, terminator included, or 0 for a null argument, a closed text
+ * page, a negative start or count, or a start at or past the last
+ * character. `buffer` holds count + 1 units. */
 VORLAN_API int32_t VorlanText_GetText(VorlanTextPage textPage, int32_t startIndex, int32_t count,
                                       uint16_t* buffer);
 
 /* Starts a search for `term` (UTF-8, any plane) from character `startIndex`
  * (-1: from the end, for VorlanText_FindPrev) with VORLAN_SEARCH_* flags.
- * Null for a null text page, a null term or an empty one. Close it with
- * VorlanText_FindClose. */
+ * Null for a null or closed text page, a null term or an empty one. Close it
+ * with VorlanText_FindClose. */
 VORLAN_API VorlanTextSearch VorlanText_FindStart(VorlanTextPage textPage, const char* term,
                                                  uint32_t flags, int32_t startIndex);
-/* Moves to the next or previous match: 1 when there is one. */
+/* Moves to the next or previous match: 1 when there is one; 0 when there is
+ * none and for a null or closed search. */
 VORLAN_API VorlanBool VorlanText_FindNext(VorlanTextSearch search);
 VORLAN_API VorlanBool VorlanText_FindPrev(VorlanTextSearch search);
 /* The current match's first character and its length in characters; -1 and
- * 0 for a null search. */
+ * 0 for a null or closed search. */
 VORLAN_API int32_t VorlanText_GetSchResultIndex(VorlanTextSearch search);
 VORLAN_API int32_t VorlanText_GetSchCount(VorlanTextSearch search);
 VORLAN_API void VorlanText_FindClose(VorlanTextSearch search);
 
 /* Number of rectangles covering `count` characters from `startIndex` (-1
  * for count: to the end), one per run of characters on a line; read them
- * with VorlanText_GetRect. 0 for a null text page. */
+ * with VorlanText_GetRect. 0 for a null or closed text page. */
 VORLAN_API int32_t VorlanText_CountRects(VorlanTextPage textPage, int32_t startIndex,
                                          int32_t count);
 /* Rectangle `rectIndex` of the last VorlanText_CountRects on this text page,
- * in page space. 0 for a null argument or an index out of range. */
+ * in page space. 0 for a null argument or a closed text page (the outputs
+ * untouched), or an index out of range (the outputs are then set to 0). */
 VORLAN_API VorlanBool VorlanText_GetRect(VorlanTextPage textPage, int32_t rectIndex, double* left,
                                          double* top, double* right, double* bottom);
 
 /* The character at page point (x, y), or the nearest one within xTolerance
  * and yTolerance (the box widened by half the tolerance on each side); -1
- * when none, and for a null text page. Served ahead of queued work. */
+ * when none, and for a null or closed text page. Served ahead of queued
+ * work. */
 VORLAN_API int32_t VorlanText_GetCharIndexAtPos(VorlanTextPage textPage, double x, double y,
                                                 double xTolerance, double yTolerance);
 
@@ -855,7 +890,14 @@ VORLAN_API int32_t Vorlan_GetRectsForRange(VorlanPage page, int32_t startIndex, 
  *
  * New images go to the end of the page's top-level objects; the adding
  * functions return the new image's flat index (as GetPageObjects numbers
- * objects), or -1 with a line on stderr. `referenceIndex` (negative for
+ * objects), or -1: for a null page or data or a length <= 0 (logs
+ * "AddImageObject Error: Invalid parameters", or the same with
+ * AddImageObjectWithData), a closed page, or when the engine cannot take
+ * the picture (the lines name the step: "AddImageObject Error: Failed to
+ * create image object", "... Failed to create bitmap", "...
+ * FPDFImageObj_SetBitmap failed"; "AddImageObjectWithData Error: Failed to
+ * decode image data", "... Failed to create bitmap", "... Failed to create
+ * image object", "... SetBitmap failed"). `referenceIndex` (negative for
  * none) names a visible object: when it lies inside a form object, (x, y)
  * is taken in that form's space (mapped through the inverse of the forms'
  * placement); the image still goes to the page's top level. */
@@ -865,27 +907,37 @@ VORLAN_API int32_t Vorlan_GetRectsForRange(VorlanPage page, int32_t startIndex, 
  * `rgbaPixels`, and only the first pixelWidth x 4 bytes of a row are read.
  * The buffer must hold pixelHeight x stride bytes and reach the end of the
  * last row's pixels ("AddImageObject Error: Buffer too small. Required %d,
- * got %d" otherwise). At most 50000000 pixels. The image fills the width x
+ * got %d" otherwise). At most 50000000 pixels (a width or height <= 0, or
+ * more pixels, logs "AddImageObject Error: Invalid dimensions (too large or
+ * negative)"). A closed page logs "AddImageObject: STALE HANDLE detected
+ * (page %p already closed)". The image fills the width x
  * height rectangle at (x, y), turned a quarter turn clockwise for every
  * quarter turn of page rotation. */
 VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, int32_t length,
-                                  int32_t pixelWidth, int32_t pixelHeight, int32_t stride,
-                                  double x, double y, double width, double height,
-                                  int32_t referenceIndex);
+                                  int32_t pixelWidth, int32_t pixelHeight, int32_t stride, double x,
+                                  double y, double width, double height, int32_t referenceIndex);
 
 /* Places an encoded image file held in memory (JPEG, PNG, BMP, GIF, TGA,
  * PSD, HDR, PNM): decoded, turned upright by its EXIF orientation and
  * stored at no more than two pixels per page unit of width and height
  * (never enlarged). The image fills the width x height rectangle at (x, y);
- * page rotation is not applied. */
+ * page rotation is not applied. A closed page gives -1 without a line. */
 VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, int32_t length,
                                           double x, double y, double width, double height,
                                           int32_t referenceIndex);
 
 /* Gives the image object at `index` (hidden ones too) the picture of an
  * encoded file, upright, stored at no more than two pixels per page unit of
- * the object's current bounds; its placement stays. 0 with a line on
- * failure. */
+ * the object's current bounds; its placement stays. 1 on success; 0 with a
+ * line otherwise: a null page or data or a length <= 0
+ * ("ReplaceImageObjectData Error: Invalid parameters"), a closed page
+ * ("ReplaceImageObjectData Error: Fragment document not found for page"),
+ * no object at the index ("ReplaceImageObjectData Error: Object %d not
+ * found"), an object that is no image ("ReplaceImageObjectData Error:
+ * Object %d is not an image"), data that cannot be decoded
+ * ("ReplaceImageObjectData Error: Failed to decode image data") or an engine
+ * failure ("ReplaceImageObjectData Error: Failed to create bitmap",
+ * "ReplaceImageObjectData Error: SetBitmap failed"). */
 VORLAN_API VorlanBool ReplaceImageObjectData(VorlanPage page, int32_t index, const uint8_t* data,
                                              int32_t length);
 
@@ -903,8 +955,8 @@ VORLAN_API int32_t FlattenImageObject(VorlanPage page, int32_t index);
 VORLAN_API VorlanBool SetImageVisible(VorlanPage page, int32_t index, VorlanBool visible);
 
 /* SetImageVisible for each of `count` indices in order; 1 only when every
- * one succeeded (the others are still applied). 0 for a null page or array
- * or count < 1. */
+ * one succeeded (the others are still applied). 0 for a null page or array,
+ * count < 1 or a closed page (no line). */
 VORLAN_API VorlanBool SetImagesVisible(VorlanPage page, const int32_t* indices, int32_t count,
                                        VorlanBool visible);
 
@@ -932,8 +984,13 @@ VORLAN_API void FreeImagePixelData(uint8_t* pixels);
 
 /* The font program of the text object at `index` (hidden ones too), exactly
  * as embedded: *data (release with FreeBuffer) and *size, set to null and 0
- * first. 0 for a null argument, a closed page, no text object at the index
- * or a font without program bytes (lines name the object's failures). */
+ * first. 0 for a null argument or a closed page (no line), no object at
+ * the index ("ExtractFontData: Object %d not found"), an object that is no
+ * text ("ExtractFontData: Object %d is not a text object"), a font the
+ * engine cannot give ("ExtractFontData: Could not get font from object
+ * %d"), a font without program bytes (no line), or a failed copy
+ * ("ExtractFontData: Allocation failed (%s bytes)", "ExtractFontData:
+ * FPDFFont_GetFontData failed for object %d"). */
 VORLAN_API VorlanBool ExtractFontData(VorlanPage page, int32_t index, uint8_t** data,
                                       int32_t* size);
 /* ---- Annotations ---------------------------------------------------------
@@ -941,7 +998,11 @@ VORLAN_API VorlanBool ExtractFontData(VorlanPage page, int32_t index, uint8_t** 
  * The annotations of a loaded page, numbered from 0 in the page's order (the
  * last is drawn on top). Coordinates are page space in points. Functions
  * taking a page refuse a null or closed page with their failure result (no
- * line). Subtype names: "Text", "Link", "Highlight", "Underline",
+ * line). Functions taking an annotation handle refuse a null one with their
+ * failure result (no line) and a closed one (by Vorlan_Annot_Close, or with
+ * its page) with the same result and the line "<function>: STALE HANDLE
+ * detected" (for example "Vorlan_Annot_RemoveKey: STALE HANDLE detected").
+ * Subtype names: "Text", "Link", "Highlight", "Underline",
  * "Squiggly", "Strikeout"; every other subtype is listed as "Unknown". */
 typedef struct fpdf_annotation_t__* VorlanAnnotation;
 
@@ -978,9 +1039,9 @@ typedef struct AnnotationList {
  * unique "NM". Returns 1, or 0 for a null page or type or a closed page. */
 VORLAN_API VorlanBool AddAnnotationObject(VorlanPage page, double reserved1, double reserved2,
                                           double reserved3, double reserved4, const char* type,
-                                          uint32_t r, uint32_t g, uint32_t b, uint32_t a,
-                                          double x1, double y1, double x2, double y2, double x3,
-                                          double y3, double x4, double y4);
+                                          uint32_t r, uint32_t g, uint32_t b, uint32_t a, double x1,
+                                          double y1, double x2, double y2, double x3, double y3,
+                                          double x4, double y4);
 
 /* A new list of the page's annotations, or null for a null or closed page.
  * A page without annotations gives a list with count 0. Free it with
@@ -1030,7 +1091,9 @@ VORLAN_API VorlanAnnotation Vorlan_GetAnnot(VorlanPage page, int32_t index);
  * Null is accepted. */
 VORLAN_API void Vorlan_Annot_Close(VorlanAnnotation annot);
 
-/* Sets `key` of the annotation to the name `value` (both 8-bit, no slash). */
+/* Sets `key` of the annotation to the name `value` (both 8-bit, no slash).
+ * These three return 1 on success; 0 for a null argument, a closed handle
+ * (see above) or when the engine refuses. */
 VORLAN_API VorlanBool Vorlan_Annot_SetNameValue(VorlanAnnotation annot, const char* key,
                                                 const char* value);
 /* Removes `key` from the annotation (1 also when it was absent). */
@@ -1053,7 +1116,9 @@ VORLAN_API VorlanBool Vorlan_Annot_SetContents(VorlanPage page, int32_t index, c
 /* Adds a sticky note: a 24 x 24 point text annotation whose lower left
  * corner is (x, y), with optional `contents` and icon name `icon` (for
  * example "Comment", "Note"; null or "" leaves them out), colour r, g, b, a
- * and the same date, author and name entries as AddAnnotationObject. */
+ * and the same date, author and name entries as AddAnnotationObject.
+ * Returns 1; 0 for a null or closed page or when the engine cannot create
+ * the annotation. */
 VORLAN_API VorlanBool Vorlan_AddStickyNote(VorlanPage page, double x, double y,
                                            const char* contents, const char* icon, uint32_t r,
                                            uint32_t g, uint32_t b, uint32_t a);
@@ -1080,15 +1145,18 @@ typedef struct PageLinkList {
 /* Every link of the page: its link annotations (to a page, or to an
  * address), then the web addresses written in its text (one rectangle per
  * line an address spans). Links without an area or a target are left out.
- * Null for a null or closed document or page. Free with FreePageLinks. */
+ * Null for a null or closed document or page (no line), or when memory
+ * runs out. Pass the page's own document: the page is not checked against
+ * it, and link targets are looked up in the document given. Free with
+ * FreePageLinks. */
 VORLAN_API PageLinkList* GetPageLinks(VorlanDocument document, VorlanPage page);
 VORLAN_API void FreePageLinks(PageLinkList* list);
 
 /* Adds a link annotation over (left, bottom, right, top) opening `uri`
  * (8-bit). 0 for a null or closed page, a null or empty uri, or when the
  * engine refuses the rectangle or the address (then nothing is added). */
-VORLAN_API VorlanBool Vorlan_AddUriLink(VorlanPage page, double left, double bottom,
-                                        double right, double top, const char* uri);
+VORLAN_API VorlanBool Vorlan_AddUriLink(VorlanPage page, double left, double bottom, double right,
+                                        double top, const char* uri);
 
 /* Removes the first link annotation whose rectangle matches the given one
  * (either way round) edge by edge within `tolerance` points (a negative
@@ -1105,9 +1173,9 @@ VORLAN_API VorlanBool Vorlan_RemoveLinkAtRect(VorlanPage page, double left, doub
 typedef struct fpdf_bookmark_t__* VorlanBookmark;
 
 typedef struct BookmarkNode {
-  char* title;        /* UTF-8; "" when the bookmark has none */
-  int32_t pageIndex;  /* target page, or -1 */
-  double x, y;        /* target position on the page; 0 when not given */
+  char* title;                   /* UTF-8; "" when the bookmark has none */
+  int32_t pageIndex;             /* target page, or -1 */
+  double x, y;                   /* target position on the page; 0 when not given */
   struct BookmarkNode* children; /* childCount records; null when none */
   int32_t childCount;
   VorlanBookmark handle; /* null for the root */
@@ -1123,28 +1191,38 @@ VORLAN_API void FreeBookmarkTree(BookmarkNode* root);
 /* Adds a bookmark titled `title` (UTF-8) under `parent` (null: top level)
  * right after `previousSibling` (null: first among its siblings; else a
  * child of that parent), pointing at (x, y) on page `pageIndex` (negative:
- * no target). Returns its handle, or null for a null argument, a closed
- * document, a page index past the last page, or an unknown parent or
- * sibling. */
+ * no target). Returns its handle, or null for a null document or title, a
+ * closed document (no line), a page index past the last page, a sibling
+ * that is no child of `parent`, or a parent or sibling that is no bookmark
+ * of the document (logs "Vorlan_Bookmark_Add: STALE HANDLE detected"). */
 VORLAN_API VorlanBookmark Vorlan_Bookmark_Add(VorlanDocument document, VorlanBookmark parent,
                                               VorlanBookmark previousSibling, const char* title,
                                               int32_t pageIndex, double x, double y);
-/* Renames the bookmark (UTF-8). */
+/* Renames the bookmark (UTF-8). 1 on success; 0 for a null argument, a
+ * bookmark of no open document (logs "Vorlan_Bookmark_SetTitle: STALE
+ * HANDLE detected") or when the engine refuses. */
 VORLAN_API VorlanBool Vorlan_Bookmark_SetTitle(VorlanBookmark bookmark, const char* title);
-/* Removes the bookmark with all bookmarks under it. */
+/* Removes the bookmark with all bookmarks under it. 1 on success; 0 for a
+ * null argument, a closed document (no line), a bookmark that is not the
+ * document's (logs "Vorlan_Bookmark_Delete: STALE HANDLE detected") or when
+ * the engine refuses. */
 VORLAN_API VorlanBool Vorlan_Bookmark_Delete(VorlanDocument document, VorlanBookmark bookmark);
 /* Moves the bookmark, with those under it, under `newParent` (null: top
  * level) right after `previousSibling` (null: first). 0, and nothing
- * changed, when the new parent is the bookmark itself or one under it. */
+ * changed, when the new parent is the bookmark itself or one under it, for
+ * a null document or bookmark, a closed document (no line), a bookmark,
+ * parent or sibling that is not the document's (logs
+ * "Vorlan_Bookmark_MoveTo: STALE HANDLE detected") or when the engine
+ * refuses (a sibling that is no child of the new parent, for example). */
 VORLAN_API VorlanBool Vorlan_Bookmark_MoveTo(VorlanDocument document, VorlanBookmark bookmark,
                                              VorlanBookmark newParent,
                                              VorlanBookmark previousSibling);
 /* ---- Watermark, image compression, documents from images ----------------- */
 
-/* Progress of BakeWatermark and CompressDocument: called on the calling
- * thread, while the library is busy with the document, with the index of the
- * page about to be worked on and the document's page count. */
-typedef void (*PageProgressCallback)(int32_t pageIndex, int32_t pageCount);
+/* Progress of BakeWatermark and CompressDocument (see
+ * VorlanProgressCallback): the index of the page about to be worked on and
+ * the document's page count. */
+typedef VorlanProgressCallback PageProgressCallback;
 
 /* Sets the watermark icon for the whole process: a copy of `length` bytes of
  * an encoded picture (JPEG, PNG, GIF, BMP and the other formats stb_image
@@ -1161,8 +1239,11 @@ VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length);
 /* Writes the watermark into the content of the document's pages: every page
  * of a document of 60 pages or fewer, else pages 0 to 29 and the last 30.
  * `progress`, when given, is called before each marked page. Marking twice
- * adds a second mark. Returns 0 for a null or closed document, else 1 (also
- * when single pages could not be marked). */
+ * adds a second mark. Returns 0 for a null or closed document (no line),
+ * else 1 (also when single pages could not be marked: a page the engine
+ * cannot load is skipped without a line; on a loaded page, a step of the
+ * mark that fails logs a line beginning "AddWatermarkToPage: " or
+ * "GetWatermarkResource: "). */
 VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallback progress);
 
 /* Shrinks the images of one page: objects lying entirely more than 18
@@ -1179,8 +1260,9 @@ VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallbac
  * picture is encoded from its luma alone (the JPEG still carries three
  * components, with neutral colour). The image keeps its box on the page. A
  * page the application had loaded stays loaded with its holds as they were;
- * another is closed again. Returns 0 for a null or closed document or a page
- * that cannot be loaded, else 1 (also when nothing changed). */
+ * another is closed again. A quality below 0 or above 100 counts as 0 or
+ * 100 (0 lets the encoder choose). Returns 0 for a null or closed document
+ * or a page that cannot be loaded, else 1 (also when nothing changed). */
 VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
                                    int32_t maxWidth, int32_t maxHeight);
 
@@ -1235,8 +1317,10 @@ VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int
  * "Courier" or "Mono", "Helvetica" for the rest. When the reference object
  * is inside a form, (x, y) is read in that form's space. -1 for a null
  * page or text (no line), a closed page (logs "AddTextObject: STALE HANDLE
- * detected (page %p already closed)") or when no font loads (logs
- * "AddTextObject: FAILED to load any font for: %s"). */
+ * detected (page %p already closed)"), when no font loads (logs
+ * "AddTextObject: FAILED to load any font for: %s") or when the font cannot
+ * set the text (for a complex-script font this logs "AddTextObject:
+ * FPDFText_SetCharcodes failed for script font"). */
 VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, double y,
                                  double fontSize, int32_t referenceIndex, const char* fontName,
                                  VorlanBool newFont, uint32_t red, uint32_t green, uint32_t blue,
@@ -1249,9 +1333,13 @@ VORLAN_API int32_t AddTextObject(VorlanPage page, const char* text, double x, do
  * WOFF2, logged as "DetectFontType: WOFF2 format detected for key='%s'
  * <U+2014> PDFium cannot use WOFF2", or the same with WOFF) is forgotten.
  * The text turns the opposite way to AddTextObject's on a rotated page. -1
- * for a null page, text or program, fontDataSize <= 0 (no line), a closed page (logs
- * "AddTextObjectWithData: STALE HANDLE detected (page %p already closed)"),
- * an unusable program or text the font cannot set. */
+ * for a null page, text or program, fontDataSize <= 0 (no line), a closed
+ * page (logs "AddTextObjectWithData: STALE HANDLE detected (page %p
+ * already closed)"), an unusable program (a program the engine refuses
+ * logs "LoadCustomFont: Failed for '%s' type=%d size=%s err=%lu") or text
+ * the font cannot set (logs "AddTextObjectWithData: FPDFText_SetCharcodes
+ * failed" or "AddTextObjectWithData: FPDFText_SetText failed (subset font
+ * may lack required glyphs)"). */
 VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, double x, double y,
                                          double fontSize, int32_t referenceIndex,
                                          const char* fontKey, const uint8_t* fontData,
@@ -1260,8 +1348,9 @@ VORLAN_API int32_t AddTextObjectWithData(VorlanPage page, const char* text, doub
 
 /* Invisible Helvetica text (`text` NUL-terminated UTF-16LE), for example a
  * recognised-text layer over a scan: render mode 3, scaled horizontally by
- * `horizontalScale`, at (x, y). 0 for a null argument, a closed page or a
- * document that is not the page's own. */
+ * `horizontalScale`, at (x, y). 1 when added; 0 for a null argument, a
+ * closed page or document or a document that is not the page's own (no
+ * line), or when the engine cannot create or insert the object. */
 VORLAN_API VorlanBool Vorlan_EmbedText(VorlanDocument document, VorlanPage page,
                                        const uint16_t* text, double x, double y, double fontSize,
                                        double horizontalScale);
@@ -1316,8 +1405,9 @@ VORLAN_API VorlanBool Vorlan_TextObjReplaceText(VorlanPage page, int32_t objectI
  * `glyphIndex` (1 to its glyph count - 1) into two objects that draw
  * together what it drew; they take its place in the page's object order and
  * it is removed. Their ids go to *firstId and *secondId when given (-1 on
- * failure). 0 for a negative or out-of-range index, no object with the id,
- * an object that is no text or lies inside a form. */
+ * failure, except for a null or closed page or a negative index, which
+ * leave them untouched). 0 for a negative or out-of-range index, no object
+ * with the id, an object that is no text or lies inside a form. */
 VORLAN_API VorlanBool Vorlan_TextObjSplitAt(VorlanPage page, int32_t objectId, int32_t glyphIndex,
                                             int32_t* firstId, int32_t* secondId);
 
@@ -1344,16 +1434,21 @@ VORLAN_API VorlanBool MovePage(VorlanDocument document, int32_t from, int32_t to
  * (negative or beyond the last page: appended), loaded with one holder:
  * close it with ClosePage. Loaded pages at or after its index move up by
  * one. Null when the engine cannot create it. */
-VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width,
-                              double height);
+VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width, double height);
 
 /* Copies pages of `source` into `destination` before index `index`:
  * `pageRange` lists one-based page numbers and ranges ("1,3,5-7"); null
  * copies every page. Loaded pages of `destination` keep their old indices
  * until the caller reports the insertion with OnPageImported(destination,
- * index, number of pages copied). 0 for a null document, a closed one (logs
- * "Vorlan_ImportPages: stale doc handle dest=%p src=%p") or a range the
- * engine cannot read. */
+ * index, number of pages copied). Items are separated by commas, each a
+ * number or a range N-M with N <= M, all within the source's pages; spaces
+ * may surround the numbers, and pages may repeat. 0 for a null document, a
+ * closed one (logs "Vorlan_ImportPages: stale doc handle dest=%p src=%p"),
+ * a document importing its own pages (logs "Vorlan_ImportPages: a document
+ * cannot import its own pages (doc %p)"), a range that does not read that
+ * way, a number outside the source included (logs "Vorlan_ImportPages:
+ * cannot read the page range \"%s\" of a document of %d pages", the range
+ * cut to 80 bytes), or when the engine fails. */
 VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocument source,
                                          const char* pageRange, int32_t index);
 
@@ -1371,9 +1466,9 @@ VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocum
 /* The pages of the `count` files of `paths`, in order, into `outputPath`.
  * `passwords` is null or holds `count` entries (null entries: none).
  * Nothing is written when a file cannot be opened (logs "MergeDocuments:
- * Failed to load source doc: %s") or its pages cannot be copied ("MergeDocuments:
- * Failed to import pages from: %s"). 0 for null `paths` or `outputPath`, or
- * count < 1. */
+ * Failed to load source doc: %s") or its pages cannot be copied
+ * ("MergeDocuments: Failed to import pages from: %s"). 0 for null `paths`
+ * or `outputPath`, or count < 1 (no line). */
 VORLAN_API VorlanBool MergeDocuments(const char* const* paths, const char* const* passwords,
                                      int32_t count, const char* outputPath,
                                      VorlanBool applyWatermark);
@@ -1387,9 +1482,9 @@ VORLAN_API VorlanBool ExtractPages(const char* sourcePath, const char* password,
                                    const int32_t* indices, int32_t count, const char* outputPath,
                                    VorlanBool applyWatermark);
 
-/* Progress of SplitBySize: pages placed in parts so far, and the page
- * count. Called on the calling thread while the library is busy. */
-typedef void (*SplitProgressCallback)(int32_t pagesDone, int32_t pageCount);
+/* Progress of SplitBySize (see VorlanProgressCallback): pages placed in
+ * parts so far, and the page count. */
+typedef VorlanProgressCallback SplitProgressCallback;
 
 /* Splits `sourcePath` into parts "<outputFolder>/<name>_part_<n>.pdf", n
  * from 1, where <name> is the file name after the last "/" or "" without a
@@ -1404,11 +1499,12 @@ typedef void (*SplitProgressCallback)(int32_t pagesDone, int32_t pageCount);
  * `progress` (may be null) is called after every trial save and every part.
  * Stops with 0 when a part cannot be built, saved (logs "SplitBySize:
  * Failed to save part %d"; when its file cannot be written, "SplitBySize:
- * Failed to save part %d: %s" with the system's reason) or named within 1023 bytes (logs "SplitBySize:
- * Part file name too long for part %d"; nothing is written to a cut name);
- * parts already written stay. 0 for a null path, folder, maxBytes 0 or a
- * source that cannot be opened. 1 when every part was written (a document
- * without pages writes none). */
+ * Failed to save part %d: %s" with the system's reason) or named within
+ * 1023 bytes (logs "SplitBySize: Part file name too long for part %d";
+ * nothing is written to a cut name); parts already written stay. 0 for a
+ * null path, folder, maxBytes 0 or a source that cannot be opened (no line
+ * for these). 1 when every part was written (a document without pages
+ * writes none). */
 VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
                                   const char* outputFolder, uint64_t maxBytes,
                                   VorlanBool applyWatermark, char* oversizedPages,
@@ -1447,7 +1543,19 @@ VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
  * coordinate that is not a finite number) or one sharing no area with the
  * page's box (the crop box within the media box) is refused, and a call
  * left with no rectangle to apply fails with one line saying why, without
- * touching the page or flagging the document. */
+ * touching the page or flagging the document.
+ *
+ * A redaction that cannot be carried out as described also returns 0 (the
+ * name is ApplyRedaction or ApplyRedactionBatch): when the page's objects
+ * cannot be copied first ("<name>: the page could not be copied before
+ * redacting; nothing changed"), or when the result fails the library's own
+ * check (content that should have gone is still there, or content that
+ * should have stayed is gone): the page's objects are then put back and the
+ * document is not flagged ("<name>: redaction refused, <reason>; the page is
+ * left as it was"). When only an annotation under a rectangle could not be
+ * removed, the rest of the redaction stays done, the page is redacted and
+ * the document flagged, and the call still returns 0 ("<name>: redaction
+ * incomplete, <reason>"). */
 
 /* The preview of ApplyRedaction(page, left, bottom, right, top), changing
  * nothing: stores one box of four floats (left, bottom, right, top) per item
@@ -1496,15 +1604,24 @@ VORLAN_API void ScrubDocumentForRedaction(VorlanDocument document);
 
 /* Repaint request: the rectangle (left, top, right, bottom in page space) of
  * `page` changed and should be drawn again. Called on the thread of the
- * function that caused it (an event, SetFormFieldValue, ...) while the
- * library's lock is held; the callback may call the library again. */
+ * function that caused it (an event, SetFormFieldValue, ...), during that
+ * call, while the library's lock is held. The callback may call the library
+ * itself (on that same thread), but must never wait there for another thread
+ * that calls the library: that thread waits for the lock the callback's
+ * thread holds, and both hang for good (a deadlock). To repaint from another
+ * thread, record the rectangle, return, and let the other thread draw it.
+ * The callback must not close what the engine is working on: ClosePage,
+ * CloseDocument, ExitFormFillEnvironment, ForceReloadPage, DeletePage and
+ * Vorlan_PreloadPagesBatch called from it do nothing but log "<function>:
+ * called from a form repaint callback; refused" (their failure result).
+ * Close them after the call that caused the repaint has returned. */
 typedef void (*FormInvalidateCallback)(VorlanPage page, double left, double top, double right,
                                        double bottom);
 
 /* A new form handle for the document, or null for a null or closed document
- * or when the engine refuses (logs "InitFormFillEnvironment: Failed to create
- * handle"). `callback` may be null: each repaint request then logs
- * "FFI_Invalidate: No callback registered". */
+ * (no line) or when the engine refuses (logs "InitFormFillEnvironment:
+ * Failed to create handle"). `callback` may be null: each repaint request
+ * then logs "FFI_Invalidate: No callback registered". */
 VORLAN_API VorlanFormHandle InitFormFillEnvironment(VorlanDocument document,
                                                     FormInvalidateCallback callback);
 
@@ -1512,9 +1629,11 @@ VORLAN_API VorlanFormHandle InitFormFillEnvironment(VorlanDocument document,
 VORLAN_API void ExitFormFillEnvironment(VorlanFormHandle form);
 
 /* Mouse input at (x, y) in page space. `modifiers` is the engine's key-state
- * bit set (FWL_EVENTFLAG_*: 1 shift, 2 control, 4 alt, 8 meta, ...). Ignored
- * for ended handles or closed pages; a null form or page in
- * FormOnLButtonDown logs "FormOnLButtonDown: Invalid handle or page". */
+ * bit set (FWL_EVENTFLAG_*: 1 shift, 2 control, 4 alt, 8 meta, ...).
+ * These and the other event functions below do nothing for a null or ended
+ * form, a null or closed page or a page of another document (no line),
+ * except that a null form or page in FormOnLButtonDown logs
+ * "FormOnLButtonDown: Invalid handle or page". */
 VORLAN_API void FormOnLButtonDown(VorlanFormHandle form, VorlanPage page, int32_t modifiers,
                                   double x, double y);
 VORLAN_API void FormOnLButtonUp(VorlanFormHandle form, VorlanPage page, int32_t modifiers, double x,
@@ -1571,13 +1690,15 @@ typedef struct FormFieldInfo {
 VORLAN_API int32_t GetFormFieldCount(VorlanPage page);
 
 /* Fills *info for the widget. `form` may be null (type and flags 0). 0 for a
- * null page or info, a closed page, an ended form or no such widget. */
+ * null page or info, a closed page, an ended form, a form of another
+ * document than the page's or no such widget (no line). */
 VORLAN_API VorlanBool GetFormField(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
                                    FormFieldInfo* info);
 
 /* The field's fully qualified name, its value, and the widget's export value
  * (the on state of a check box or radio button). 0 for a null or ended form,
- * a null or closed page, or no such widget. */
+ * a null or closed page, a page of another document than the form's, or no
+ * such widget (no line). */
 VORLAN_API uint32_t GetFormFieldName(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
                                      uint16_t* buffer, uint32_t bufferBytes);
 VORLAN_API uint32_t GetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
@@ -1587,7 +1708,8 @@ VORLAN_API uint32_t GetFormFieldExportValue(VorlanFormHandle form, VorlanPage pa
                                             uint32_t bufferBytes);
 
 /* Options of a combo or list box: their count (-1 on the failures above or
- * for a field with no options list) and the label at `optionIndex`. */
+ * for a field with no options list) and the label at `optionIndex` (0 on
+ * those failures and for an option index out of range). */
 VORLAN_API int32_t GetFormFieldOptionCount(VorlanFormHandle form, VorlanPage page,
                                            int32_t widgetIndex);
 VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage page,
@@ -1599,11 +1721,15 @@ VORLAN_API uint32_t GetFormFieldOptionLabel(VorlanFormHandle form, VorlanPage pa
  * whose label equals `value` selected, or else `value` typed in (its Edit
  * flag is cleared); a list box gets the matching option selected, or every
  * option deselected when `value` is empty (the value entry is then not
- * written); a check box is clicked (each call toggles it, whatever `value`
- * holds) and a radio button is clicked (selected). Text, choice and other
+ * written); a check box takes the state `value` names: when `value` is
+ * the export value of one of the check boxes on the page that share the
+ * field's name, that one is turned on and the others off, and "Off" turns
+ * them all off (calling twice changes nothing); any other value clicks the
+ * widget, which toggles it; a radio button is clicked (selected). Text, choice and other
  * fields also get `value` written as the widget's value entry. Returns 1 on
- * success; 0 for a null or ended form, a null or closed page or no such
- * widget. */
+ * success; 0 for a null or ended form, a null or closed page, a page of
+ * another document than the form's, a null value or no such widget (no
+ * line), or when the engine refuses the change. */
 VORLAN_API VorlanBool SetFormFieldValue(VorlanFormHandle form, VorlanPage page, int32_t widgetIndex,
                                         const uint16_t* value);
 
@@ -1636,17 +1762,22 @@ VORLAN_API int32_t Vorlan_AddRadioButtonWidget(VorlanPage page, void* context,
                                                int32_t groupWidgetIndex, float left, float top,
                                                float right, float bottom);
 
-/* Moves the widget to a new rectangle. `context` as above. */
+/* Moves the widget to a new rectangle. `context` as above. 1 on success; 0
+ * for a null page or context, a closed page (no line), no such widget or
+ * when the engine refuses the rectangle. */
 VORLAN_API VorlanBool Vorlan_UpdateFormFieldRect(VorlanPage page, void* context,
                                                  int32_t widgetIndex, float left, float top,
                                                  float right, float bottom);
 
 /* Removes the widget from the page; its field stays in the document's form.
- * `context` as above. */
+ * `context` as above. 1 on success; 0 for a null page or context, a closed
+ * page (no line), no such widget or when the engine refuses. */
 VORLAN_API VorlanBool Vorlan_DeleteFormField(VorlanPage page, void* context, int32_t widgetIndex);
 
 /* The engine's field type of an annotation (from Vorlan_GetAnnot), without
- * the combo reclassification; -1 for a null argument or an ended form. */
+ * the combo reclassification; -1 for a null argument, an ended form (no
+ * line), a closed annotation handle (logs "Vorlan_GetFormFieldType: STALE
+ * HANDLE detected") or an annotation without a form field. */
 VORLAN_API int32_t Vorlan_GetFormFieldType(VorlanFormHandle form, VorlanAnnotation annot);
 
 /* Appends an option (UTF-8; `preferredOption` when not null, else `option`)
@@ -1654,12 +1785,17 @@ VORLAN_API int32_t Vorlan_GetFormFieldType(VorlanFormHandle form, VorlanAnnotati
  * appearance. `kind`: 4 makes the field a combo box (Edit cleared), 5 a list
  * box, 0 keeps what it is, anything else leaves its flags alone. Null form
  * or annot, or both options null, logs "Vorlan_Annot_AddOption: Invalid
- * arguments". 0 also for an ended form or a field that is no choice field. */
+ * arguments". 0 also for an ended form (no line), a closed annotation handle
+ * (logs "Vorlan_Annot_AddOption: STALE HANDLE detected") or a field that is
+ * no choice field; `kind` 4 or 5 changes the field's flags even then. */
 VORLAN_API VorlanBool Vorlan_Annot_AddOption(VorlanFormHandle form, VorlanAnnotation annot,
                                              const char* option, const char* preferredOption,
                                              int32_t kind);
 
-/* Removes every option of the choice field of `annot` (its value stays). */
+/* Removes every option of the choice field of `annot` (its value stays). 1
+ * on success; 0 for a null annot, a closed one (logs
+ * "Vorlan_Annot_ClearOptions: STALE HANDLE detected") or a field that is no
+ * choice field. */
 VORLAN_API VorlanBool Vorlan_Annot_ClearOptions(VorlanAnnotation annot);
 /* ---- Hostile documents ------------------------------------------------------
  *

@@ -11,10 +11,16 @@ static void OnProgress(int32_t pagesDone, int32_t pageCount) {
 
 int main(void) {
   ConvertProgressCallback progress = OnProgress;
+  /* One progress type: the older names take the same function, no cast. */
+  VorlanProgressCallback anyProgress = progress;
+  SplitProgressCallback splitProgress = anyProgress;
+  PageProgressCallback pageProgress = anyProgress;
   DocumentMetadata record = {0};
   VorlanBool ok = 0;
   VorlanDocument document = 0;
   (void)progress;
+  (void)splitProgress;
+  (void)pageProgress;
   (void)record;
   (void)ok;
   (void)document;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_names.h"
+
 namespace cli {
 
 namespace {
@@ -42,7 +44,7 @@ bool ReadPasswordOption(const Args& args, const std::string& name,
         return false;
       }
     } else {
-      std::FILE* f = std::fopen(file->second.c_str(), "rb");
+      std::FILE* f = OpenFile(file->second, "rb");
       const bool ok = f && ReadFirstLine(f, &line);
       if (f) std::fclose(f);
       if (!ok) {
