@@ -43,6 +43,26 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFLink_GetDestName(FPDF_LINK link, voi
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION action, void* buffer,
                                                                unsigned long length);
 
+// ---- Page import -----------------------------------------------------------
+
+// Imports the pages `page_indices` (`length` zero-based indices of
+// `src_doc`, in that order) into `dest_doc` at `index` (its page count when
+// out of range), as FPDF_ImportPagesByIndex does, and keeps what points at
+// them: link and action destinations (explicit or named) to an imported page
+// name its copy, those to other pages are removed (the link is inert); the
+// source's outline entries whose targets were imported are appended to the
+// result's outline under their nearest kept ancestor (entries without a
+// target in the document only when every page is imported or they keep
+// descendants); the fields of imported widgets join the result's form, with
+// a suffix ("name_2") where the result already has a top-level field of that
+// name, and the source form's /DR, /DA and /NeedAppearances. False for an
+// empty list, an index outside the source or the same document twice.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesKeepingStructure(FPDF_DOCUMENT dest_doc,
+                                                                     FPDF_DOCUMENT src_doc,
+                                                                     const int* page_indices,
+                                                                     unsigned long length,
+                                                                     int index);
+
 // ---- Pages -----------------------------------------------------------------
 
 // Snapshot of a page's objects (FPDFPage_Snapshot).
