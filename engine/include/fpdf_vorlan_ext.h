@@ -63,6 +63,18 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesKeepingStructure(FPDF_DOCUME
                                                                      unsigned long length,
                                                                      int index);
 
+// What the page at `page_index` takes with it into another document: the
+// objects its dictionary reaches (other pages, the page tree and /Parent
+// aside), each with the bytes it takes in a saved file, counted without
+// serialising. The first entry, object number 0, is the page dictionary
+// itself. Up to `capacity` entries go into `objects` and `sizes`; returns
+// how many there are (call again with room for all when that is more), 0
+// for a bad document or index.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetPageFootprint(FPDF_DOCUMENT document,
+                                                              int page_index, unsigned int* objects,
+                                                              unsigned long* sizes,
+                                                              unsigned long capacity);
+
 // ---- Pages -----------------------------------------------------------------
 
 // Snapshot of a page's objects (FPDFPage_Snapshot).
