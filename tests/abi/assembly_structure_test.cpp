@@ -54,8 +54,6 @@ struct Counts {
 
 std::string FitzPython() {
   static const std::string python = [] {
-    const std::string script = ScratchPath("fitz_counter.py");
-    WriteFileBytes(script, kFitzCounter);
     for (const char* candidate : {"/usr/bin/python3", "python3"}) {
       if (RunCommand(std::string(candidate) + " -c 'import fitz' 2>/dev/null").exitCode == 0) {
         return std::string(candidate);
@@ -68,6 +66,8 @@ std::string FitzPython() {
 
 Counts FitzCounts(const std::string& path, int first = 0, int count = 0) {
   Counts c;
+  // Written for every count: each test has a scratch directory of its own.
+  WriteFileBytes(ScratchPath("fitz_counter.py"), kFitzCounter);
   const CommandResult r =
       RunCommand(FitzPython() + " '" + ScratchPath("fitz_counter.py") + "' '" + path + "' " +
                  std::to_string(first) + " " + std::to_string(count) + " 2>/dev/null");
