@@ -23,6 +23,9 @@ constexpr uint64_t kPartOverhead = 600;
 // Trial saves that follow the estimate before the search falls back to
 // halving the interval.
 constexpr int kGuidedProbes = 3;
+// How far over the limit the corrected estimate of one more page must be
+// for the search to stop without saving it.
+constexpr double kClearMargin = 0.03;
 
 // The objects each page takes into a part, read once per page.
 class Footprints {
@@ -63,6 +66,8 @@ struct SplitRun {
   SplitProgress progress;
   SplitStats stats;
   Footprints footprints;
+  double measuredRatio = 1.0;  // saved size / estimate of the last trial
+  bool calibrated = false;     // whether a trial save has set it
 
   void Report(int done) const {
     if (progress) progress(done, pageCount);
@@ -101,23 +106,33 @@ struct SplitRun {
 
   // The largest number of pages from `done` whose part fits, with that part
   // built in `part`; 0 when not even one page fits. The estimate picks the
-  // counts to try; trial saves confirm them, so the result is the one a
-  // search over trial saves alone would give when the sizes grow with the
-  // page count.
+  // counts to try and trial saves confirm them near the limit: the run
+  // found fits, and one page more fits neither its trial save nor, when
+  // that was not made, the estimate corrected by the last trial save.
   int LargestFittingRun(int done, AssembledDocument& part) {
     footprints.Forget(done);
     estimate = Estimate{};
     estimate.first = done;
     const int remaining = pageCount - done;
     int low = 0, high = remaining + 1;  // low fits (0: none known), high does not
-    double scale = 1.0;
+    // Parts of one document err alike: start from the last part's ratio.
+    double& scale = measuredRatio;
     int guess = std::max(1, EstimatedFit(0, high, scale));
+    // A page that the corrected estimate puts clearly over the limit on its
+    // own is a part of its own without a trial save.
+    if (calibrated && static_cast<double>(Estimated(1)) * scale >
+                          static_cast<double>(limit) * (1 + kClearMargin)) {
+      part = AssembledDocument();
+      return 0;
+    }
     for (int probes = 0; low + 1 < high; ++probes) {
       ++stats.trialSaves;
       AssembledDocument trial = BuildPageRange(source, done, guess, watermark);
-      const std::optional<uint64_t> size =
-          trial ? save::MeasureSerialisedSize(trial.get(), save::kSaveFlagsOrdinary) : std::nullopt;
-      if (size && *size <= limit) {
+      uint64_t size = 0;
+      if (trial) {
+        size = save::MeasureSerialisedSize(trial.get(), save::kSaveFlagsOrdinary).value_or(0);
+      }
+      if (size > 0 && size <= limit) {
         low = guess;
         part = std::move(trial);
       } else {
@@ -125,8 +140,15 @@ struct SplitRun {
       }
       Report(done);
       if (low + 1 >= high) break;
-      if (size && Estimated(guess) > 0) {
-        scale = static_cast<double>(*size) / static_cast<double>(Estimated(guess));
+      if (size > 0 && Estimated(guess) > 0) {
+        scale = static_cast<double>(size) / static_cast<double>(Estimated(guess));
+        calibrated = true;
+      }
+      // A fitting run whose next page the corrected estimate puts clearly
+      // over the limit needs no trial save to show it.
+      if (low == guess && static_cast<double>(Estimated(guess + 1)) * scale >
+                              static_cast<double>(limit) * (1 + kClearMargin)) {
+        break;
       }
       int next;
       if (probes + 1 < kGuidedProbes) {
@@ -165,6 +187,8 @@ bool SplitFileBySize(const char* sourcePath, const char* password, const char* o
                progress,
                {},
                Footprints(source.get()),
+               1.0,
+               false,
                {}};
   const std::string base = SplitBaseName(sourcePath);
   std::vector<int> oversized;

@@ -57,7 +57,7 @@ struct Walk {
       case CPDF_Object::kReference: {
         const uint32_t number = object->AsReference()->GetRefObjNum();
         if (!seen.insert(number).second) return;
-        RetainPtr<const CPDF_Object> target = doc->GetIndirectObject(number);
+        RetainPtr<const CPDF_Object> target = doc->GetOrParseIndirectObject(number);
         if (!target) return;
         if (const CPDF_Dictionary* dict = target->AsDictionary()) {
           const ByteString type = dict->GetNameFor("Type");
