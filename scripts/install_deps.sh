@@ -17,6 +17,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
   libxml2-dev libreoffice-writer-nogui fonts-liberation2 fonts-dejavu-core
+  # a second reader of links, outlines and fields (merge, extract, split)
+  python3-fitz
   # real fonts for text creation (CJK, Arabic, Devanagari)
   fonts-noto-cjk fonts-noto-core
   # the converters ours is compared with (bench/)
