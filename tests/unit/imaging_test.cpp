@@ -22,6 +22,7 @@
 #include "imaging/image_decoder.h"
 #include "imaging/image_recompression.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg_passthrough.h"
 #include "imaging/offpage_objects.h"
 #include "imaging/pending_image_streams.h"
 #include "imaging/png_encoder.h"
@@ -745,7 +746,9 @@ std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, int orientation)
   const std::string exif = ExifJpeg(orientation, true);
   const size_t app1 = exif.find("\xFF\xE1");
   const size_t sos = exif.find("\xFF\xDA");
-  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  std::vector<uint8_t> out;
+  out.reserve(jpeg.size() + (sos - app1));
+  out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2);
   out.insert(out.end(), exif.begin() + app1, exif.begin() + sos);
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
@@ -766,7 +769,8 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
       WritePicture("big.jpg", EncodeJpeg(Quartered(4000, 3000), 4000, 3000, 4, 50));
   const std::string sideways =
       WritePicture("sideways.jpg", WithExif(EncodeJpeg(Quartered(300, 200), 300, 200, 4, 90), 6));
-  // Transparent everywhere, green underneath: the page shows the green.
+  // Transparent everywhere, green underneath: the page shows white, as the
+  // picture would look on paper.
   const std::string clear =
       WritePicture("clear.png", EncodePng(Solid(120, 80, 0, 255, 0, 0), 120, 80));
   const std::string broken = WritePicture("broken.jpg", {'n', 'o', 'p', 'e'});
@@ -800,7 +804,7 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
   }
   EXPECT_EQ(PendingImageStreamCount(doc), 3u);
   // Turned clockwise: the red quarter is now top right; the clear picture
-  // is an opaque green page.
+  // is an opaque white page.
   FPDF_PAGE turned = FPDF_LoadPage(doc, 1);
   const std::string px = RenderWithEngine(turned);
   FPDF_ClosePage(turned);
@@ -809,10 +813,11 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
   EXPECT_LT(topRight.b, 60);
   EXPECT_GT(topLeft.b, 200);
   FPDF_PAGE flat = FPDF_LoadPage(doc, 2);
-  const Pixel green = PixelAt(RenderWithEngine(flat), 120, 60, 40);
+  const Pixel white = PixelAt(RenderWithEngine(flat), 120, 60, 40);
   FPDF_ClosePage(flat);
-  EXPECT_GT(green.g, 230);
-  EXPECT_LT(green.r, 30);
+  EXPECT_GT(white.r, 245);
+  EXPECT_GT(white.g, 245);
+  EXPECT_GT(white.b, 245);
   // Saved twice and read back: the pictures come through each time.
   for (const char* name : {"pictures1.pdf", "pictures2.pdf"}) {
     const std::string path = ScratchPath(name);
@@ -824,6 +829,119 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
     FPDF_ClosePage(page);
     CloseDocument(saved);
   }
+  CloseDocument(doc);
+}
+
+TEST(JpegFrame, ReadsHuffmanFramesAndRefusesEverythingElse) {
+  const std::vector<uint8_t> colour = EncodeJpeg(Quartered(30, 20), 30, 20, 4, 90);
+  const std::optional<JpegFrame> frame = ReadJpegFrame(colour.data(), colour.size());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 30);
+  EXPECT_EQ(frame->height, 20);
+  EXPECT_EQ(frame->components, 3);
+  EXPECT_TRUE(CanEmbedAsIs(*frame));
+  const size_t sof = std::string(colour.begin(), colour.end()).find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> v = colour;
+    v[at] = value;
+    return v;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } refused[] = {
+      {"cut inside the frame header",
+       std::vector<uint8_t>(colour.begin(), colour.begin() + sof + 6)},
+      {"lossless coding", with(sof + 1, 0xC3)},
+      {"arithmetic coding", with(sof + 1, 0xC9)},
+      {"no start of image", with(1, 0x00)},
+      {"zero width",
+       [&] {
+         std::vector<uint8_t> v = with(sof + 7, 0);
+         v[sof + 8] = 0;
+         return v;
+       }()},
+      {"segment length past the end", with(4, 0xFF)},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(ReadJpegFrame(c.bytes.data(), c.bytes.size())) << c.what;
+  }
+  const std::optional<JpegFrame> progressive =
+      ReadJpegFrame(with(sof + 1, 0xC2).data(), colour.size());
+  ASSERT_TRUE(progressive);
+  EXPECT_TRUE(progressive->progressive);
+  JpegFrame cmyk = *frame;
+  cmyk.components = 4;
+  EXPECT_FALSE(CanEmbedAsIs(cmyk));
+}
+
+TEST(CreateDocumentFromImages, UprightJpegsThatFitKeepTheirOwnBytes) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::vector<uint8_t> colour = EncodeJpeg(Quartered(320, 240), 320, 240, 4, 90);
+  const std::vector<uint8_t> grey = EncodeJpeg(std::vector<uint8_t>(64 * 48, 90), 64, 48, 1, 90);
+  const std::vector<uint8_t> turned = WithExif(colour, 6);
+  const std::string paths[] = {
+      WritePicture("as_is.jpg", colour), WritePicture("grey.jpg", grey),
+      WritePicture("turned.jpg", turned),
+      WritePicture("too_big.jpg", EncodeJpeg(Quartered(900, 600), 900, 600, 4, 90))};
+  const char* list[] = {paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), paths[3].c_str()};
+  VorlanDocument doc = CreateDocumentFromImages(list, 4, 75, 800, 800, 0);
+  ASSERT_EQ(GetPageCount(doc), 4);
+  const std::string out = ScratchPath("as_is.pdf");
+  ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+  CloseDocument(doc);
+  const std::string prefix = ScratchPath("extracted");
+  ASSERT_EQ(RunCommand("pdfimages -j '" + out + "' '" + prefix + "'").exitCode, 0);
+  // pdfimages -j writes DCT images as the stream's bytes.
+  auto extracted = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "-%03d.jpg", n);
+    const std::string bytes = ReadFileBytes(prefix + name);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(extracted(0), colour);
+  EXPECT_EQ(extracted(1), grey);
+  // A picture that has to be turned or reduced is encoded anew.
+  EXPECT_FALSE(extracted(2).empty());
+  EXPECT_NE(extracted(2), turned);
+  EXPECT_FALSE(extracted(3).empty());
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr);
+  FPDF_PAGE page = FPDF_LoadPage(saved, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(FPDF_GetPageWidthF(page), 320);
+  FPDF_ClosePage(page);
+  CloseDocument(saved);
+}
+
+TEST(CreateDocumentFromImages, TransparentAreasComeOutWhite) {
+  // Left half opaque red, right half fully transparent over black (as most
+  // writers store it), a middle strip half transparent over black.
+  std::vector<uint8_t> rgba(100 * 40 * 4, 0);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * 100 + x) * 4];
+      if (x < 40) p[0] = 255, p[3] = 255;
+      if (x >= 40 && x < 60) p[3] = 128;
+    }
+  }
+  const std::string path = WritePicture("clear_black.png", EncodePng(rgba, 100, 40));
+  const char* list[] = {path.c_str()};
+  VorlanDocument doc = CreateDocumentFromImages(list, 1, 90, 0, 0, 0);
+  ASSERT_EQ(GetPageCount(doc), 1);
+  FPDF_PAGE page = FPDF_LoadPage(doc, 0);
+  const std::string px = RenderWithEngine(page);
+  FPDF_ClosePage(page);
+  const Pixel red = PixelAt(px, 100, 20, 20), half = PixelAt(px, 100, 50, 20),
+              clear = PixelAt(px, 100, 80, 20);
+  EXPECT_GT(red.r, 230);
+  EXPECT_LT(red.g, 40);
+  EXPECT_GT(clear.r, 245);
+  EXPECT_GT(clear.g, 245);
+  EXPECT_GT(clear.b, 245);
+  // Black at half alpha over white: mid grey.
+  EXPECT_NEAR(half.g, 127, 12);
   CloseDocument(doc);
 }
 
