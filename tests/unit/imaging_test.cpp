@@ -223,22 +223,52 @@ TEST(Recompression, QualityFollowsTheDetailOfTheSummary) {
   EXPECT_EQ(AdjustedJpegQuality(std::vector<uint8_t>(9, 0), 3, 3, 60), 60) << "too small to judge";
 }
 
-TEST(Watermark, GeometryUsesTheShorterSide) {
-  for (auto [w, h] : {std::pair{595.0, 842.0}, std::pair{842.0, 595.0}}) {
-    const double m = WatermarkSide(w, h);
-    const MarkMatrix image = ImageMarkMatrix(m, 96);
-    EXPECT_DOUBLE_EQ(image.e, 532);
-    EXPECT_DOUBLE_EQ(image.f, 15);
-    EXPECT_DOUBLE_EQ(image.a, 0.5);
-    const MarkRect stamp = ImageMarkRect(m, 96, 48);
-    EXPECT_DOUBLE_EQ(stamp.right, 580);
-    EXPECT_DOUBLE_EQ(stamp.top, 39);
-    const MarkRect label = LabelRect(m);
-    EXPECT_DOUBLE_EQ(label.left, 445);
-    EXPECT_DOUBLE_EQ(label.right, 585);
-    EXPECT_DOUBLE_EQ(label.bottom, 10);
-    EXPECT_DOUBLE_EQ(label.top, 34);
-    EXPECT_DOUBLE_EQ(LabelTextMatrix(m).e, 457);
+TEST(Watermark, GeometryFollowsThePageAsItIsShown) {
+  // Unrotated portrait: the Part's numbers (x = 532 on A4).
+  const PageView portrait = ViewOfPage({0, 0, 595, 842}, 0);
+  const MarkMatrix image = Concat(portrait.toPage, ImageMarkMatrix(portrait.width, 96));
+  EXPECT_DOUBLE_EQ(image.e, 532);
+  EXPECT_DOUBLE_EQ(image.f, 15);
+  EXPECT_DOUBLE_EQ(image.a, 0.5);
+  const MarkRect stamp = ImageMarkRect(portrait.width, 96, 48);
+  EXPECT_DOUBLE_EQ(stamp.right, 580);
+  EXPECT_DOUBLE_EQ(stamp.top, 39);
+  const MarkRect label = LabelRect(portrait.width);
+  EXPECT_DOUBLE_EQ(label.left, 445);
+  EXPECT_DOUBLE_EQ(label.right, 585);
+  EXPECT_DOUBLE_EQ(label.bottom, 10);
+  EXPECT_DOUBLE_EQ(label.top, 34);
+  EXPECT_DOUBLE_EQ(LabelTextMatrix(portrait.width).e, 457);
+  // The icon stamp in page space for every kind of page: the lower right
+  // corner of what the viewer shows, 15 points in from both edges.
+  const struct {
+    MarkRect box;
+    int turns;
+    MarkRect expected;
+    double a, b;  // the mark's matrix: its first column
+  } cases[] = {
+      {{0, 0, 842, 595}, 0, {779, 15, 827, 39}, 0.5, 0},
+      // A portrait box shown landscape (turned clockwise): the view's lower
+      // right is the page's upper right.
+      {{0, 0, 595, 842}, 1, {556, 779, 580, 827}, 0, 0.5},
+      {{0, 0, 595, 842}, 2, {15, 803, 63, 827}, -0.5, 0},
+      {{0, 0, 595, 842}, 3, {15, 15, 39, 63}, 0, -0.5},
+      // A crop box away from the origin.
+      {{100, 200, 695, 1042}, 0, {632, 215, 680, 239}, 0.5, 0},
+  };
+  for (const auto& c : cases) {
+    const PageView view = ViewOfPage(c.box, c.turns);
+    const MarkRect r = MapRect(view.toPage, ImageMarkRect(view.width, 96, 48));
+    EXPECT_DOUBLE_EQ(r.left, c.expected.left) << c.turns;
+    EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom) << c.turns;
+    EXPECT_DOUBLE_EQ(r.right, c.expected.right) << c.turns;
+    EXPECT_DOUBLE_EQ(r.top, c.expected.top) << c.turns;
+    const MarkMatrix m = Concat(view.toPage, ImageMarkMatrix(view.width, 96));
+    EXPECT_DOUBLE_EQ(m.a, c.a) << c.turns;
+    EXPECT_DOUBLE_EQ(m.b, c.b) << c.turns;
+    // The mark's own origin lands on a corner of its stamp rectangle.
+    EXPECT_GE(m.e, r.left);
+    EXPECT_LE(m.e, r.right);
   }
   std::vector<int> marked;
   for (int i = 0; i < 100; ++i)
@@ -585,35 +615,55 @@ std::vector<Box> BoundsOfType(FPDF_PAGE page, int type) {
   return out;
 }
 
-TEST(BakeWatermark, PlacesTheIconByTheShorterSide) {
+TEST(BakeWatermark, PlacesTheIconUprightInTheShownLowerRightCorner) {
   SetIcon(IconPng(96, 48, 255, 0, 0));
   PdfBuilder b;
   b.AddPage(595, 842);
   b.AddPage(842, 595);
+  b.AddPage(595, 842, 90);
+  b.AddPage(595, 842, 270);
   VorlanDocument doc = OpenBuilt(b, "a4.pdf");
   ASSERT_TRUE(BakeWatermark(doc, nullptr));
-  for (int i = 0; i < 2; ++i) {
+  // Page space boxes of the mark.
+  const Box expected[] = {
+      {532, 15, 580, 39}, {779, 15, 827, 39}, {556, 779, 580, 827}, {15, 15, 39, 63}};
+  for (int i = 0; i < 4; ++i) {
     VorlanPage page = LoadPage(doc, i);
     const std::vector<Box> forms = BoundsOfType(page, FPDF_PAGEOBJ_FORM);
     ASSERT_EQ(forms.size(), 1u) << i;
-    EXPECT_NEAR(forms[0].l, 532, 0.01);
-    EXPECT_NEAR(forms[0].b, 15, 0.01);
-    EXPECT_NEAR(forms[0].r, 580, 0.01);
-    EXPECT_NEAR(forms[0].t, 39, 0.01);
+    EXPECT_NEAR(forms[0].l, expected[i].l, 0.01) << i;
+    EXPECT_NEAR(forms[0].b, expected[i].b, 0.01) << i;
+    EXPECT_NEAR(forms[0].r, expected[i].r, 0.01) << i;
+    EXPECT_NEAR(forms[0].t, expected[i].t, 0.01) << i;
     ClosePage(page);
   }
-  // Drawn at alpha 127 over the white page: red stays, green and blue
-  // halve.
-  FPDF_PAGE page = FPDF_LoadPage(doc, 0);
-  const std::string pixels = RenderWithEngine(page);
-  const int width = static_cast<int>(FPDF_GetPageWidthF(page));
-  const int height = static_cast<int>(FPDF_GetPageHeightF(page));
-  FPDF_ClosePage(page);
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
-  const size_t at = (static_cast<size_t>(height - 27) * width + 556) * 4;  // mark centre
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 2]), 255, 2);               // red (BGRA)
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 1]), 128, 3);
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 0]), 128, 3);
+  // Rendered as a viewer shows each page: the mark's centre is 39 points
+  // from the right and 27 from the bottom, drawn at alpha 127 over the
+  // white page (red stays, green and blue halve); it is 48 points across
+  // and 24 high there, so it is not turned sideways; the page's middle is
+  // untouched.
+  for (int i = 0; i < 4; ++i) {
+    FPDF_PAGE page = FPDF_LoadPage(doc, i);
+    const std::string pixels = RenderWithEngine(page);
+    const int width = static_cast<int>(FPDF_GetPageWidthF(page));
+    const int height = static_cast<int>(FPDF_GetPageHeightF(page));
+    FPDF_ClosePage(page);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
+    auto at = [&](int x, int y) { return (static_cast<size_t>(y) * width + x) * 4; };
+    const size_t centre = at(width - 39, height - 27);
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[centre + 2]), 255, 2) << i;  // red (BGRA)
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[centre + 1]), 128, 3) << i;
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[centre + 0]), 128, 3) << i;
+    // 48 x 24 points: inside at 22 points either side and 10 above and
+    // below the centre, white beyond 26 and 14.
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[at(width - 39 - 22, height - 27 - 10) + 1]), 128, 3)
+        << i;
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[at(width - 39 + 22, height - 27 + 10) + 1]), 128, 3)
+        << i;
+    EXPECT_EQ(static_cast<uint8_t>(pixels[at(width - 39, height - 27 - 14) + 1]), 255) << i;
+    EXPECT_EQ(static_cast<uint8_t>(pixels[at(width - 39 - 26, height - 27) + 1]), 255) << i;
+    EXPECT_EQ(static_cast<uint8_t>(pixels[at(width / 2, height / 2) + 1]), 255) << i;
+  }
   CloseDocument(doc);
 }
 
