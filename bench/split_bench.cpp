@@ -4,6 +4,7 @@
 // (--split-pages) into the same number of parts, on that document and on an
 // installed manual.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,15 +79,35 @@ BENCHMARK(BM_SplitBySize200Pages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// Seconds of the fastest of three runs of `run`.
+// CPU seconds used so far by this process (`children` false) or by the
+// programs it waited for (true).
+double CpuSeconds(bool children) {
+  rusage usage{};
+  getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+  double seconds = 1e30;  // wall clock, fastest run
+  double cpu = 1e30;      // CPU, least of the runs
+};
+
+// The fastest of three runs of `run`, wall clock and CPU (of this process,
+// or of its child programs when `children` is set). The wall clock includes
+// waiting for the disk: every part SaveDocument writes is flushed (fsync)
+// before it replaces its file, which qpdf does not do.
 template <typename Run>
-double FastestSeconds(Run run) {
-  double best = 1e30;
+Timing FastestRun(Run run, bool children) {
+  Timing best;
   for (int i = 0; i < 3; ++i) {
+    const double cpu = CpuSeconds(children);
     const auto start = std::chrono::steady_clock::now();
     run();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.seconds =
+        std::min(best.seconds,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.cpu = std::min(best.cpu, CpuSeconds(children) - cpu);
   }
   return best;
 }
@@ -115,8 +136,8 @@ void BM_SplitAgainstQpdf(benchmark::State& state) {
       state.SkipWithError("split failed");
     }
   };
-  double seconds = 0;
-  for (auto _ : state) seconds = FastestSeconds(ours);
+  Timing timing;
+  for (auto _ : state) timing = FastestRun(ours, false);
   VorlanDocument doc = LoadDocument(source.c_str(), nullptr);
   const int pages = GetPageCount(doc);
   CloseDocument(doc);
@@ -125,17 +146,22 @@ void BM_SplitAgainstQpdf(benchmark::State& state) {
   const int perPart = std::max(1, (pages + stats.parts / 2) / std::max(1, stats.parts));
   const std::string qpdf = "qpdf --split-pages=" + std::to_string(perPart) + " '" + source + "' '" +
                            folder + "/q-%d.pdf' >/dev/null 2>&1";
-  const double qpdfSeconds = FastestSeconds([&] {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    if (std::system(qpdf.c_str()) != 0) state.SkipWithError("qpdf failed");
-  });
+  const Timing qpdfTiming = FastestRun(
+      [&] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (std::system(qpdf.c_str()) != 0) state.SkipWithError("qpdf failed");
+      },
+      true);
   state.counters["parts"] = stats.parts;
   state.counters["qpdf_parts"] = (pages + perPart - 1) / perPart;
   state.counters["trial_saves"] = stats.trialSaves;
-  state.counters["ours_ms"] = seconds * 1e3;
-  state.counters["qpdf_ms"] = qpdfSeconds * 1e3;
-  state.counters["ratio"] = seconds / qpdfSeconds;
+  state.counters["ours_ms"] = timing.seconds * 1e3;
+  state.counters["qpdf_ms"] = qpdfTiming.seconds * 1e3;
+  state.counters["ratio"] = timing.seconds / qpdfTiming.seconds;
+  state.counters["ours_cpu_ms"] = timing.cpu * 1e3;
+  state.counters["qpdf_cpu_ms"] = qpdfTiming.cpu * 1e3;
+  state.counters["cpu_ratio"] = timing.cpu / qpdfTiming.cpu;
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SplitAgainstQpdf)
