@@ -301,6 +301,7 @@ TEST(AssemblyStructure, MergedManualsKeepEveryLinkAndOutlineEntry) {
   EXPECT_EQ(m.links, a.links + b.links);
   EXPECT_EQ(m.inert, 0);
   EXPECT_EQ(m.toc, a.toc + b.toc);
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "' >/dev/null 2>&1").exitCode, 0);
   const QpdfCounts q = CountWithQpdf(out);
   EXPECT_EQ(q.links, a.links + b.links);
   EXPECT_EQ(q.brokenLinks, 0);
@@ -358,6 +359,9 @@ TEST(AssemblyStructure, MergedFormsKeepEveryFieldUnderItsOwnName) {
   const std::string out = ScratchPath("forms.pdf");
   const char* paths[] = {a.c_str(), a.c_str(), b.c_str()};
   ASSERT_TRUE(MergeDocuments(paths, nullptr, 3, out.c_str(), 0));
+  // The first source has a syntax slip qpdf warns about; the merged file
+  // has none.
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "' >/dev/null 2>&1").exitCode, 0);
   const QpdfCounts m = CountWithQpdf(out);
   EXPECT_EQ(m.fieldNames.size(), 2 * qa.fieldNames.size() + qb.fieldNames.size());
   // No two inputs share a field: as many distinct names as fields.
