@@ -210,6 +210,8 @@ std::string StructuredFixture(const std::string& name) {
 
 using TopLevel = std::vector<std::pair<std::string, int>>;
 
+void IgnoreRepaint(VorlanPage, double, double, double, double) {}
+
 TEST(AssemblyStructure, SmallFileKeepsLinksOutlineAndFieldsOfTheKeptPages) {
   VORLAN_REQUIRE_HOST_TOOLS();
   const std::string source = StructuredFixture("structured.pdf");
@@ -231,6 +233,43 @@ TEST(AssemblyStructure, SmallFileKeepsLinksOutlineAndFieldsOfTheKeptPages) {
             (std::multiset<std::string>{"sig", "name", "name", "sig_2", "name_2", "name_2"}));
   EXPECT_TRUE(m.needAppearances);
   EXPECT_TRUE(m.hasResources);
+
+  // The engine fills them as separate fields: typing into "name" on page 2
+  // changes its widget on page 4, not those of "name_2" on pages 6 and 8.
+  {
+    VorlanDocument doc = LoadDocument(merged.c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanFormHandle form = InitFormFillEnvironment(doc, IgnoreRepaint);
+    ASSERT_NE(form, nullptr);
+    std::vector<VorlanPage> pages;
+    for (int i = 0; i < 8; ++i) {
+      pages.push_back(LoadPage(doc, i));
+      FormOnAfterLoadPage(form, pages.back());
+    }
+    auto text = [&](uint32_t (*get)(VorlanFormHandle, VorlanPage, int32_t, uint16_t*, uint32_t),
+                    int page) {
+      uint16_t buffer[64] = {};
+      get(form, pages[static_cast<size_t>(page)], 0, buffer, sizeof(buffer));
+      std::string out;
+      for (uint16_t* c = buffer; *c; ++c) out += static_cast<char>(*c);
+      return out;
+    };
+    ASSERT_EQ(GetFormFieldCount(pages[1]), 1);
+    const uint16_t typed[] = {'A', 'd', 'a', 0};
+    EXPECT_TRUE(SetFormFieldValue(form, pages[1], 0, typed));
+    EXPECT_EQ(text(GetFormFieldName, 3), "name");
+    EXPECT_EQ(text(GetFormFieldValue, 3), "Ada");
+    EXPECT_EQ(text(GetFormFieldName, 5), "name_2");
+    EXPECT_EQ(text(GetFormFieldValue, 5), "");
+    EXPECT_EQ(text(GetFormFieldValue, 7), "");
+    EXPECT_EQ(text(GetFormFieldName, 4), "sig_2");
+    for (VorlanPage page : pages) {
+      FormOnBeforeClosePage(form, page);
+      ClosePage(page);
+    }
+    ExitFormFillEnvironment(form);
+    CloseDocument(doc);
+  }
 
   // Pages 3 and 1: the link to page 1 works, the one to page 0 is inert;
   // the outline keeps the entries of those pages, lifted to the top.
