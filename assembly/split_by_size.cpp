@@ -23,8 +23,8 @@ constexpr uint64_t kPartOverhead = 600;
 // Trial saves that follow the estimate before the search falls back to
 // halving the interval.
 constexpr int kGuidedProbes = 3;
-// How far over the limit the corrected estimate of one more page must be
-// for the search to stop without saving it.
+// How far over the limit the corrected estimate must be for the search to
+// trust it without a trial save.
 constexpr double kClearMargin = 0.03;
 
 // The objects each page takes into a part, read once per page.
@@ -93,6 +93,11 @@ struct SplitRun {
     return estimate.sizes[static_cast<size_t>(count)];
   }
 
+  bool ClearlyBeyond(int count, double scale) {
+    return static_cast<double>(Estimated(count)) * scale >
+           static_cast<double>(limit) * (1 + kClearMargin);
+  }
+
   // The largest count in (low, high) whose estimate, scaled by `scale`,
   // stays within the limit; `low` when none.
   int EstimatedFit(int low, int high, double scale) {
@@ -120,8 +125,7 @@ struct SplitRun {
     int guess = std::max(1, EstimatedFit(0, high, scale));
     // A page that the corrected estimate puts clearly over the limit on its
     // own is a part of its own without a trial save.
-    if (calibrated && static_cast<double>(Estimated(1)) * scale >
-                          static_cast<double>(limit) * (1 + kClearMargin)) {
+    if (calibrated && ClearlyBeyond(1, scale)) {
       part = AssembledDocument();
       return 0;
     }
@@ -139,15 +143,14 @@ struct SplitRun {
         high = guess;
       }
       Report(done);
-      if (low + 1 >= high) break;
       if (size > 0 && Estimated(guess) > 0) {
         scale = static_cast<double>(size) / static_cast<double>(Estimated(guess));
         calibrated = true;
       }
+      if (low + 1 >= high) break;
       // A fitting run whose next page the corrected estimate puts clearly
       // over the limit needs no trial save to show it.
-      if (low == guess && static_cast<double>(Estimated(guess + 1)) * scale >
-                              static_cast<double>(limit) * (1 + kClearMargin)) {
+      if (low == guess && ClearlyBeyond(guess + 1, scale)) {
         break;
       }
       int next;
