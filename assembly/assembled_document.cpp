@@ -3,7 +3,7 @@
 #include "core/documents.h"
 #include "core/registry.h"
 #include "fpdf_edit.h"
-#include "fpdf_ppo.h"
+#include "fpdf_vorlan_ext.h"
 #include "imaging/watermark_bake.h"
 
 namespace vorlan::assembly {
@@ -47,11 +47,10 @@ std::vector<int> PageRun(int first, int count) {
 
 bool ImportPageList(FPDF_DOCUMENT destination, FPDF_DOCUMENT source,
                     const std::vector<int>& indices, int position) {
-  // The engine reads a null list as "every page": an empty list imports
-  // nothing.
   if (indices.empty()) return true;
-  return FPDF_ImportPagesByIndex(destination, source, indices.data(),
-                                 static_cast<unsigned long>(indices.size()), position) != 0;
+  return FPDF_ImportPagesKeepingStructure(destination, source, indices.data(),
+                                          static_cast<unsigned long>(indices.size()),
+                                          position) != 0;
 }
 
 AssembledDocument BuildPageRange(FPDF_DOCUMENT source, int first, int count, bool watermark) {

@@ -40,7 +40,8 @@ class AssembledDocument {
 std::vector<int> PageRun(int first, int count);
 
 // Imports the pages `indices` (in that order) of `source` into `destination`
-// at `position`.
+// at `position`, with the links, outline entries and form fields that belong
+// to them.
 bool ImportPageList(FPDF_DOCUMENT destination, FPDF_DOCUMENT source,
                     const std::vector<int>& indices, int position);
 

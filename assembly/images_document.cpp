@@ -14,9 +14,11 @@
 #include "imaging/exif_orientation.h"
 #include "imaging/image_decoder.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg_passthrough.h"
 #include "imaging/pending_image_streams.h"
 #include "imaging/rgba_resize.h"
 #include "imaging/watermark_bake.h"
+#include "imaging/white_backdrop.h"
 
 namespace vorlan::assembly {
 namespace {
@@ -40,6 +42,22 @@ std::vector<uint8_t> ReadWholeFile(const char* path) {
   return bytes;
 }
 
+// Whether `bytes` are a JPEG that needs neither a turn nor a reduction and
+// that every reader shows alike (8-bit grey or colour), with its size.
+bool EmbeddableAsIs(const std::vector<uint8_t>& bytes, const PictureOptions& options, int* width,
+                    int* height) {
+  const std::optional<imaging::JpegFrame> frame =
+      imaging::ReadJpegFrame(bytes.data(), bytes.size());
+  if (!frame || !imaging::CanEmbedAsIs(*frame)) return false;
+  if (imaging::ReadExifOrientation(bytes.data(), bytes.size()) > 1) return false;
+  const imaging::FittedSize fitted =
+      imaging::FitWithin(frame->width, frame->height, options.maxWidth, options.maxHeight);
+  if (fitted.width != frame->width || fitted.height != frame->height) return false;
+  *width = frame->width;
+  *height = frame->height;
+  return true;
+}
+
 bool AddPicturePageOrThrow(FPDF_DOCUMENT document, int position, const char* path,
                            const PictureOptions& options) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
@@ -47,26 +65,37 @@ bool AddPicturePageOrThrow(FPDF_DOCUMENT document, int position, const char* pat
     LogLine("CreateDocumentFromImages: Failed to read file %s", path);
     return false;
   }
-  std::optional<imaging::RgbaImage> upright =
-      imaging::DecodeUprightImage(bytes.data(), bytes.size());
-  if (!upright) {
-    LogLine("CreateDocumentFromImages: Failed to load image %s", path);
-    return false;
-  }
-  int width = upright->width, height = upright->height;
-  std::vector<uint8_t> rgba = std::move(upright->pixels);
-  const imaging::FittedSize fitted =
-      imaging::FitWithin(width, height, options.maxWidth, options.maxHeight);
-  if (fitted.width != width || fitted.height != height) {
-    std::optional<imaging::RgbaImage> resized;
-    if (fitted.width > 0 && fitted.height > 0) {
-      resized = imaging::ResizeRgba({std::move(rgba), width, height}, fitted.width, fitted.height);
+  int width = 0, height = 0;
+  std::vector<uint8_t> jpeg;
+  if (EmbeddableAsIs(bytes, options, &width, &height)) {
+    // Its own data: no generation loss, no decoding.
+    jpeg = bytes;
+  } else {
+    std::optional<imaging::RgbaImage> upright =
+        imaging::DecodeUprightImage(bytes.data(), bytes.size());
+    if (!upright) {
+      LogLine("CreateDocumentFromImages: Failed to load image %s", path);
+      return false;
     }
-    rgba = resized ? std::move(resized->pixels) : std::vector<uint8_t>();
-    width = fitted.width;
-    height = fitted.height;
+    width = upright->width;
+    height = upright->height;
+    std::vector<uint8_t> rgba = std::move(upright->pixels);
+    // JPEG keeps no alpha: transparent areas are white, as on paper.
+    imaging::CompositeOntoWhite(rgba);
+    const imaging::FittedSize fitted =
+        imaging::FitWithin(width, height, options.maxWidth, options.maxHeight);
+    if (fitted.width != width || fitted.height != height) {
+      std::optional<imaging::RgbaImage> resized;
+      if (fitted.width > 0 && fitted.height > 0) {
+        resized =
+            imaging::ResizeRgba({std::move(rgba), width, height}, fitted.width, fitted.height);
+      }
+      rgba = resized ? std::move(resized->pixels) : std::vector<uint8_t>();
+      width = fitted.width;
+      height = fitted.height;
+    }
+    jpeg = imaging::EncodeJpeg(rgba, width, height, 4, options.jpegQuality);
   }
-  std::vector<uint8_t> jpeg = imaging::EncodeJpeg(rgba, width, height, 4, options.jpegQuality);
   if (jpeg.empty()) return true;
   ScopedFPDFPage page(FPDFPage_New(document, position, width, height));
   if (!page) return true;

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "fpdf_edit.h"
 #include "fpdf_ppo.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan::assembly {
 
@@ -66,8 +67,10 @@ bool ImportPageRange(FPDF_DOCUMENT destination, FPDF_DOCUMENT source, const char
     std::iota(indices.begin(), indices.end(), 0);
   }
   if (indices.empty()) return true;  // a document without pages: nothing to copy
-  return FPDF_ImportPagesByIndex(destination, source, indices.data(),
-                                 static_cast<unsigned long>(indices.size()), index) != 0;
+  // Links, outline entries and form fields of the copied pages come along,
+  // as with merge and extract.
+  return FPDF_ImportPagesKeepingStructure(destination, source, indices.data(),
+                                          static_cast<unsigned long>(indices.size()), index) != 0;
 }
 
 }  // namespace vorlan::assembly

@@ -26,7 +26,8 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to);
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height);
 
 // Copies the pages `pageRange` names (ParsePageRange; null: every page) of
-// `source` into `destination` before `index`. False, with the line
+// `source` into `destination` before `index`, with what points at them
+// (links, outline entries, form fields), as merge and extract keep them. False, with the line
 // "Vorlan_ImportPages: cannot read the page range \"%s\" of a document of %d
 // pages", for a range that does not read, and false when the engine fails.
 // The documents differ.

@@ -1,6 +1,8 @@
 // Splitting a file into numbered parts that each stay under a byte size:
-// for each part, the largest run of pages whose document fits is found by
-// bisection over trial saves that only count bytes.
+// for each part, the largest run of pages whose document fits. Part sizes
+// are estimated page by page from the objects each page takes along (shared
+// ones counted once); trial saves that only count bytes confirm the
+// estimate near the limit.
 #ifndef VORLAN_ASSEMBLY_SPLIT_BY_SIZE_H_
 #define VORLAN_ASSEMBLY_SPLIT_BY_SIZE_H_
 
@@ -23,7 +25,9 @@ struct SplitStats {
 // (1024 bytes, may be null; written also after a failure). `progress` (may
 // be null) gets (pages done, page count) after every probe and every part.
 // A part path that does not fit the path buffer stops the split ("SplitBySize:
-// Part file name too long for part %d"). Caller holds the EngineLock.
+// Part file name too long for part %d"). A missing output folder is created
+// ("SplitBySize: Failed to create output folder %s: %s" when it cannot be).
+// Caller holds the EngineLock.
 bool SplitFileBySize(const char* sourcePath, const char* password, const char* outputFolder,
                      uint64_t maxBytes, bool watermark, char* oversizedPages,
                      SplitProgress progress, SplitStats* stats = nullptr);

@@ -175,6 +175,11 @@ class SharedReadFile {
 // the file at `path` is then as it was.
 bool ReplaceFileContent(const char* path, const void* data, size_t size, std::string& error);
 
+// Makes the directory at the UTF-8 `path` and any missing parents. True when
+// it exists as a directory afterwards; false with the system's text in
+// `error` otherwise.
+bool CreateDirectories(const char* path, std::string& error);
+
 }  // namespace vorlan::platform
 
 #endif  // VORLAN_CORE_PLATFORM_H_

@@ -36,7 +36,7 @@ void SetContents(FPDF_ANNOTATION annot) {
 
 // The icon mark; false when no resource or form object could be had (the
 // label then stands in).
-bool AddImageMark(FPDF_DOCUMENT target, FPDF_PAGE page, double m, bool asAnnotation) {
+bool AddImageMark(FPDF_DOCUMENT target, FPDF_PAGE page, const PageView& view, bool asAnnotation) {
   const WatermarkResource resource = GetWatermarkResource(target);
   if (!resource.xobject || resource.width <= 0) {
     LogLine("AddWatermarkToPage: No watermark XObject available from GetWatermarkResource");
@@ -47,7 +47,8 @@ bool AddImageMark(FPDF_DOCUMENT target, FPDF_PAGE page, double m, bool asAnnotat
     LogLine("AddWatermarkToPage: FPDF_NewFormObjectFromXObject failed for image watermark");
     return false;
   }
-  const FS_MATRIX matrix = ToFsMatrix(ImageMarkMatrix(m, resource.width));
+  const FS_MATRIX matrix =
+      ToFsMatrix(Concat(view.toPage, ImageMarkMatrix(view.width, resource.width)));
   FPDFPageObj_TransformF(form.get(), &matrix);
   if (!asAnnotation) {
     FPDFPage_InsertObject(page, form.release());
@@ -58,21 +59,25 @@ bool AddImageMark(FPDF_DOCUMENT target, FPDF_PAGE page, double m, bool asAnnotat
     LogLine("AddWatermarkToPage: FPDFPage_CreateAnnot failed for image watermark");
     return true;  // no label either
   }
-  const FS_RECTF rect = ToFsRect(ImageMarkRect(m, resource.width, resource.height));
+  const FS_RECTF rect =
+      ToFsRect(MapRect(view.toPage, ImageMarkRect(view.width, resource.width, resource.height)));
   FPDFAnnot_SetRect(annot.get(), &rect);
   if (FPDFAnnot_AppendObject(annot.get(), form.get())) form.release();
   SetContents(annot.get());
   return true;
 }
 
-void AddLabel(FPDF_DOCUMENT target, FPDF_PAGE page, FPDF_FONT font, double m, bool asAnnotation) {
-  const MarkRect box = LabelRect(m);
+void AddLabel(FPDF_DOCUMENT target, FPDF_PAGE page, FPDF_FONT font, const PageView& view,
+              bool asAnnotation) {
+  const MarkRect box = LabelRect(view.width);
+  const FS_MATRIX toPage = ToFsMatrix(view.toPage);
   ScopedFPDFPageObject background(FPDFPageObj_CreateNewRect(
       static_cast<float>(box.left), static_cast<float>(box.bottom),
       static_cast<float>(box.right - box.left), static_cast<float>(box.top - box.bottom)));
   if (background) {
     FPDFPageObj_SetFillColor(background.get(), 50, 50, 50, 180);
     FPDFPath_SetDrawMode(background.get(), FPDF_FILLMODE_WINDING, 0);
+    FPDFPageObj_TransformF(background.get(), &toPage);
   } else {
     LogLine("AddWatermarkToPage: Failed to create background rectangle for text watermark");
   }
@@ -88,7 +93,7 @@ void AddLabel(FPDF_DOCUMENT target, FPDF_PAGE page, FPDF_FONT font, double m, bo
       const std::vector<uint16_t> label = Utf8ToUtf16(kWatermarkLabel);
       FPDFText_SetText(text.get(), reinterpret_cast<FPDF_WIDESTRING>(label.data()));
       FPDFPageObj_SetFillColor(text.get(), 255, 255, 255, 255);
-      const FS_MATRIX matrix = ToFsMatrix(LabelTextMatrix(m));
+      const FS_MATRIX matrix = ToFsMatrix(Concat(view.toPage, LabelTextMatrix(view.width)));
       FPDFPageObj_TransformF(text.get(), &matrix);
     }
   }
@@ -102,7 +107,7 @@ void AddLabel(FPDF_DOCUMENT target, FPDF_PAGE page, FPDF_FONT font, double m, bo
     LogLine("AddWatermarkToPage: FPDFPage_CreateAnnot failed for text watermark");
     return;
   }
-  const FS_RECTF rect = ToFsRect(box);
+  const FS_RECTF rect = ToFsRect(MapRect(view.toPage, box));
   FPDFAnnot_SetRect(annot.get(), &rect);
   if (background && FPDFAnnot_AppendObject(annot.get(), background.get())) background.release();
   if (text && FPDFAnnot_AppendObject(annot.get(), text.get())) text.release();
@@ -121,9 +126,16 @@ void AddWatermarkToPage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_FONT font, 
   if (!page) return;
   FPDF_DOCUMENT target = document;
   if (const auto info = LookupPage(page); info && info->document) target = info->document;
-  const double m = WatermarkSide(FPDF_GetPageWidthF(page), FPDF_GetPageHeightF(page));
-  if (AddImageMark(target, page, m, asAnnotation)) return;
-  AddLabel(target, page, font, m, asAnnotation);
+  // The visible box (crop box within media box) and the turn a viewer gives
+  // it.
+  FS_RECTF bounds{};
+  if (!FPDF_GetPageBoundingBox(page, &bounds)) {
+    bounds = {0, FPDF_GetPageHeightF(page), FPDF_GetPageWidthF(page), 0};
+  }
+  const PageView view = ViewOfPage({bounds.left, bounds.bottom, bounds.right, bounds.top},
+                                   FPDFPage_GetRotation(page));
+  if (AddImageMark(target, page, view, asAnnotation)) return;
+  AddLabel(target, page, font, view, asAnnotation);
 }
 
 }  // namespace vorlan::imaging

@@ -1228,12 +1228,14 @@ typedef VorlanProgressCallback PageProgressCallback;
  * an encoded picture (JPEG, PNG, GIF, BMP and the other formats stb_image
  * reads). Null bytes or a length of 0 or less change nothing. Documents that
  * already carry a mark keep the icon they were marked with; later marks of
- * those documents use it too. The icon is drawn half transparent, 48 points
- * wide, 63 points left of the right end of the page's shorter side and 15
- * points above its lower edge. Without an icon (or one that cannot be
- * decoded, which logs "GetWatermarkResource: Failed to decode icon bytes")
- * the mark is a dark label 140 x 24 points at (m - 150, 10), m the page's
- * shorter side, reading "Edited with Vorlan". */
+ * those documents use it too. Marks are placed in the page as a viewer shows
+ * it (its visible box, turned by its rotation), upright, near the lower right
+ * corner: the icon is drawn half transparent, 48 points wide, its left edge
+ * 63 points from the right edge and its lower edge 15 points above the
+ * bottom. Without an icon (or one that cannot be decoded, which logs
+ * "GetWatermarkResource: Failed to decode icon bytes") the mark is a dark
+ * label 140 x 24 points from 150 points left of the right edge and 10 above
+ * the bottom, reading "Edited with Vorlan". */
 VORLAN_API void SetWatermarkIcon(const uint8_t* bytes, int32_t length);
 
 /* Writes the watermark into the content of the document's pages: every page
@@ -1282,8 +1284,10 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
  * null entries skipped), in their order: each picture is decoded (any
  * stb_image format), turned upright by its EXIF orientation, scaled down to
  * fit maxWidth x maxHeight pixels when both are above 0, encoded as JPEG at
- * `jpegQuality` (transparent pictures become opaque) and placed on a page of
- * exactly its size, one point per pixel. A file that cannot be read logs
+ * `jpegQuality` (transparent areas laid onto white) and placed on a page of
+ * exactly its size, one point per pixel. A JPEG that needs neither a turn nor
+ * a reduction (8-bit grey or colour, Huffman-coded) is placed as its own
+ * bytes instead, without decoding it. A file that cannot be read logs
  * "CreateDocumentFromImages: Failed to read file %s", one that cannot be
  * decoded "CreateDocumentFromImages: Failed to load image %s"; neither makes
  * a page. With `applyWatermark` every page is marked as by
@@ -1440,7 +1444,12 @@ VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double wid
  * `pageRange` lists one-based page numbers and ranges ("1,3,5-7"); null
  * copies every page. Loaded pages of `destination` keep their old indices
  * until the caller reports the insertion with OnPageImported(destination,
- * index, number of pages copied). Items are separated by commas, each a
+ * index, number of pages copied). The copies keep what points at them, as
+ * MergeDocuments' result does: links and destinations to a copied page
+ * name its copy (others become inert), the source's outline entries whose
+ * targets were copied are appended, and the copied widgets' fields join the
+ * destination's form (a clashing name gets a suffix, "name_2"). Items of
+ * `pageRange` are separated by commas, each a
  * number or a range N-M with N <= M, all within the source's pages; spaces
  * may surround the numbers, and pages may repeat. 0 for a null document, a
  * closed one (logs "Vorlan_ImportPages: stale doc handle dest=%p src=%p"),
@@ -1459,9 +1468,16 @@ VORLAN_API VorlanBool Vorlan_ImportPages(VorlanDocument destination, VorlanDocum
  * with the watermark (as by BakeWatermark) when `applyWatermark` is 1, and
  * written as SaveDocument writes files (merge and extract log SaveDocument's
  * "SaveDocument: cannot write %s: %s" for a file that cannot be written).
- * Each holds the library for its whole run. Passwords may be null. A
- * split's part names keep the source's name byte for byte, whatever its
- * script. */
+ * The result keeps what belongs to its pages: links and destinations (named
+ * ones too) to a page in the result point at it there, those to a page left
+ * out become inert; the outline entries whose targets are in the result,
+ * each input's in input order for a merge, under their nearest kept
+ * ancestor for extract and split; the form fields of the kept widgets, with
+ * the form's resources, default appearance and NeedAppearances flag, a
+ * top-level field whose name the result already has (from an earlier input)
+ * renamed with a suffix ("name_2"). Each holds the library for its whole
+ * run. Passwords may be null. A split's part names keep the source's name
+ * byte for byte, whatever its script. */
 
 /* The pages of the `count` files of `paths`, in order, into `outputPath`.
  * `passwords` is null or holds `count` entries (null entries: none).
@@ -1489,10 +1505,13 @@ typedef VorlanProgressCallback SplitProgressCallback;
 /* Splits `sourcePath` into parts "<outputFolder>/<name>_part_<n>.pdf", n
  * from 1, where <name> is the file name after the last "/" or "" without a
  * final ".pdf" (exactly that, in lower case: "Report.PDF" gives
- * "Report.PDF_part_1.pdf"). Each part holds the most following pages whose
- * plain save stays within 95 % of `maxBytes` (found by bisection over trial
- * saves in memory, about log2(pages) per part); the written part can still
- * come out slightly larger. A page that alone exceeds that is a part of its
+ * "Report.PDF_part_1.pdf"); a missing output folder is made (logs
+ * "SplitBySize: Failed to create output folder %s: %s" when it cannot be, and
+ * writes nothing). Each part holds the most following pages whose plain save
+ * stays within 95 % of `maxBytes`: part sizes are estimated from the objects
+ * each page takes along, shared ones counted once, and trial saves in memory
+ * confirm the estimate near the limit (one or two per part); the written part
+ * can still come out slightly larger. A page that alone exceeds that is a part of its
  * own, and its 1-based number is listed in `oversizedPages` (null or a
  * 1024-byte buffer, always terminated, filled also after a failure: numbers
  * joined by ",", "" for none; numbers that do not fit whole are left out).
@@ -1502,9 +1521,9 @@ typedef VorlanProgressCallback SplitProgressCallback;
  * Failed to save part %d: %s" with the system's reason) or named within
  * 1023 bytes (logs "SplitBySize: Part file name too long for part %d";
  * nothing is written to a cut name); parts already written stay. 0 for a
- * null path, folder, maxBytes 0 or a source that cannot be opened (no line
- * for these). 1 when every part was written (a document without pages
- * writes none). */
+ * null path, folder or maxBytes 0 (no line), or a source that cannot be
+ * opened (logs "SplitBySize: Failed to load source doc: %s"). 1 when every
+ * part was written (a document without pages writes none). */
 VORLAN_API VorlanBool SplitBySize(const char* sourcePath, const char* password,
                                   const char* outputFolder, uint64_t maxBytes,
                                   VorlanBool applyWatermark, char* oversizedPages,

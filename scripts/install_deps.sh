@@ -19,6 +19,8 @@ PACKAGES=(
   libxml2-dev libreoffice-writer-nogui fonts-liberation2 fonts-dejavu-core
   # the Python package's tests (a virtual environment with pip)
   python3 python3-venv
+  # a second reader of links, outlines and fields (merge, extract, split)
+  python3-fitz
   # real fonts for text creation (CJK, Arabic, Devanagari)
   fonts-noto-cjk fonts-noto-core
   # the converters ours is compared with (bench/)

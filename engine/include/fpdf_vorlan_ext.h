@@ -47,6 +47,38 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFLink_GetDestName(FPDF_LINK link, voi
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION action, void* buffer,
                                                                unsigned long length);
 
+// ---- Page import -----------------------------------------------------------
+
+// Imports the pages `page_indices` (`length` zero-based indices of
+// `src_doc`, in that order) into `dest_doc` at `index` (its page count when
+// out of range), as FPDF_ImportPagesByIndex does, and keeps what points at
+// them: link and action destinations (explicit or named) to an imported page
+// name its copy, those to other pages are removed (the link is inert); the
+// source's outline entries whose targets were imported are appended to the
+// result's outline under their nearest kept ancestor (entries without a
+// target in the document only when every page is imported or they keep
+// descendants); the fields of imported widgets join the result's form, with
+// a suffix ("name_2") where the result already has a top-level field of that
+// name, and the source form's /DR, /DA and /NeedAppearances. False for an
+// empty list, an index outside the source or the same document twice.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesKeepingStructure(FPDF_DOCUMENT dest_doc,
+                                                                     FPDF_DOCUMENT src_doc,
+                                                                     const int* page_indices,
+                                                                     unsigned long length,
+                                                                     int index);
+
+// What the page at `page_index` takes with it into another document: the
+// objects its dictionary reaches (other pages, the page tree and /Parent
+// aside), each with the bytes it takes in a saved file, counted without
+// serialising. The first entry, object number 0, is the page dictionary
+// itself. Up to `capacity` entries go into `objects` and `sizes`; returns
+// how many there are (call again with room for all when that is more), 0
+// for a bad document or index.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetPageFootprint(FPDF_DOCUMENT document,
+                                                              int page_index, unsigned int* objects,
+                                                              unsigned long* sizes,
+                                                              unsigned long capacity);
+
 // ---- Pages -----------------------------------------------------------------
 
 // Snapshot of a page's objects (FPDFPage_Snapshot).

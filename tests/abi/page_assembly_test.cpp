@@ -432,10 +432,19 @@ TEST(Split, ArgumentsAndSourcesThatCannotBeSplit) {
   EXPECT_FALSE(SplitBySize(source.c_str(), nullptr, nullptr, 1000, 0, oversized, nullptr));
   EXPECT_FALSE(
       SplitBySize("/nonexistent.pdf", nullptr, folder.c_str(), 1000, 0, oversized, nullptr));
-  // A folder that does not exist: the first part cannot be written.
-  EXPECT_FALSE(SplitBySize(source.c_str(), nullptr, (folder + "/missing").c_str(), 1u << 20, 0,
+  // A folder that does not exist is made, parents included.
+  const std::string nested = folder + "/missing/deeper";
+  EXPECT_TRUE(
+      SplitBySize(source.c_str(), nullptr, nested.c_str(), 1u << 20, 0, oversized, nullptr));
+  EXPECT_TRUE(fs::exists(nested + "/small_part_1.pdf"));
+  // One that cannot be made (a file stands in its way): nothing is written.
+  const std::string blocked = folder + "/a_file";
+  ASSERT_TRUE(WriteFileBytes(blocked, "x"));
+  std::strcpy(oversized, "junk");
+  EXPECT_FALSE(SplitBySize(source.c_str(), nullptr, (blocked + "/parts").c_str(), 1u << 20, 0,
                            oversized, nullptr));
   EXPECT_STREQ(oversized, "");
+  EXPECT_FALSE(fs::exists(blocked + "/parts"));
   // A limit of 1 byte: every page is oversized and a part of its own.
   ASSERT_TRUE(SplitBySize(source.c_str(), nullptr, folder.c_str(), 1, 0, oversized, nullptr));
   EXPECT_STREQ(oversized, "1,2");

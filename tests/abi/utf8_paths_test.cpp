@@ -302,12 +302,13 @@ TEST(Utf8FileNames, APathThatIsNotUtf8FailsWithALineAndCreatesNothing) {
           << c.name << ": " << log;
     }
   }
-  // A folder that is not UTF-8 gives part names that are not either.
+  // A folder that is not UTF-8 is not created (split creates a missing
+  // one), and no part is named in it.
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SplitBySize(f.source.c_str(), nullptr, (f.dir + "/\xC0\xAF").c_str(), 1, 0, nullptr,
-                           nullptr));
+  const std::string badFolder = f.dir + "/\xC0\xAF";
+  EXPECT_FALSE(SplitBySize(f.source.c_str(), nullptr, badFolder.c_str(), 1, 0, nullptr, nullptr));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "SplitBySize: Failed to save part 1: " + notUtf8 + "\n");
+            "SplitBySize: Failed to create output folder " + badFolder + ": " + notUtf8 + "\n");
   CloseDocument(doc);
   EXPECT_EQ(NamesInDirectory(f.dir), std::vector<std::string>{kName + ".pdf"});
 }

@@ -23,6 +23,7 @@
 #include "imaging/image_decoder.h"
 #include "imaging/image_recompression.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg_passthrough.h"
 #include "imaging/offpage_objects.h"
 #include "imaging/pending_image_streams.h"
 #include "imaging/png_encoder.h"
@@ -223,22 +224,52 @@ TEST(Recompression, QualityFollowsTheDetailOfTheSummary) {
   EXPECT_EQ(AdjustedJpegQuality(std::vector<uint8_t>(9, 0), 3, 3, 60), 60) << "too small to judge";
 }
 
-TEST(Watermark, GeometryUsesTheShorterSide) {
-  for (auto [w, h] : {std::pair{595.0, 842.0}, std::pair{842.0, 595.0}}) {
-    const double m = WatermarkSide(w, h);
-    const MarkMatrix image = ImageMarkMatrix(m, 96);
-    EXPECT_DOUBLE_EQ(image.e, 532);
-    EXPECT_DOUBLE_EQ(image.f, 15);
-    EXPECT_DOUBLE_EQ(image.a, 0.5);
-    const MarkRect stamp = ImageMarkRect(m, 96, 48);
-    EXPECT_DOUBLE_EQ(stamp.right, 580);
-    EXPECT_DOUBLE_EQ(stamp.top, 39);
-    const MarkRect label = LabelRect(m);
-    EXPECT_DOUBLE_EQ(label.left, 445);
-    EXPECT_DOUBLE_EQ(label.right, 585);
-    EXPECT_DOUBLE_EQ(label.bottom, 10);
-    EXPECT_DOUBLE_EQ(label.top, 34);
-    EXPECT_DOUBLE_EQ(LabelTextMatrix(m).e, 457);
+TEST(Watermark, GeometryFollowsThePageAsItIsShown) {
+  // Unrotated portrait: the Part's numbers (x = 532 on A4).
+  const PageView portrait = ViewOfPage({0, 0, 595, 842}, 0);
+  const MarkMatrix image = Concat(portrait.toPage, ImageMarkMatrix(portrait.width, 96));
+  EXPECT_DOUBLE_EQ(image.e, 532);
+  EXPECT_DOUBLE_EQ(image.f, 15);
+  EXPECT_DOUBLE_EQ(image.a, 0.5);
+  const MarkRect stamp = ImageMarkRect(portrait.width, 96, 48);
+  EXPECT_DOUBLE_EQ(stamp.right, 580);
+  EXPECT_DOUBLE_EQ(stamp.top, 39);
+  const MarkRect label = LabelRect(portrait.width);
+  EXPECT_DOUBLE_EQ(label.left, 445);
+  EXPECT_DOUBLE_EQ(label.right, 585);
+  EXPECT_DOUBLE_EQ(label.bottom, 10);
+  EXPECT_DOUBLE_EQ(label.top, 34);
+  EXPECT_DOUBLE_EQ(LabelTextMatrix(portrait.width).e, 457);
+  // The icon stamp in page space for every kind of page: the lower right
+  // corner of what the viewer shows, 15 points in from both edges.
+  const struct {
+    MarkRect box;
+    int turns;
+    MarkRect expected;
+    double a, b;  // the mark's matrix: its first column
+  } cases[] = {
+      {{0, 0, 842, 595}, 0, {779, 15, 827, 39}, 0.5, 0},
+      // A portrait box shown landscape (turned clockwise): the view's lower
+      // right is the page's upper right.
+      {{0, 0, 595, 842}, 1, {556, 779, 580, 827}, 0, 0.5},
+      {{0, 0, 595, 842}, 2, {15, 803, 63, 827}, -0.5, 0},
+      {{0, 0, 595, 842}, 3, {15, 15, 39, 63}, 0, -0.5},
+      // A crop box away from the origin.
+      {{100, 200, 695, 1042}, 0, {632, 215, 680, 239}, 0.5, 0},
+  };
+  for (const auto& c : cases) {
+    const PageView view = ViewOfPage(c.box, c.turns);
+    const MarkRect r = MapRect(view.toPage, ImageMarkRect(view.width, 96, 48));
+    EXPECT_DOUBLE_EQ(r.left, c.expected.left) << c.turns;
+    EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom) << c.turns;
+    EXPECT_DOUBLE_EQ(r.right, c.expected.right) << c.turns;
+    EXPECT_DOUBLE_EQ(r.top, c.expected.top) << c.turns;
+    const MarkMatrix m = Concat(view.toPage, ImageMarkMatrix(view.width, 96));
+    EXPECT_DOUBLE_EQ(m.a, c.a) << c.turns;
+    EXPECT_DOUBLE_EQ(m.b, c.b) << c.turns;
+    // The mark's own origin lands on a corner of its stamp rectangle.
+    EXPECT_GE(m.e, r.left);
+    EXPECT_LE(m.e, r.right);
   }
   std::vector<int> marked;
   for (int i = 0; i < 100; ++i)
@@ -599,35 +630,55 @@ std::vector<Box> BoundsOfType(FPDF_PAGE page, int type) {
   return out;
 }
 
-TEST(BakeWatermark, PlacesTheIconByTheShorterSide) {
+TEST(BakeWatermark, PlacesTheIconUprightInTheShownLowerRightCorner) {
   SetIcon(IconPng(96, 48, 255, 0, 0));
   PdfBuilder b;
   b.AddPage(595, 842);
   b.AddPage(842, 595);
+  b.AddPage(595, 842, 90);
+  b.AddPage(595, 842, 270);
   VorlanDocument doc = OpenBuilt(b, "a4.pdf");
   ASSERT_TRUE(BakeWatermark(doc, nullptr));
-  for (int i = 0; i < 2; ++i) {
+  // Page space boxes of the mark.
+  const Box expected[] = {
+      {532, 15, 580, 39}, {779, 15, 827, 39}, {556, 779, 580, 827}, {15, 15, 39, 63}};
+  for (int i = 0; i < 4; ++i) {
     VorlanPage page = LoadPage(doc, i);
     const std::vector<Box> forms = BoundsOfType(page, FPDF_PAGEOBJ_FORM);
     ASSERT_EQ(forms.size(), 1u) << i;
-    EXPECT_NEAR(forms[0].l, 532, 0.01);
-    EXPECT_NEAR(forms[0].b, 15, 0.01);
-    EXPECT_NEAR(forms[0].r, 580, 0.01);
-    EXPECT_NEAR(forms[0].t, 39, 0.01);
+    EXPECT_NEAR(forms[0].l, expected[i].l, 0.01) << i;
+    EXPECT_NEAR(forms[0].b, expected[i].b, 0.01) << i;
+    EXPECT_NEAR(forms[0].r, expected[i].r, 0.01) << i;
+    EXPECT_NEAR(forms[0].t, expected[i].t, 0.01) << i;
     ClosePage(page);
   }
-  // Drawn at alpha 127 over the white page: red stays, green and blue
-  // halve.
-  FPDF_PAGE page = FPDF_LoadPage(doc, 0);
-  const std::string pixels = RenderWithEngine(page);
-  const int width = static_cast<int>(FPDF_GetPageWidthF(page));
-  const int height = static_cast<int>(FPDF_GetPageHeightF(page));
-  FPDF_ClosePage(page);
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
-  const size_t at = (static_cast<size_t>(height - 27) * width + 556) * 4;  // mark centre
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 2]), 255, 2);               // red (BGRA)
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 1]), 128, 3);
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[at + 0]), 128, 3);
+  // Rendered as a viewer shows each page: the mark's centre is 39 points
+  // from the right and 27 from the bottom, drawn at alpha 127 over the
+  // white page (red stays, green and blue halve); it is 48 points across
+  // and 24 high there, so it is not turned sideways; the page's middle is
+  // untouched.
+  for (int i = 0; i < 4; ++i) {
+    FPDF_PAGE page = FPDF_LoadPage(doc, i);
+    const std::string pixels = RenderWithEngine(page);
+    const int width = static_cast<int>(FPDF_GetPageWidthF(page));
+    const int height = static_cast<int>(FPDF_GetPageHeightF(page));
+    FPDF_ClosePage(page);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
+    auto at = [&](int x, int y) { return (static_cast<size_t>(y) * width + x) * 4; };
+    const size_t centre = at(width - 39, height - 27);
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[centre + 2]), 255, 2) << i;  // red (BGRA)
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[centre + 1]), 128, 3) << i;
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[centre + 0]), 128, 3) << i;
+    // 48 x 24 points: inside at 22 points either side and 10 above and
+    // below the centre, white beyond 26 and 14.
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[at(width - 39 - 22, height - 27 - 10) + 1]), 128, 3)
+        << i;
+    EXPECT_NEAR(static_cast<uint8_t>(pixels[at(width - 39 + 22, height - 27 + 10) + 1]), 128, 3)
+        << i;
+    EXPECT_EQ(static_cast<uint8_t>(pixels[at(width - 39, height - 27 - 14) + 1]), 255) << i;
+    EXPECT_EQ(static_cast<uint8_t>(pixels[at(width - 39 - 26, height - 27) + 1]), 255) << i;
+    EXPECT_EQ(static_cast<uint8_t>(pixels[at(width / 2, height / 2) + 1]), 255) << i;
+  }
   CloseDocument(doc);
 }
 
@@ -760,7 +811,9 @@ std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, int orientation)
   const std::string exif = ExifJpeg(orientation, true);
   const size_t app1 = exif.find("\xFF\xE1");
   const size_t sos = exif.find("\xFF\xDA");
-  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  std::vector<uint8_t> out;
+  out.reserve(jpeg.size() + (sos - app1));
+  out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2);
   out.insert(out.end(), exif.begin() + app1, exif.begin() + sos);
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
@@ -781,7 +834,8 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
       WritePicture("big.jpg", EncodeJpeg(Quartered(4000, 3000), 4000, 3000, 4, 50));
   const std::string sideways =
       WritePicture("sideways.jpg", WithExif(EncodeJpeg(Quartered(300, 200), 300, 200, 4, 90), 6));
-  // Transparent everywhere, green underneath: the page shows the green.
+  // Transparent everywhere, green underneath: the page shows white, as the
+  // picture would look on paper.
   const std::string clear =
       WritePicture("clear.png", EncodePng(Solid(120, 80, 0, 255, 0, 0), 120, 80));
   const std::string broken = WritePicture("broken.jpg", {'n', 'o', 'p', 'e'});
@@ -815,7 +869,7 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
   }
   EXPECT_EQ(PendingImageStreamCount(doc), 3u);
   // Turned clockwise: the red quarter is now top right; the clear picture
-  // is an opaque green page.
+  // is an opaque white page.
   FPDF_PAGE turned = FPDF_LoadPage(doc, 1);
   const std::string px = RenderWithEngine(turned);
   FPDF_ClosePage(turned);
@@ -824,10 +878,11 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
   EXPECT_LT(topRight.b, 60);
   EXPECT_GT(topLeft.b, 200);
   FPDF_PAGE flat = FPDF_LoadPage(doc, 2);
-  const Pixel green = PixelAt(RenderWithEngine(flat), 120, 60, 40);
+  const Pixel white = PixelAt(RenderWithEngine(flat), 120, 60, 40);
   FPDF_ClosePage(flat);
-  EXPECT_GT(green.g, 230);
-  EXPECT_LT(green.r, 30);
+  EXPECT_GT(white.r, 245);
+  EXPECT_GT(white.g, 245);
+  EXPECT_GT(white.b, 245);
   // Saved twice and read back: the pictures come through each time.
   for (const char* name : {"pictures1.pdf", "pictures2.pdf"}) {
     const std::string path = ScratchPath(name);
@@ -839,6 +894,119 @@ TEST(CreateDocumentFromImages, FitsTurnsAndFlattensEachPicture) {
     FPDF_ClosePage(page);
     CloseDocument(saved);
   }
+  CloseDocument(doc);
+}
+
+TEST(JpegFrame, ReadsHuffmanFramesAndRefusesEverythingElse) {
+  const std::vector<uint8_t> colour = EncodeJpeg(Quartered(30, 20), 30, 20, 4, 90);
+  const std::optional<JpegFrame> frame = ReadJpegFrame(colour.data(), colour.size());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 30);
+  EXPECT_EQ(frame->height, 20);
+  EXPECT_EQ(frame->components, 3);
+  EXPECT_TRUE(CanEmbedAsIs(*frame));
+  const size_t sof = std::string(colour.begin(), colour.end()).find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> v = colour;
+    v[at] = value;
+    return v;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } refused[] = {
+      {"cut inside the frame header",
+       std::vector<uint8_t>(colour.begin(), colour.begin() + sof + 6)},
+      {"lossless coding", with(sof + 1, 0xC3)},
+      {"arithmetic coding", with(sof + 1, 0xC9)},
+      {"no start of image", with(1, 0x00)},
+      {"zero width",
+       [&] {
+         std::vector<uint8_t> v = with(sof + 7, 0);
+         v[sof + 8] = 0;
+         return v;
+       }()},
+      {"segment length past the end", with(4, 0xFF)},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(ReadJpegFrame(c.bytes.data(), c.bytes.size())) << c.what;
+  }
+  const std::optional<JpegFrame> progressive =
+      ReadJpegFrame(with(sof + 1, 0xC2).data(), colour.size());
+  ASSERT_TRUE(progressive);
+  EXPECT_TRUE(progressive->progressive);
+  JpegFrame cmyk = *frame;
+  cmyk.components = 4;
+  EXPECT_FALSE(CanEmbedAsIs(cmyk));
+}
+
+TEST(CreateDocumentFromImages, UprightJpegsThatFitKeepTheirOwnBytes) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::vector<uint8_t> colour = EncodeJpeg(Quartered(320, 240), 320, 240, 4, 90);
+  const std::vector<uint8_t> grey = EncodeJpeg(std::vector<uint8_t>(64 * 48, 90), 64, 48, 1, 90);
+  const std::vector<uint8_t> turned = WithExif(colour, 6);
+  const std::string paths[] = {
+      WritePicture("as_is.jpg", colour), WritePicture("grey.jpg", grey),
+      WritePicture("turned.jpg", turned),
+      WritePicture("too_big.jpg", EncodeJpeg(Quartered(900, 600), 900, 600, 4, 90))};
+  const char* list[] = {paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), paths[3].c_str()};
+  VorlanDocument doc = CreateDocumentFromImages(list, 4, 75, 800, 800, 0);
+  ASSERT_EQ(GetPageCount(doc), 4);
+  const std::string out = ScratchPath("as_is.pdf");
+  ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+  CloseDocument(doc);
+  const std::string prefix = ScratchPath("extracted");
+  ASSERT_EQ(RunCommand("pdfimages -j '" + out + "' '" + prefix + "'").exitCode, 0);
+  // pdfimages -j writes DCT images as the stream's bytes.
+  auto extracted = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "-%03d.jpg", n);
+    const std::string bytes = ReadFileBytes(prefix + name);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(extracted(0), colour);
+  EXPECT_EQ(extracted(1), grey);
+  // A picture that has to be turned or reduced is encoded anew.
+  EXPECT_FALSE(extracted(2).empty());
+  EXPECT_NE(extracted(2), turned);
+  EXPECT_FALSE(extracted(3).empty());
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr);
+  FPDF_PAGE page = FPDF_LoadPage(saved, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(FPDF_GetPageWidthF(page), 320);
+  FPDF_ClosePage(page);
+  CloseDocument(saved);
+}
+
+TEST(CreateDocumentFromImages, TransparentAreasComeOutWhite) {
+  // Left half opaque red, right half fully transparent over black (as most
+  // writers store it), a middle strip half transparent over black.
+  std::vector<uint8_t> rgba(100 * 40 * 4, 0);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * 100 + x) * 4];
+      if (x < 40) p[0] = 255, p[3] = 255;
+      if (x >= 40 && x < 60) p[3] = 128;
+    }
+  }
+  const std::string path = WritePicture("clear_black.png", EncodePng(rgba, 100, 40));
+  const char* list[] = {path.c_str()};
+  VorlanDocument doc = CreateDocumentFromImages(list, 1, 90, 0, 0, 0);
+  ASSERT_EQ(GetPageCount(doc), 1);
+  FPDF_PAGE page = FPDF_LoadPage(doc, 0);
+  const std::string px = RenderWithEngine(page);
+  FPDF_ClosePage(page);
+  const Pixel red = PixelAt(px, 100, 20, 20), half = PixelAt(px, 100, 50, 20),
+              clear = PixelAt(px, 100, 80, 20);
+  EXPECT_GT(red.r, 230);
+  EXPECT_LT(red.g, 40);
+  EXPECT_GT(clear.r, 245);
+  EXPECT_GT(clear.g, 245);
+  EXPECT_GT(clear.b, 245);
+  // Black at half alpha over white: mid grey.
+  EXPECT_NEAR(half.g, 127, 12);
   CloseDocument(doc);
 }
 
