@@ -1,9 +1,11 @@
 // The vorlan tool's commands and the conventions every subcommand keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/metadata_fixtures.h"
 #include "support/pdf_builder.h"
@@ -152,10 +154,14 @@ TEST(ToolToDocx, WritesThePackageOnlyOnSuccess) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("2/2 pages"), std::string::npos) << r.output;
   EXPECT_EQ(ReadFileBytes(out).substr(0, 2), "PK");
+  // A missing output folder is found before any work, with the reason.
   const std::string bad = ScratchDir() + "/missing/dir/out.docx";
   r = RunCommand(Tool("to-docx '" + InfoFixture() + "' '" + bad + "'"));
   EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("failed"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("to-docx: cannot write " + bad + ": No such file or directory"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("pages"), std::string::npos) << "no page was converted: " << r.output;
   EXPECT_TRUE(ReadFileBytes(bad).empty());
   r = RunCommand(Tool("to-docx only-one.pdf"));
   EXPECT_EQ(r.exitCode, 2) << r.output;
@@ -206,16 +212,114 @@ TEST(ToolImages, PlacesAnImageFileAndExtractsImagesAsPng) {
   EXPECT_EQ(r.exitCode, 2) << r.output;
 }
 
-TEST(Tool, EverySubcommandAnswersHelp) {
+// The commands `vorlan --help` lists, in its order.
+std::vector<std::string> ListedCommands(const std::string& help) {
+  std::vector<std::string> names;
+  std::istringstream lines(help.substr(help.find("commands:")));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string name;
+    if (words >> name) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(Tool, EverySubcommandAnswersHelpAndTheReadmeListsThemAll) {
   VORLAN_REQUIRE_HOST_TOOLS();
   CommandResult r = RunCommand(Tool("--help"));
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.output.find("info"), std::string::npos);
-  for (const char* command : {"info", "render", "to-docx", "add-image", "images"}) {
-    r = RunCommand(Tool(std::string(command) + " --help"));
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find(std::string("usage: vorlan ") + command), std::string::npos);
+  const std::vector<std::string> commands = ListedCommands(r.output);
+  ASSERT_GE(commands.size(), 20u) << r.output;
+  // The README's command list: one "vorlan COMMAND ..." line per command.
+  const std::string header = VORLAN_PUBLIC_HEADER;
+  const std::string readme =
+      ReadFileBytes(header.substr(0, header.rfind("/include/")) + "/README.md");
+  std::vector<std::string> documented;
+  std::istringstream lines(readme);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first, name;
+    if (words >> first >> name && first == "vorlan" && name.rfind("--", 0) != 0 &&
+        std::find(documented.begin(), documented.end(), name) == documented.end()) {
+      documented.push_back(name);
+    }
   }
+  EXPECT_EQ(documented, commands);
+  for (const std::string& command : commands) {
+    r = RunCommand(Tool(command + " --help"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("usage: vorlan " + command), std::string::npos) << r.output;
+  }
+  r = RunCommand(Tool("--version"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "vorlan 0.1.0\n");
+}
+
+std::string ManyPages(const std::string& name, int pages) {
+  PdfBuilder b;
+  for (int i = 0; i < pages; ++i) {
+    b.AddPage(200, 200).Text(20, 100, 14, "page " + std::to_string(i + 1));
+  }
+  return FixtureFile(name, b);
+}
+
+// Off a terminal (here a pipe) progress is one line per tenth of the work,
+// and --quiet prints none, for every command that shows progress.
+TEST(ToolProgress, OffATerminalOneLinePerTenthAndNoneWhenQuiet) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string in = ManyPages("progress.pdf", 40);
+  auto progressLines = [](const std::string& output) {
+    size_t lines = 0;
+    for (size_t at = output.find("pages\n"); at != std::string::npos;
+         at = output.find("pages\n", at + 1)) {
+      ++lines;
+    }
+    return lines;
+  };
+  const std::string docx = ScratchPath("progress.docx");
+  CommandResult r = RunCommand(Tool("to-docx '" + in + "' '" + docx + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(progressLines(r.output), 10u) << r.output;
+  EXPECT_NE(r.output.find("40/40 pages"), std::string::npos);
+  r = RunCommand(Tool("to-docx '" + in + "' '" + docx + "' --quiet"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(progressLines(r.output), 0u) << r.output;
+  r = RunCommand(Tool("compress '" + in + "' '" + ScratchPath("small.pdf") + "' --quiet"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(progressLines(r.output), 0u) << r.output;
+}
+
+// Many pages in worker processes give the same files as one process.
+TEST(ToolRender, PagesInWorkerProcessesEqualOneProcess) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string in = ManyPages("batch.pdf", 7);
+  const std::string one = ScratchPath("one-%d.png"), many = ScratchPath("many-%d.png");
+  CommandResult r = RunCommand(Tool("render '" + in + "' --pages all --dpi 40 -o '" + one + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  r = RunCommand(Tool("render '" + in + "' --pages all --dpi 40 -j 3 -o '" + many + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (int page = 1; page <= 7; ++page) {
+    const std::string a = ReadFileBytes(ScratchPath("one-" + std::to_string(page) + ".png"));
+    const std::string b = ReadFileBytes(ScratchPath("many-" + std::to_string(page) + ".png"));
+    ASSERT_GT(a.size(), 33u) << page;
+    EXPECT_EQ(a, b) << page;
+    EXPECT_EQ(a[25], 2) << "an opaque page is written as RGB";
+  }
+  // A list, and its checks.
+  r = RunCommand(Tool("render '" + in + "' --pages 2-3,7 -o '" + ScratchPath("list-%d.png") + "'"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(ReadFileBytes(ScratchPath("list-7.png")).empty());
+  EXPECT_TRUE(ReadFileBytes(ScratchPath("list-1.png")).empty());
+  r = RunCommand(Tool("render '" + in + "' --pages 2-3 -o '" + ScratchPath("fixed.png") + "'"));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("needs %d"), std::string::npos) << r.output;
+  r = RunCommand(Tool("render '" + in + "' --pages 8 -o '" + ScratchPath("x-%d.png") + "'"));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  r = RunCommand(Tool("render '" + in + "' -o '" + ScratchDir() + "/missing/x.png'"));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("No such file or directory"), std::string::npos) << r.output;
 }
 
 }  // namespace

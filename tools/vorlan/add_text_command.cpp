@@ -48,6 +48,8 @@ int RunAddText(int argc, char** argv) {
       size <= 0 || page < 1 || page != static_cast<int>(page)) {
     return Fail(kExitUsage, "add-text: --page, --x, --y and --size take numbers (size > 0)");
   }
+  // The output's folder before any work.
+  if (!CheckOutputPath("add-text", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;

@@ -1,42 +1,16 @@
 // vorlan merge / extract / split: whole files assembled into new files.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "page_list.h"
+#include "password_options.h"
 
 namespace cli {
 namespace {
-
-// One-based page numbers and ranges ("3,1,5-7") as zero-based indices, in
-// the order written; false for anything else or a page outside 1..count.
-bool ParsePageList(const std::string& text, int count, std::vector<int32_t>* out) {
-  size_t at = 0;
-  while (at <= text.size()) {
-    const size_t comma = text.find(',', at);
-    const std::string item =
-        text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    const size_t dash = item.find('-');
-    auto number = [count](const std::string& s, long* value) {
-      char* end = nullptr;
-      *value = std::strtol(s.c_str(), &end, 10);
-      return !s.empty() && *end == '\0' && *value >= 1 && *value <= count;
-    };
-    long first = 0, last = 0;
-    if (dash == std::string::npos) {
-      if (!number(item, &first)) return false;
-      last = first;
-    } else if (!number(item.substr(0, dash), &first) || !number(item.substr(dash + 1), &last) ||
-               last < first) {
-      return false;
-    }
-    for (long p = first; p <= last; ++p) out->push_back(static_cast<int32_t>(p - 1));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return !out->empty();
-}
 
 // The split's progress comes after every trial save; the bar is redrawn
 // only when the number of pages placed changes.
@@ -51,15 +25,19 @@ void ShowSplitProgress(int32_t done, int32_t total) {
 
 int RunMerge(int argc, char** argv) {
   Args args;
-  if (!ParseArgs(argc, argv, {"--watermark"}, {}, &args)) return kExitUsage;
+  if (!ParseArgs(argc, argv, {"--watermark"}, {"--password"}, &args)) return kExitUsage;
   if (args.help) {
     std::puts(
-        "usage: vorlan merge OUT.pdf IN.pdf... [--watermark]\n"
-        "Writes OUT.pdf with the pages of every IN.pdf, in the order given.\n"
+        "usage: vorlan merge OUT.pdf IN.pdf... [--watermark] [--password PW]\n"
+        "Writes OUT.pdf with the pages of every IN.pdf, in the order given, with their\n"
+        "links, outlines and form fields. --password opens every input that needs one.\n"
         "Nothing is written when an input cannot be read.");
     return kExitOk;
   }
   if (args.positional.size() < 2) return Fail(kExitUsage, "merge: expected OUT.pdf IN.pdf...");
+  if (!CheckOutputPath("merge", args.positional[0])) return kExitFailure;
+  std::optional<std::string> password;
+  if (!ReadPasswordOption(args, "--password", &password)) return kExitUsage;
   std::vector<const char*> inputs;
   for (size_t i = 1; i < args.positional.size(); ++i) {
     int code = kExitOk;
@@ -68,7 +46,8 @@ int RunMerge(int argc, char** argv) {
     CloseDocument(doc);
     inputs.push_back(args.positional[i].c_str());
   }
-  if (!MergeDocuments(inputs.data(), nullptr, static_cast<int32_t>(inputs.size()),
+  const std::vector<const char*> passwords(inputs.size(), password ? password->c_str() : nullptr);
+  if (!MergeDocuments(inputs.data(), passwords.data(), static_cast<int32_t>(inputs.size()),
                       args.positional[0].c_str(), args.options.count("--watermark") ? 1 : 0)) {
     return Fail(kExitFailure, "merge: cannot write %s", args.positional[0].c_str());
   }
@@ -87,6 +66,8 @@ int RunExtract(int argc, char** argv) {
   }
   if (args.positional.size() != 3)
     return Fail(kExitUsage, "extract: expected IN.pdf OUT.pdf PAGES");
+  // The output's folder before any work.
+  if (!CheckOutputPath("extract", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -33,6 +34,9 @@ bool ParseArgs(int argc, char** argv, const std::vector<std::string>& flags,
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       out->help = true;
+    } else if (arg == "--quiet") {  // every command: no progress
+      out->options[arg] = "";
+      SetQuiet(true);
     } else if (contains(allValued, arg)) {
       if (i + 1 >= argc) {
         Fail(kExitUsage, "option %s needs a value", arg.c_str());
@@ -94,13 +98,38 @@ VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCod
   return nullptr;
 }
 
+namespace {
+bool g_quiet = false;
+}  // namespace
+
+void SetQuiet(bool quiet) { g_quiet = quiet; }
+bool Quiet() { return g_quiet; }
+
+bool CheckOutputPath(const char* command, const std::string& path) {
+  std::filesystem::path folder = PathOf(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  const std::error_code reason = std::filesystem::exists(folder, ec)
+                                     ? std::make_error_code(std::errc::not_a_directory)
+                                     : std::make_error_code(std::errc::no_such_file_or_directory);
+  Fail(kExitFailure, "%s: cannot write %s: %s (folder %s)", command, path.c_str(),
+       reason.message().c_str(), Utf8Of(folder).c_str());
+  return false;
+}
+
 void ShowPageProgress(int32_t done, int32_t total) {
-  if (total <= 0) return;
+  if (total <= 0 || g_quiet) return;
 #if defined(_WIN32)
   static const bool terminal = _isatty(_fileno(stderr)) != 0;
 #else
   static const bool terminal = isatty(fileno(stderr)) == 1;
 #endif
+  // Off a terminal (a log), one line per tenth of the work and the last.
+  if (!terminal && done < total &&
+      static_cast<long long>(done) * 10 / total == static_cast<long long>(done - 1) * 10 / total) {
+    return;
+  }
   constexpr int kWidth = 30;
   const int filled = static_cast<int>(static_cast<long long>(done) * kWidth / total);
   std::fprintf(stderr, "%s[%.*s%*s] %d/%d pages%s", terminal ? "\r" : "", filled,

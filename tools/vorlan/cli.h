@@ -39,9 +39,19 @@ int Fail(int code, const char* format, ...) __attribute__((format(printf, 2, 3))
 VorlanDocument OpenInput(const std::string& path, const Args& args, int* exitCode);
 
 // A progress bar of pages on stderr ("[####   ] 3/10 pages"), redrawn in
-// place on a terminal, one line per call otherwise; fits every progress
-// callback of the library.
+// place on a terminal; off a terminal one line per tenth of the work (and
+// the last); nothing with --quiet. Fits every progress callback of the
+// library.
 void ShowPageProgress(int32_t done, int32_t total);
+
+// --quiet, which every command takes (ParseArgs sets it): no progress.
+void SetQuiet(bool quiet);
+bool Quiet();
+
+// Before any work: the folder `path` is to be written into exists. Otherwise
+// prints "<command>: cannot write PATH: <reason> (folder F)" and returns
+// false.
+bool CheckOutputPath(const char* command, const std::string& path);
 
 struct Command {
   const char* name;

@@ -194,6 +194,8 @@ int RunFill(int argc, char** argv) {
     }
     wanted[a.substr(0, eq)] = a.substr(eq + 1);
   }
+  // The output's folder before any work.
+  if (!CheckOutputPath("fill", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;

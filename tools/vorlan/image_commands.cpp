@@ -69,6 +69,8 @@ int RunAddImage(int argc, char** argv) {
   if (image.empty() || image.size() > 0x7fffffff) {
     return Fail(kExitOpen, "%s: no image data", args.positional[2].c_str());
   }
+  // The output's folder before any work.
+  if (!CheckOutputPath("add-image", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;

@@ -68,6 +68,8 @@ int RunCompress(int argc, char** argv) {
   if (args.positional.size() != 2) return Fail(kExitUsage, "compress: expected IN.pdf OUT.pdf");
   int quality, maxWidth, maxHeight;
   if (!ReadImageOptions("compress", args, 75, &quality, &maxWidth, &maxHeight)) return kExitUsage;
+  // The output's folder before any work.
+  if (!CheckOutputPath("compress", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
@@ -94,6 +96,7 @@ int RunFromImages(int argc, char** argv) {
     return kExitOk;
   }
   if (args.positional.size() < 2) return Fail(kExitUsage, "from-images: expected OUT.pdf IMAGE...");
+  if (!CheckOutputPath("from-images", args.positional[0])) return kExitFailure;
   int quality, maxWidth, maxHeight;
   if (!ReadImageOptions("from-images", args, 85, &quality, &maxWidth, &maxHeight))
     return kExitUsage;
@@ -130,6 +133,8 @@ int RunWatermark(int argc, char** argv) {
       return Fail(kExitOpen, "watermark: cannot read %s", it->second.c_str());
     SetWatermarkIcon(icon.data(), static_cast<int32_t>(icon.size()));
   }
+  // The output's folder before any work.
+  if (!CheckOutputPath("watermark", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;

@@ -74,7 +74,9 @@ namespace {
 
 void Usage(FILE* out) {
   std::fputs(
-      "usage: vorlan COMMAND [ARGS...]   (vorlan COMMAND --help for details)\n\n"
+      "usage: vorlan COMMAND [ARGS...]   (vorlan COMMAND --help for details)\n"
+      "       vorlan --version\n"
+      "Every command takes --quiet (no progress).\n\n"
       "commands:\n",
       out);
   for (const auto& c : cli::Commands()) {
@@ -96,6 +98,10 @@ int Run(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
       std::strcmp(argv[1], "help") == 0) {
     Usage(stdout);
+    return cli::kExitOk;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vorlan %s\n", VORLAN_VERSION);
     return cli::kExitOk;
   }
   for (const auto& c : cli::Commands()) {

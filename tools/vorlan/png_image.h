@@ -8,7 +8,9 @@
 namespace cli {
 
 // The PNG file bytes of `width` x `height` BGRA pixels whose rows are
-// `stride` bytes apart (as the library renders them); empty on failure.
+// `stride` bytes apart (as the library renders them): RGB when every pixel
+// is opaque, RGBA otherwise, each row filtered by the usual heuristic and
+// deflated by zlib at level 6. Empty on failure.
 std::vector<uint8_t> EncodeBgraAsPng(const uint8_t* bgra, int width, int height, int stride);
 
 }  // namespace cli

@@ -78,6 +78,8 @@ int RunRedact(int argc, char** argv) {
   if (rects.empty()) return Fail(kExitUsage, "redact: at least one --rect is required");
 
   args.positional = positional;
+  // The output's folder before any work.
+  if (!CheckOutputPath("redact", positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(positional[0], args, &code);
   if (!doc) return code;

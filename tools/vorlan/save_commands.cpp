@@ -33,6 +33,8 @@ int RunSave(int argc, char** argv) {
     }
     level = static_cast<int>(value);
   }
+  // The output's folder before any work.
+  if (!CheckOutputPath("save", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
@@ -126,6 +128,8 @@ int RunProtect(int argc, char** argv) {
                   "modify, copy, annotate, fill, accessibility, assemble");
     }
   }
+  // The output's folder before any work.
+  if (!CheckOutputPath("protect", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
@@ -152,6 +156,8 @@ int RunUnprotect(int argc, char** argv) {
       !args.options.count("--password-env"))
     return Fail(kExitUsage,
                 "unprotect: --password (or --password-file, --password-env) is required");
+  // The output's folder before any work.
+  if (!CheckOutputPath("unprotect", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;

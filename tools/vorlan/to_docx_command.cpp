@@ -16,6 +16,8 @@ int RunToDocx(int argc, char** argv) {
     return kExitOk;
   }
   if (args.positional.size() != 2) return Fail(kExitUsage, "to-docx: expected IN.pdf OUT.docx");
+  // The output's folder before any work.
+  if (!CheckOutputPath("to-docx", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
@@ -25,7 +27,11 @@ int RunToDocx(int argc, char** argv) {
   const bool ok = ConvertPdfToDocx(doc, out.c_str(),
                                    args.options.count("--quiet") ? nullptr : ShowPageProgress);
   CloseDocument(doc);
-  if (!ok) return Fail(kExitFailure, "to-docx: conversion to %s failed", out.c_str());
+  if (!ok) {
+    return Fail(kExitFailure,
+                "to-docx: conversion to %s failed (the library's line above says why)",
+                out.c_str());
+  }
   std::printf("%s\n", out.c_str());
   return kExitOk;
 }
