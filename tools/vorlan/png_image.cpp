@@ -2,9 +2,10 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace cli {
 namespace {
@@ -22,37 +23,42 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
   PutU32(out, static_cast<uint32_t>(crc));
 }
 
-int Paeth(int a, int b, int c) {
-  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
+// A filtered byte's weight in the heuristic: its distance from 0 as a
+// signed byte.
+inline int Weight(uint8_t v) { return v < 128 ? v : 256 - v; }
 
-// One row filtered four ways (None, Sub, Up, Paeth); the one whose bytes,
-// read as signed, sum smallest is kept (the usual heuristic).
+// One row, filtered Sub or Up, whichever gives the smaller sum of the
+// filtered bytes read as signed (the usual heuristic, limited to the two
+// filters that suit rendered pages; Paeth costs more than it gains there).
+// A row equal to the one above is Up at once: all zeros.
 void FilterRow(const uint8_t* row, const uint8_t* above, size_t length, int bpp,
                std::vector<uint8_t>& out) {
-  std::array<std::vector<uint8_t>, 4> candidates;
-  for (auto& c : candidates) c.resize(length);
-  std::array<long, 4> costs{};
-  for (size_t i = 0; i < length; ++i) {
-    const int x = row[i];
-    const int a = i >= static_cast<size_t>(bpp) ? row[i - bpp] : 0;
-    const int b = above ? above[i] : 0;
-    const int c = above && i >= static_cast<size_t>(bpp) ? above[i - bpp] : 0;
-    const uint8_t values[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x - a),
-                               static_cast<uint8_t>(x - b),
-                               static_cast<uint8_t>(x - Paeth(a, b, c))};
-    for (int f = 0; f < 4; ++f) {
-      candidates[f][i] = values[f];
-      costs[f] += std::abs(static_cast<int8_t>(values[f]));
-    }
+  const size_t start = out.size();
+  out.resize(start + 1 + length);
+  uint8_t* to = out.data() + start + 1;
+  const size_t lead = std::min(length, static_cast<size_t>(bpp));
+  if (above && std::memcmp(row, above, length) == 0) {
+    out[start] = 2;
+    std::memset(to, 0, length);
+    return;
   }
-  int best = 0;
-  for (int f = 1; f < 4; ++f) {
-    if (costs[f] < costs[best]) best = f;
+  long sub = 0, up = 0;
+  for (size_t i = 0; i < lead; ++i) {
+    sub += Weight(row[i]);
+    up += Weight(static_cast<uint8_t>(row[i] - (above ? above[i] : 0)));
   }
-  out.push_back(static_cast<uint8_t>(best));
-  out.insert(out.end(), candidates[best].begin(), candidates[best].end());
+  for (size_t i = lead; i < length; ++i) {
+    sub += Weight(static_cast<uint8_t>(row[i] - row[i - bpp]));
+    up += Weight(static_cast<uint8_t>(row[i] - (above ? above[i] : 0)));
+  }
+  if (above && up < sub) {
+    out[start] = 2;
+    for (size_t i = 0; i < length; ++i) to[i] = static_cast<uint8_t>(row[i] - above[i]);
+  } else {
+    out[start] = 1;
+    std::memcpy(to, row, lead);
+    for (size_t i = lead; i < length; ++i) to[i] = static_cast<uint8_t>(row[i] - row[i - bpp]);
+  }
 }
 
 }  // namespace
@@ -93,7 +99,7 @@ std::vector<uint8_t> EncodeBgraAsPng(const uint8_t* bgra, int width, int height,
   uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
   std::vector<uint8_t> packed(packedSize);
   if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()),
-                6) != Z_OK) {
+                4) != Z_OK) {
     return png;
   }
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
