@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks vorlan.dll's tables: it exports exactly the functions of vorlan.h
-# (no engine or FreeType symbol) and imports only Windows system DLLs.
+# (no engine or FreeType symbol) and imports only Windows system DLLs (bcrypt.dll
+# gives the random numbers of the security handlers).
 set -euo pipefail
 dll="$1" header="$2"
 dump="$(x86_64-w64-mingw32-objdump -p "$dll")"
@@ -18,7 +19,7 @@ if echo "$exported" | grep -E '^(FPDF|FT_)'; then
 fi
 
 imports="$(echo "$dump" | awk '/DLL Name:/{print tolower($3)}' | sort -u)"
-allowed='^(kernel32|user32|gdi32|advapi32|dbghelp|msvcrt|ucrtbase|shell32|ole32|ws2_32|api-ms-win-[a-z0-9-]+)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|bcrypt|dbghelp|msvcrt|ucrtbase|shell32|ole32|ws2_32|api-ms-win-[a-z0-9-]+)\.dll$'
 bad="$(echo "$imports" | grep -Ev "$allowed" || true)"
 if [ -n "$bad" ]; then
   echo "imports of non-system DLLs: $bad"
