@@ -255,12 +255,18 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
   if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
     return false;
   }
+  const uint64_t oldEncryption = FPDF_GetEncryptObjectNumber(document);
   lock.Unlock();
 
   // A file the engine wrote encrypted holds ciphertext strings and an
   // identifier its keys depend on: none of the byte edits may touch it.
   const bool encrypted = HasEncryptTrailer(bytes);
-  if (!encrypted) RefreshModDate(bytes, CurrentPdfDate());
+  if (!encrypted) {
+    RefreshModDate(bytes, CurrentPdfDate());
+    // Written without its protection, the file must not keep the old
+    // encryption dictionary (the engine copies it as an ordinary object).
+    BlankEncryptionDictionary(bytes, oldEncryption);
+  }
   {
     SaveStateLock guard;
     SaveStateTables& state = SaveState();

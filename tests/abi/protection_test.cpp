@@ -174,8 +174,10 @@ TEST(ProtectionRemoval, LeavesNoEncryptionDictionaryBehind) {
   VorlanDocument doc = LoadDocument(r6.c_str(), "u");
   ASSERT_NE(doc, nullptr);
   const std::string plain = ScratchPath("protect_removed.pdf");
+  const std::string saved = ScratchPath("protect_plain_save.pdf");
   const std::string again = ScratchPath("protect_again.pdf");
   ASSERT_TRUE(RemoveDocumentSecurity(doc, plain.c_str()));
+  ASSERT_TRUE(SaveDocument(doc, saved.c_str()));  // written without protection too
   ASSERT_TRUE(SaveDocumentWithPasswordEx(doc, again.c_str(), "new", "boss", nullptr));
   CloseDocument(doc);
 
@@ -184,7 +186,7 @@ TEST(ProtectionRemoval, LeavesNoEncryptionDictionaryBehind) {
   ASSERT_EQ(RunCommand("qpdf --qdf --object-streams=disable " + Quoted(plain) + " " + Quoted(qdf))
                 .exitCode,
             0);
-  for (const std::string& path : {plain, qdf}) {
+  for (const std::string& path : {plain, qdf, saved}) {
     const std::string bytes = ReadFileBytes(path);
     for (const char* key : {"/Perms", "/OE", "/UE", "/Standard", "/AESV3", "/StdCF"})
       EXPECT_EQ(bytes.find(key), std::string::npos) << path << " " << key;
