@@ -274,6 +274,9 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
   if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
     return false;
   }
+  // The engine writes every object of a file that kept them in object
+  // streams as a plain object; such a file is packed again.
+  const bool sourcePacked = FPDF_HasObjectStreams(document);
   lock.Unlock();
 
   // A file the engine wrote encrypted holds ciphertext strings and an
@@ -299,9 +302,11 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
       level = it->second;
       state.textCompressionLevels.erase(it);
     }
-    if (level >= 1) {
+    if (level >= 1 || sourcePacked) {
       std::vector<uint8_t> rewritten;
-      if (CompressPdfStreams(View(bytes), level, rewritten)) bytes.swap(rewritten);
+      if (RewritePdf(View(bytes), level, RewriteOptions{.objectStreams = true}, rewritten)) {
+        bytes.swap(rewritten);
+      }
     }
   }
 

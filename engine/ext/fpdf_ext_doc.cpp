@@ -1,5 +1,5 @@
 // Document-level extensions: information dictionary editing; the names of
-// named destinations.
+// named destinations; the source file's cross-reference form.
 #include <algorithm>
 
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
@@ -80,4 +80,20 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
   WideString text = UNSAFE_BUFFERS(WideStringFromFPDFWideString(value));
   info->SetNewFor<CPDF_String>(key, text.AsStringView());
   return true;
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_HasObjectStreams(FPDF_DOCUMENT document) {
+  CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
+  const CPDF_Parser* parser = doc ? doc->GetParser() : nullptr;
+  if (!parser) return false;
+  if (parser->IsXRefStream()) return true;
+  // A hybrid file has a classic table last and its packed objects listed in
+  // an older cross-reference stream; the merged table knows them. The
+  // parser offers the table only through its testing accessor.
+  const CPDF_CrossRefTable* table = parser->GetCrossRefTableForTesting();
+  if (!table) return false;
+  for (const auto& [number, info] : table->objects_info()) {
+    if (info.type == CPDF_CrossRefTable::ObjectType::kCompressed) return true;
+  }
+  return false;
 }

@@ -32,6 +32,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // document's own keys.
 #define FPDF_SAVE_PLAIN FPDF_REMOVE_SECURITY
 #define FPDF_SAVE_PLAIN_COPY (FPDF_NO_INCREMENTAL | FPDF_SAVE_PLAIN)
+
+// Nonzero when the file the document was loaded from kept objects in object
+// streams or listed them in a cross-reference stream (hybrid files too); 0
+// for a file of plain objects and a classic table, and for documents made in
+// memory.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_HasObjectStreams(FPDF_DOCUMENT document);
 // The name a link annotation's /Dest (FPDFLink_GetDestName) or an action's
 // /D (FPDFAction_GetDestName) gives when it is a named destination (a name
 // or a string): its bytes and a terminating NUL, copied into `buffer` when

@@ -151,7 +151,12 @@ TEST(Validation, CountsOnlyShownObjectsAndStillRefusesALoss) {
   CloseDocument(doc);
 }
 
-bool Rewritten(const std::string& file) { return file.find("\nxref\n0 ") != std::string::npos; }
+// The rewriter packs a file it rewrites into object streams listed by a
+// cross-reference stream; the engine alone writes a classic table.
+bool Rewritten(const std::string& file) {
+  return file.find("/Type /ObjStm") != std::string::npos &&
+         file.find("/Type /XRef") != std::string::npos;
+}
 
 // The level is used up by the save that reached it, even when that save
 // then failed validation.
