@@ -324,7 +324,19 @@ std::string TrailerEntriesWithout(Bytes in, const ParsedFile& file,
   return kept;
 }
 
-bool AssembleWithTable(Bytes in, const ParsedFile& file, int level, std::vector<uint8_t>& output) {
+// The rewritten form of each object whose stream deflates well enough.
+using RewrittenObjects = std::vector<std::optional<std::vector<uint8_t>>>;
+
+RewrittenObjects DeflateStreams(Bytes in, const ParsedFile& file, int level) {
+  RewrittenObjects rewritten(file.table.size());
+  for (size_t num = 1; num < file.table.size(); ++num) {
+    if (file.table[num].inUse) rewritten[num] = DeflatedObject(in, file, num, level);
+  }
+  return rewritten;
+}
+
+bool AssembleWithTable(Bytes in, const ParsedFile& file, const RewrittenObjects& rewritten,
+                       std::vector<uint8_t>& output) {
   const std::vector<XrefEntry>& table = file.table;
   output.reserve(in.size());
   WriteHeader(in, file, output);
@@ -332,7 +344,7 @@ bool AssembleWithTable(Bytes in, const ParsedFile& file, int level, std::vector<
   for (size_t num = 1; num < table.size(); ++num) {
     if (!table[num].inUse) continue;
     newOffsets[num] = output.size();
-    WriteObject(in, file, num, DeflatedObject(in, file, num, level), output);
+    WriteObject(in, file, num, rewritten[num], output);
   }
   const uint64_t xrefAt = output.size();
   Append(output, "xref\n0 " + std::to_string(table.size()) + "\n0000000000 65535 f \n");
@@ -417,8 +429,8 @@ bool Packable(Bytes in, const ParsedFile& file, size_t num) {
   return !body.empty() && body.find('%') == Bytes::npos;
 }
 
-bool AssembleWithObjectStreams(Bytes in, const ParsedFile& file, int level, bool compressStreams,
-                               std::vector<uint8_t>& output) {
+bool AssembleWithObjectStreams(Bytes in, const ParsedFile& file, int level,
+                               const RewrittenObjects& rewritten, std::vector<uint8_t>& output) {
   const std::vector<XrefEntry>& table = file.table;
   const int streamLevel = level >= 1 ? level : Z_DEFAULT_COMPRESSION;
   std::vector<size_t> packed;
@@ -447,8 +459,7 @@ bool AssembleWithObjectStreams(Bytes in, const ParsedFile& file, int level, bool
   for (size_t num = 1; num < table.size(); ++num) {
     if (!table[num].inUse || isPacked[num]) continue;
     locations[num] = {1, output.size(), table[num].generation};
-    auto rewritten = compressStreams ? DeflatedObject(in, file, num, level) : std::nullopt;
-    WriteObject(in, file, num, rewritten, output);
+    WriteObject(in, file, num, rewritten[num], output);
   }
 
   std::string header, bodies;
@@ -510,9 +521,21 @@ bool RewritePdf(std::string_view input, int level, const RewriteOptions& options
   const Bytes in = input;
   const auto file = ParseFile(in);
   if (!file) return false;
-  const bool assembled = options.objectStreams
-                             ? AssembleWithObjectStreams(in, *file, level, level >= 1, output)
-                             : AssembleWithTable(in, *file, std::max(level, 1), output);
+  const RewrittenObjects rewritten =
+      level >= 1 ? DeflateStreams(in, *file, level) : RewrittenObjects(file->table.size());
+  bool assembled = options.objectStreams
+                       ? AssembleWithObjectStreams(in, *file, level, rewritten, output)
+                       : AssembleWithTable(in, *file, rewritten, output);
+  // In a file of a few objects the object and cross-reference streams can
+  // cost more than a table; the smaller form is kept.
+  if (options.objectStreams && level >= 1) {
+    std::vector<uint8_t> table;
+    if (AssembleWithTable(in, *file, rewritten, table) &&
+        (!assembled || table.size() < output.size())) {
+      output.swap(table);
+      assembled = true;
+    }
+  }
   if (!assembled || output.size() >= in.size()) {
     output.clear();
     return false;

@@ -151,10 +151,10 @@ TEST(Validation, CountsOnlyShownObjectsAndStillRefusesALoss) {
   CloseDocument(doc);
 }
 
-// The rewriter packs a file it rewrites into object streams listed by a
-// cross-reference stream; the engine alone writes a classic table.
+// The rewriter's own table ("\nxref\n0 ", where the engine writes CR LF),
+// or the cross-reference stream of a file it packed into object streams.
 bool Rewritten(const std::string& file) {
-  return file.find("/Type /ObjStm") != std::string::npos &&
+  return file.find("\nxref\n0 ") != std::string::npos ||
          file.find("/Type /XRef") != std::string::npos;
 }
 
