@@ -393,7 +393,8 @@ TEST(CompressPage, StoresByTransparencyAndColour) {
     bool gray;
   } cases[] = {
       {"fully transparent", clear, false, false},
-      {"97 % opaque", mostly, true, false},
+      // A soft mask is kept, however little of the picture it hides.
+      {"97 % opaque", mostly, false, false},
       {"black text on white", text, true, true},
   };
   for (const Case& c : cases) {
