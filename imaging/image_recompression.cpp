@@ -8,6 +8,7 @@
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
+#include "imaging/grey_jpeg_encoder.h"
 #include "imaging/image_analysis.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/pending_image_streams.h"
@@ -84,7 +85,7 @@ std::vector<uint8_t> EncodeAsJpeg(const std::vector<uint8_t>& rgba, int width, i
   const bool gray = sourceGray || IsPracticallyGray(rgba, width, height);
   const std::vector<uint8_t> luma = LumaImage(rgba);
   const int adjusted = AdjustedJpegQuality(luma, width, height, quality);
-  return gray ? EncodeJpeg(luma, width, height, 1, adjusted)
+  return gray ? EncodeGreyJpeg(luma, width, height, adjusted)
               : EncodeJpeg(rgba, width, height, 4, adjusted);
 }
 

@@ -407,8 +407,7 @@ TEST(CompressPage, StoresByTransparencyAndColour) {
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.filter == "DCTDecode", c.jpeg) << s.filter;
     if (c.jpeg) {
-      // stb_image_write always writes three components: a gray picture
-      // goes in as luma, so its chroma is neutral throughout.
+      // A gray picture goes in as luma, so it decodes neutral throughout.
       std::vector<uint8_t> jpeg;
       {
         SaveStateLock lock;
