@@ -373,7 +373,7 @@ bool AssembleWithTable(Bytes in, const ParsedFile& file, const RewrittenObjects&
 // Objects per object stream: enough for deflate to find the repeats
 // between neighbouring dictionaries, few enough that a reader fetching one
 // object does not inflate much.
-constexpr size_t kObjectsPerStream = 100;
+constexpr size_t kObjectsPerStream = 400;
 
 // Where a reader finds an object: in the file (type 1) or inside an object
 // stream (type 2), as a cross-reference stream records it.

@@ -258,23 +258,22 @@ std::string QpdfXrefLine(const std::string& path, int number) {
   return xref.output.substr(at + key.size() - 1, xref.output.find('\n', at) - at - key.size() + 1);
 }
 
-// A page (objects 1 to 5, its content stream unfiltered), 250 small
+// A page (objects 1 to 5, its content stream unfiltered), 900 small
 // dictionaries that the catalog lists, one holding a "%" in a string (kept
 // as a plain object: the rewriter packs no body with that byte), and a
 // second content stream; a 1.4 header.
 std::string ManyObjectsFile() {
   std::vector<std::string> extra;
   std::string notes;
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 900; ++i) {
     extra.push_back("<< /Type /Annotation /Subtype /Text /Rect [" + std::to_string(i) +
                     " 0 10 10] /Contents (note " + std::to_string(i) + ") >>");
     notes += " " + std::to_string(6 + i) + " 0 R";
   }
   extra.push_back("<< /Label (100% sure) >>");
   extra.push_back(PdfStream("", TextContent(1200)));
-  std::vector<std::string> objects =
-      PageObjects(PdfStream("", TextContent(3000)), extra, {6 + 251});
-  objects[0] = "<< /Type /Catalog /Pages 2 0 R /Notes [" + notes + "] /Label 256 0 R >>";
+  std::vector<std::string> objects = PageObjects(PdfStream("", TextContent(3000)), extra, {907});
+  objects[0] = "<< /Type /Catalog /Pages 2 0 R /Notes [" + notes + "] /Label 906 0 R >>";
   std::string file = pdf_builder::PdfFromObjects(objects, 1);
   file.replace(0, 8, "%PDF-1.4");
   return file;
@@ -289,23 +288,23 @@ TEST(ObjectStreams, PackPlainObjectsAndListEveryObjectInACrossReferenceStream) {
   EXPECT_EQ(out.compare(0, 8, "%PDF-1.5"), 0) << "object streams need 1.5";
   EXPECT_EQ(out.find("\nxref"), std::string::npos);
   EXPECT_EQ(Count(out, "/Type /XRef"), 1u);
-  EXPECT_EQ(Count(out, "/Type /ObjStm"), 3u);  // 254 objects, 100 to a stream
+  EXPECT_EQ(Count(out, "/Type /ObjStm"), 3u);  // 904 objects, up to 400 to a stream
   // Level 0 leaves the streams as they were.
   EXPECT_NE(out.find("5 0 obj\n" + PdfStream("", TextContent(3000)) + "\nendobj"),
             std::string::npos);
-  EXPECT_NE(out.find("256 0 obj\n<< /Label (100% sure) >>\nendobj"), std::string::npos);
+  EXPECT_NE(out.find("906 0 obj\n<< /Label (100% sure) >>\nendobj"), std::string::npos);
 
   const std::string path = ScratchPath("packed.pdf");
   ASSERT_TRUE(WriteFileBytes(path, out));
   const CommandResult check = RunCommand("qpdf --check '" + path + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;
   EXPECT_EQ(QpdfXrefLine(path, 1).rfind("compressed; stream = ", 0), 0u) << QpdfXrefLine(path, 1);
-  EXPECT_EQ(QpdfXrefLine(path, 200).rfind("compressed; stream = ", 0), 0u);
+  EXPECT_EQ(QpdfXrefLine(path, 850).rfind("compressed; stream = ", 0), 0u);
   EXPECT_EQ(QpdfXrefLine(path, 5).rfind("uncompressed; offset = ", 0), 0u);
-  EXPECT_EQ(QpdfXrefLine(path, 256).rfind("uncompressed; offset = ", 0), 0u);
+  EXPECT_EQ(QpdfXrefLine(path, 906).rfind("uncompressed; offset = ", 0), 0u);
   // Every packed object reads back as it was written.
   const CommandResult json = RunCommand("qpdf --json=2 --json-key=qpdf '" + path + "'");
-  EXPECT_NE(json.output.find("\"/Contents\": \"u:note 249\""), std::string::npos);
+  EXPECT_NE(json.output.find("\"/Contents\": \"u:note 899\""), std::string::npos);
   EXPECT_EQ(Render(out), Render(input));
   const CommandResult text = RunCommand("pdftotext '" + path + "' -");
   EXPECT_NE(text.output.find("Line 20"), std::string::npos) << text.output;
@@ -320,7 +319,7 @@ TEST(ObjectStreams, ALevelAlsoDeflatesTheUnfilteredStreams) {
   ASSERT_FALSE(out.empty());
   EXPECT_LT(out.size(), Packed(input, 0).size());
   EXPECT_TRUE(std::regex_search(out, std::regex("\n5 0 obj\n<< +/Filter /FlateDecode /Length ")));
-  EXPECT_TRUE(std::regex_search(out, std::regex("\n257 0 obj\n<< +/Filter /FlateDecode /Length ")));
+  EXPECT_TRUE(std::regex_search(out, std::regex("\n907 0 obj\n<< +/Filter /FlateDecode /Length ")));
   EXPECT_EQ(QpdfCheck("packed9.pdf", out), 0);
   EXPECT_EQ(Render(out), Render(input));
 }
