@@ -16,6 +16,7 @@
 #include "fpdf_save.h"
 #include "fpdf_vorlan_ext.h"
 #include "save/byte_edits.h"
+#include "save/font_subsetting.h"
 #include "save/pdf_encryption.h"
 #include "save/stream_compressor.h"
 
@@ -271,8 +272,13 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
   // A redacted document is written in plain form like any other: keeping an
   // input's encryption would keep its (often weak) keys and the file
   // identifier they depend on.
-  if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
-    return false;
+  {
+    // The file carries only the glyphs its text draws in the fonts this
+    // library embedded; the document keeps the full programs.
+    const SubsetFontsForSave subsets(document);
+    if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
+      return false;
+    }
   }
   // The engine writes every object of a file that kept them in object
   // streams as a plain object; such a file is packed again.
