@@ -100,9 +100,15 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_KeepWidthsOf(FPDF_FONT font, const 
   RetainPtr<CPDF_Dictionary> cidFont = descendants ? descendants->GetMutableDictAt(0) : nullptr;
   if (!cidFont) return false;
   // Runs of consecutive codes as "first [w1 w2 ...]", the widths as the
-  // font measured them when it was loaded.
+  // font measured them when it was loaded. An indirect W array is filled
+  // again where it is, so no unused copy is left for the writer.
   std::set<unsigned int> sorted(codes, codes + count);
-  auto widths = pdfium::MakeRetain<CPDF_Array>();
+  RetainPtr<CPDF_Array> widths = cidFont->GetMutableArrayFor("W");
+  if (widths) {
+    widths->Clear();
+  } else {
+    widths = cidFont->SetNewFor<CPDF_Array>("W");
+  }
   RetainPtr<CPDF_Array> run;
   unsigned int previous = 0;
   for (unsigned int code : sorted) {
@@ -114,11 +120,11 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_KeepWidthsOf(FPDF_FONT font, const 
     run->AppendNew<CPDF_Number>(pdfFont->GetCharWidth(code));
     previous = code;
   }
-  cidFont->SetFor("W", widths);
   // A CIDToGIDMap stream is rebuilt the same way, from the mapping the font
   // loaded: a new stream holds the glyphs of these codes alone (every other
-  // entry 0, which deflates to almost nothing), and the font's own map
-  // stays the engine's.
+  // entry 0, which deflates to almost nothing). The font keeps reading the
+  // old stream, which leaves the document's objects (it was made with the
+  // font, by this library, and nothing else refers to it).
   RetainPtr<const CPDF_Stream> map = cidFont->GetStreamFor("CIDToGIDMap");
   CPDF_Document* document = pdfFont->GetDocument();
   if (map && document && !sorted.empty()) {
@@ -135,6 +141,7 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_KeepWidthsOf(FPDF_FONT font, const 
     auto trimmed =
         document->NewIndirect<CPDF_Stream>(std::move(entries), document->New<CPDF_Dictionary>());
     cidFont->SetNewFor<CPDF_Reference>("CIDToGIDMap", document, trimmed->GetObjNum());
+    if (map->GetObjNum() != 0) document->DeleteIndirectObject(map->GetObjNum());
   }
   return true;
 }
