@@ -821,8 +821,11 @@ VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, in
 /* Places an encoded image file held in memory (JPEG, PNG, BMP, GIF, TGA,
  * PSD, HDR, PNM): decoded, turned upright by its EXIF orientation and
  * stored at no more than two pixels per page unit of width and height
- * (never enlarged). The image fills the width x height rectangle at (x, y);
- * page rotation is not applied. */
+ * (never enlarged). A grey or colour JPEG that needs neither is stored as
+ * its own bytes; one that is turned or scaled is stored as JPEG again when
+ * that is smaller than its pixels without loss. Opaque pictures get no soft
+ * mask. The image fills the width x height rectangle at (x, y); page
+ * rotation is not applied. */
 VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, int32_t length,
                                           double x, double y, double width, double height,
                                           int32_t referenceIndex);

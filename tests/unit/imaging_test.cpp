@@ -22,6 +22,7 @@
 #include "imaging/image_decoder.h"
 #include "imaging/image_recompression.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg_header.h"
 #include "imaging/offpage_objects.h"
 #include "imaging/pending_image_streams.h"
 #include "imaging/png_encoder.h"
@@ -971,6 +972,33 @@ TEST(ImagingThreads, CompressionWatermarksAndPictureDocumentsAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// The frame header and the encoder's quality read back from JPEGs of known
+// make; truncated or foreign data gives nothing.
+TEST(JpegHeader, ReadsSizeComponentsAndQuality) {
+  std::vector<uint8_t> rgba(37 * 21 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 31);
+  for (int quality : {30, 50, 75, 92}) {
+    SCOPED_TRACE(quality);
+    const std::vector<uint8_t> jpeg = EncodeJpeg(rgba, 37, 21, 4, quality);
+    const auto header = ReadJpegHeader(jpeg.data(), jpeg.size());
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 37);
+    EXPECT_EQ(header->height, 21);
+    EXPECT_EQ(header->components, 3);
+    EXPECT_NEAR(header->quality, quality, 2);
+    // Cut inside the frame header: no header.
+    const size_t frame = [&] {
+      for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
+      return jpeg.size();
+    }();
+    ASSERT_LT(frame, jpeg.size());
+    EXPECT_FALSE(ReadJpegHeader(jpeg.data(), frame + 6).has_value());
+  }
+  const uint8_t png[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  EXPECT_FALSE(ReadJpegHeader(png, sizeof(png)).has_value());
 }
 
 }  // namespace
