@@ -1,6 +1,8 @@
 // Watermark and image compression exports. Memory exhaustion is the one
 // exception the work can raise; the export guard reports it as the
 // export's failure.
+#include <algorithm>
+
 #include "core/engine_lock.h"
 #include "core/export_guard.h"
 #include "core/registry.h"
@@ -54,6 +56,23 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
                ? 1
                : 0;
   });
+}
+
+VORLAN_API VorlanBool CompressDocumentToResolution(VorlanDocument document, int32_t quality,
+                                                   int32_t maxWidth, int32_t maxHeight,
+                                                   int32_t maxPixelsPerInch, VorlanBool watermark,
+                                                   PageProgressCallback progress) {
+  return vorlan::GuardedExport(
+      "CompressDocumentToResolution", static_cast<VorlanBool>(0), [&]() -> VorlanBool {
+        if (!document) return 0;
+        EngineLockGuard lock;
+        if (!IsDocumentLive(document)) return 0;
+        return imaging::CompressDocumentPages(
+                   document, {quality, maxWidth, maxHeight, std::max(maxPixelsPerInch, 0)},
+                   watermark != 0, progress)
+                   ? 1
+                   : 0;
+      });
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 #include "imaging/image_recompression.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -125,10 +126,32 @@ bool IsGraySource(FPDF_PAGE page, FPDF_PAGEOBJECT image) {
 
 }  // namespace
 
+void CapToResolution(int width, int height, double boxWidth, double boxHeight, int pixelsPerInch,
+                     int* outWidth, int* outHeight) {
+  *outWidth = width;
+  *outHeight = height;
+  if (pixelsPerInch <= 0 || width < 1 || height < 1 || !(boxWidth > 0) || !(boxHeight > 0)) return;
+  const double scale = std::min(
+      {1.0, boxWidth / 72.0 * pixelsPerInch / width, boxHeight / 72.0 * pixelsPerInch / height});
+  if (scale >= 1.0) return;
+  *outWidth = std::max(1, static_cast<int>(width * scale));
+  *outHeight = std::max(1, static_cast<int>(height * scale));
+}
+
 bool KeepImageAsIs(FPDF_PAGEOBJECT image, const CompressionLimits& limits) {
   if (!HasOnlyDctFilter(image)) return false;
   unsigned int width = 0, height = 0;
   if (!FPDFImageObj_GetImagePixelSize(image, &width, &height)) return false;
+  float left = 0, bottom = 0, right = 0, top = 0;
+  if (limits.maxPixelsPerInch > 0 && FPDFPageObj_GetBounds(image, &left, &bottom, &right, &top)) {
+    // Either way round: the image may be drawn turned by a quarter.
+    int w = 0, h = 0, turnedW = 0, turnedH = 0;
+    CapToResolution(static_cast<int>(width), static_cast<int>(height), right - left, top - bottom,
+                    limits.maxPixelsPerInch, &w, &h);
+    CapToResolution(static_cast<int>(height), static_cast<int>(width), right - left, top - bottom,
+                    limits.maxPixelsPerInch, &turnedW, &turnedH);
+    if (w < static_cast<int>(width) && turnedW < static_cast<int>(height)) return false;
+  }
   if (limits.maxWidth > 0 && width > static_cast<unsigned int>(limits.maxWidth)) return false;
   if (limits.maxHeight > 0 && height > static_cast<unsigned int>(limits.maxHeight)) return false;
   const unsigned long raw = FPDFImageObj_GetImageDataRaw(image, nullptr, 0);
@@ -149,7 +172,11 @@ bool RecompressImageOrThrow(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJ
   if (rgba.empty()) return false;
   const bool transparent = HasTransparency(rgba);
 
-  const FittedSize fitted = FitWithin(width, height, limits.maxWidth, limits.maxHeight);
+  FittedSize fitted = FitWithin(width, height, limits.maxWidth, limits.maxHeight);
+  if (haveBounds) {
+    CapToResolution(fitted.width, fitted.height, right - left, top - bottom,
+                    limits.maxPixelsPerInch, &fitted.width, &fitted.height);
+  }
   const bool scaled = fitted.width != width || fitted.height != height;
   // A picture with a soft mask keeps it: it is stored again (as pixels with
   // their alpha) only when it must be scaled down.

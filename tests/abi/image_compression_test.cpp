@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine_resources.h"
@@ -200,6 +201,26 @@ TEST(CompressScan, Jbig2PageStaysJbig2) {
   const std::vector<ListedImage> images = ListImagesWithPdfimages(out);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].encoding, "jbig2");
+}
+
+// --ppi caps the resolution by the size an image is drawn at: the 800 x 600
+// photograph drawn 300 points (4 1/6 inches) square is stored at 300 x 225
+// pixels at 72 per inch; at 300 per inch it keeps its own size.
+TEST(CompressScan, ResolutionCapScalesByThePlacedSize) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string in = ScratchPath("photo_ppi.pdf");
+  ASSERT_TRUE(WriteFileBytes(in, Photo()));
+  for (const auto& [ppi, width, height] : {std::tuple{72, 300, 225}, std::tuple{300, 800, 600}}) {
+    SCOPED_TRACE(ppi);
+    const std::string out = ScratchPath("photo_" + std::to_string(ppi) + ".pdf");
+    const CommandResult r = RunCommand(
+        Tool("compress '" + in + "' '" + out + "' --quiet --ppi " + std::to_string(ppi)));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const CommandResult list =
+        RunCommand("pdfimages -list '" + out + "' | awk 'NR > 2 { print $4 \" \" $5 }'");
+    EXPECT_EQ(list.output, std::to_string(width) + " " + std::to_string(height) + "\n");
+  }
+  EXPECT_NE(RunCommand(Tool("compress '" + in + "' '" + in + ".x' --ppi 0")).exitCode, 0);
 }
 
 }  // namespace
