@@ -56,4 +56,17 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
   });
 }
 
+VORLAN_API VorlanBool CompressDocumentToResolution(VorlanDocument document, int32_t quality,
+                                                   int32_t maxWidth, int32_t maxHeight,
+                                                   int32_t maxPixelsPerInch, VorlanBool watermark,
+                                                   PageProgressCallback progress) {
+  return ExportCall("CompressDocumentToResolution", VorlanBool{0}).Document(document).Run([&] {
+    return imaging::CompressDocumentPages(
+               document, {JpegQuality(quality), maxWidth, maxHeight, std::max(maxPixelsPerInch, 0)},
+               watermark != 0, progress)
+               ? 1
+               : 0;
+  });
+}
+
 }  // extern "C"

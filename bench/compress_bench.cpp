@@ -106,6 +106,27 @@ void BM_CompressDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_CompressDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same at Ghostscript's /ebook resolution, 150 pixels per inch of each
+// picture's placed size: the work its preset does.
+void BM_CompressDocumentAt150Ppi(benchmark::State& state) {
+  InitLibrary();
+  const std::string out = TempPath("vorlan_150_out.pdf");
+  double seconds = 0;
+  int iterations = 0;
+  for (auto _ : state) {
+    VorlanDocument doc = LoadDocument(InputPath().c_str(), nullptr);
+    const auto start = Clock::now();
+    const bool ok = CompressDocumentToResolution(doc, 60, 0, 0, 150, 0, nullptr) &&
+                    SaveDocument(doc, out.c_str());
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    ++iterations;
+    CloseDocument(doc);
+    if (!ok) state.SkipWithError("CompressDocumentToResolution or SaveDocument failed");
+  }
+  Report(state, out, seconds, iterations);
+}
+BENCHMARK(BM_CompressDocumentAt150Ppi)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void RunTool(benchmark::State& state, const std::string& command, const std::string& out) {
   double seconds = 0;
   int iterations = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,5 +124,74 @@ void BM_QpdfCompressStreams(benchmark::State& state) {
   std::filesystem::remove(out, ec);
 }
 BENCHMARK(BM_QpdfCompressStreams)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Real manuals that keep their objects in object streams, saved plainly
+// and at level 9 (load, save and write timed), beside qpdf packing the same
+// file at level 9 (process start included). Counters: the plain save's size
+// against the input, the level-9 save's size and time against qpdf's.
+const char* const kObjectStreamManuals[] = {
+    "/usr/share/debian-reference/debian-reference.en.pdf",
+    "/usr/share/doc/tipa/tipaman.pdf",
+    "/usr/share/doc/gprolog-doc/gprolog.pdf",
+    "/usr/share/developers-reference/developers-reference.pdf",
+    "/usr/share/doc/srf-doc/SRF_v_1_3_2_June_19th_2008-0001.pdf",
+};
+
+double SecondsOf(const std::function<bool()>& work, bool* ok) {
+  const auto start = Clock::now();
+  *ok = work() && *ok;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ObjectStreamManualSaves(benchmark::State& state) {
+  const std::string input = kObjectStreamManuals[state.range(0)];
+  if (!std::filesystem::exists(input)) {
+    state.SkipWithError("not installed");
+    return;
+  }
+  InitLibrary();
+  const std::string plain = TempPath("manual_plain.pdf"), packed = TempPath("manual_9.pdf");
+  const std::string byQpdf = TempPath("manual_qpdf.pdf");
+  auto save = [&](const std::string& out, int level) {
+    VorlanDocument doc = LoadDocument(input.c_str(), nullptr);
+    if (!doc) return false;
+    if (level) SetSaveTextCompressionLevel(doc, level);
+    const bool saved = SaveDocument(doc, out.c_str());
+    CloseDocument(doc);
+    return saved;
+  };
+  double plainSeconds = 0, packedSeconds = 0, qpdfSeconds = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    plainSeconds += SecondsOf([&] { return save(plain, 0); }, &ok);
+    packedSeconds += SecondsOf([&] { return save(packed, 9); }, &ok);
+    qpdfSeconds += SecondsOf(
+        [&] {
+          return vorlan::bench::Shell(
+              "qpdf --object-streams=generate --recompress-flate --compression-level=9 " +
+              vorlan::bench::Quoted(input) + " " + vorlan::bench::Quoted(byQpdf));
+        },
+        &ok);
+  }
+  if (!ok) {
+    state.SkipWithError("a save or qpdf failed");
+    return;
+  }
+  const double in = std::filesystem::file_size(input);
+  state.SetLabel(std::filesystem::path(input).filename().string());
+  state.counters["in_MB"] = in / 1e6;
+  state.counters["plain_vs_in"] = std::filesystem::file_size(plain) / in;
+  state.counters["l9_vs_qpdf"] =
+      double(std::filesystem::file_size(packed)) / double(std::filesystem::file_size(byQpdf));
+  state.counters["l9_time_vs_qpdf"] = packedSeconds / qpdfSeconds;
+  state.counters["plain_time_vs_qpdf"] = plainSeconds / qpdfSeconds;
+  std::error_code ec;
+  for (const std::string& p : {plain, packed, byQpdf}) std::filesystem::remove(p, ec);
+}
+BENCHMARK(BM_ObjectStreamManualSaves)
+    ->DenseRange(0, std::size(kObjectStreamManuals) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

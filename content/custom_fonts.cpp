@@ -7,6 +7,7 @@
 
 #include "content/font_cmap.h"
 #include "content/font_kind.h"
+#include "content/font_subset.h"
 #include "content/to_unicode_cmap.h"
 #include "core/document_state.h"
 #include "core/log.h"
@@ -34,7 +35,17 @@ FPDF_FONT LoadCachedProgram(FPDF_DOCUMENT document, const std::string& key) {
   auto entry = cache.find(key);
   if (entry == cache.end()) return nullptr;
   // The engine copies the program; the cache keeps its own.
-  const std::vector<uint8_t> program = entry->second;
+  std::vector<uint8_t> program = entry->second;
+  // A FontFile2 stream holds one font: a collection is embedded as its first
+  // face, made a standalone font (the face glyph lookups read too).
+  if (IsFontCollection(program)) {
+    program = CollectionFace(program, 0);
+    if (program.empty()) {
+      LogLine("LoadCustomFont: Failed for '%s': cannot take the first face of the collection",
+              key.c_str());
+      return nullptr;
+    }
+  }
   const int kind = DetectFontType(program.data(), program.size(), key);
   if (kind == kFontUnusable) {
     cache.erase(key);

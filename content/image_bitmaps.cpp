@@ -29,6 +29,34 @@ ScopedFPDFBitmap BgraBitmapFromRgba(const uint8_t* rgba, int width, int height, 
   return bitmap;
 }
 
+ScopedFPDFBitmap ImageBitmapFromRgba(const uint8_t* rgba, int width, int height, int64_t stride) {
+  if (!rgba || width < 1 || height < 1) return nullptr;
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y) {
+    const uint8_t* row = rgba + y * stride;
+    for (int x = 0; x < width; ++x) {
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (!opaque) return BgraBitmapFromRgba(rgba, width, height, stride);
+  // Four bytes a pixel either way; the engine reads no alpha from BGRx.
+  ScopedFPDFBitmap bitmap(FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, nullptr, 0));
+  if (!bitmap) return nullptr;
+  auto* buffer = static_cast<uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  if (!buffer) return nullptr;
+  imaging::RgbaRowsToBgra(rgba, width, height, stride, buffer, FPDFBitmap_GetStride(bitmap.get()));
+  return bitmap;
+}
+
+ScopedFPDFBitmap ImageBitmapFromRgba(const imaging::RgbaImage& image) {
+  if (image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) return nullptr;
+  return ImageBitmapFromRgba(image.pixels.data(), image.width, image.height,
+                             static_cast<int64_t>(image.width) * 4);
+}
+
 ScopedFPDFBitmap BgraBitmapFromRgba(const imaging::RgbaImage& image) {
   if (image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) return nullptr;
   return BgraBitmapFromRgba(image.pixels.data(), image.width, image.height,

@@ -1,4 +1,5 @@
-// Engine bitmaps for image objects: always the engine's BGRA format (4), made
+// Engine bitmaps for image objects: the engine's BGRA format (4), or BGRx for
+// opaque pictures set on image objects, made
 // from caller or decoder RGBA, copied from whatever an image renders to, and
 // handed to callers as tightly packed BGRA. Callers hold the EngineLock.
 #ifndef VORLAN_CONTENT_IMAGE_BITMAPS_H_
@@ -17,6 +18,11 @@ namespace vorlan {
 // make one.
 ScopedFPDFBitmap BgraBitmapFromRgba(const uint8_t* rgba, int width, int height, int64_t stride);
 ScopedFPDFBitmap BgraBitmapFromRgba(const imaging::RgbaImage& image);
+
+// The bitmap an image object is set from: BGRA when some pixel is not fully
+// opaque, BGRx otherwise, so that an opaque picture gets no soft mask.
+ScopedFPDFBitmap ImageBitmapFromRgba(const uint8_t* rgba, int width, int height, int64_t stride);
+ScopedFPDFBitmap ImageBitmapFromRgba(const imaging::RgbaImage& image);
 
 // A fresh BGRA bitmap with the pixels of `source` (grey, BGR and BGRx made
 // opaque, other formats copied as they are); null when the source has no

@@ -42,6 +42,14 @@ FPDF_FONT StoreDocumentFont(FPDF_DOCUMENT document, const std::string& key, Scop
   return slot.get();
 }
 
+std::vector<FPDF_FONT> ListDocumentFonts(FPDF_DOCUMENT document) {
+  std::vector<FPDF_FONT> out;
+  auto fonts = Fonts().find(document);
+  if (fonts == Fonts().end()) return out;
+  for (const auto& [key, font] : fonts->second) out.push_back(font.get());
+  return out;
+}
+
 void ForgetDocumentFonts(FPDF_DOCUMENT document) { Fonts().erase(document); }
 
 FPDF_XOBJECT FindWatermarkXObject(FPDF_DOCUMENT document) {

@@ -43,6 +43,8 @@ FPDF_FONT FindDocumentFont(FPDF_DOCUMENT document, const std::string& key);
 // Keeps `font` under `key` (closing a font stored there before) and returns
 // it; null stores nothing.
 FPDF_FONT StoreDocumentFont(FPDF_DOCUMENT document, const std::string& key, ScopedFPDFFont font);
+// Every font the document's font cache holds.
+std::vector<FPDF_FONT> ListDocumentFonts(FPDF_DOCUMENT document);
 // Closes and forgets every font of the document.
 void ForgetDocumentFonts(FPDF_DOCUMENT document);
 

@@ -12,10 +12,18 @@
 namespace vorlan::imaging {
 
 struct CompressionLimits {
-  int quality;    // JPEG quality before the detail adjustment
-  int maxWidth;   // pixels; 0 or less: no limit
-  int maxHeight;  // pixels; 0 or less: no limit
+  int quality;               // JPEG quality before the detail adjustment
+  int maxWidth;              // pixels; 0 or less: no limit
+  int maxHeight;             // pixels; 0 or less: no limit
+  int maxPixelsPerInch = 0;  // of the image's placed size; 0: no limit
 };
+
+// The pixel size an image of width x height drawn over a box of boxWidth x
+// boxHeight points is capped to at `pixelsPerInch` (its own size when it is
+// below the cap, when the cap is 0 or less or the box is empty); the aspect
+// ratio is kept.
+void CapToResolution(int width, int height, double boxWidth, double boxHeight, int pixelsPerInch,
+                     int* outWidth, int* outHeight);
 
 // The keep-as-is size for a JPEG of width x height at `quality`:
 // quality x width x height x 3 / 500 bytes.
@@ -24,7 +32,7 @@ constexpr uint64_t KeepAsIsByteLimit(int quality, uint32_t width, uint32_t heigh
 }
 
 // Whether the image is already a single-filter DCT image within the pixel
-// limits and no larger than the keep-as-is size.
+// limits and the resolution cap, and no larger than the keep-as-is size.
 bool KeepImageAsIs(FPDF_PAGEOBJECT image, const CompressionLimits& limits);
 
 // Replaces the image's data (JPEG bytes go to the document's pending image

@@ -920,8 +920,11 @@ VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, in
 /* Places an encoded image file held in memory (JPEG, PNG, BMP, GIF, TGA,
  * PSD, HDR, PNM): decoded, turned upright by its EXIF orientation and
  * stored at no more than two pixels per page unit of width and height
- * (never enlarged). The image fills the width x height rectangle at (x, y);
- * page rotation is not applied. A closed page gives -1 without a line. */
+ * (never enlarged). A grey or colour JPEG that needs neither is stored as
+ * its own bytes; one that is turned or scaled is stored as JPEG again when
+ * that is smaller than its pixels without loss. Opaque pictures get no soft
+ * mask. The image fills the width x height rectangle at (x, y); page
+ * rotation is not applied. A closed page gives -1 without a line. */
 VORLAN_API int32_t AddImageObjectWithData(VorlanPage page, const uint8_t* data, int32_t length,
                                           double x, double y, double width, double height,
                                           int32_t referenceIndex);
@@ -1254,17 +1257,19 @@ VORLAN_API VorlanBool BakeWatermark(VorlanDocument document, PageProgressCallbac
  * height x 3 / 500 bytes is rendered, scaled down to fit maxWidth x
  * maxHeight pixels (only when both are above 0; a limit of 0 or less also
  * counts as no limit when deciding whether an image fits), and stored again
- * at the resolution of its own pixels: with real transparency (some pixel
- * with alpha below 250, and fewer than 95 % of them at 252 or more) as a
- * bitmap with alpha; otherwise, composited over white where not fully
- * opaque, as a JPEG at `quality` raised by 15 (at most 95) for busy detail
- * or lowered by 10 (at least 30) for flat pictures. A practically gray
- * picture is encoded from its luma alone (the JPEG still carries three
- * components, with neutral colour). The image keeps its box on the page. A
- * page the application had loaded stays loaded with its holds as they were;
- * another is closed again. A quality below 0 or above 100 counts as 0 or
- * 100 (0 lets the encoder choose). Returns 0 for a null or closed document
- * or a page that cannot be loaded, else 1 (also when nothing changed). */
+ * at the resolution of its own pixels as a JPEG at `quality` raised by 15
+ * (at most 95) for busy detail or lowered by 10 (at least 30) for flat
+ * pictures, with one component when it is practically grey or its source
+ * was grey, and only when the new JPEG is smaller than the stored picture.
+ * Bilevel pictures (CCITT fax, JBIG2, one bit per pixel, stencil masks) stay
+ * as they are. A picture with real transparency (some pixel with alpha
+ * below 250) keeps its soft mask: it is stored again, as a bitmap with
+ * alpha, only when it must be scaled down. The image keeps its box on the
+ * page. A page the application had loaded stays loaded with its holds as
+ * they were; another is closed again. A quality below 0 or above 100 counts
+ * as 0 or 100 (0 lets the encoder choose). Returns 0 for a null or closed
+ * document or a page that cannot be loaded, else 1 (also when nothing
+ * changed). */
 VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, int32_t quality,
                                    int32_t maxWidth, int32_t maxHeight);
 
@@ -1279,6 +1284,17 @@ VORLAN_API VorlanBool CompressPage(VorlanDocument document, int32_t pageIndex, i
 VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality, int32_t maxWidth,
                                        int32_t maxHeight, VorlanBool watermark,
                                        PageProgressCallback progress);
+
+/* CompressDocument with a resolution cap as well: an image drawn at more
+ * than `maxPixelsPerInch` pixels per inch of its placed size on the page
+ * (along either side) is scaled down to that resolution, as a print (300)
+ * or screen (150) preset does, before the rules of CompressPage apply. 0 or
+ * less: no cap. */
+VORLAN_API VorlanBool CompressDocumentToResolution(VorlanDocument document, int32_t quality,
+                                                   int32_t maxWidth, int32_t maxHeight,
+                                                   int32_t maxPixelsPerInch,
+                                                   VorlanBool watermark,
+                                                   PageProgressCallback progress);
 
 /* A new document with one page per picture file of `paths` (`count` paths;
  * null entries skipped), in their order: each picture is decoded (any

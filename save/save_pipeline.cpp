@@ -18,6 +18,7 @@
 #include "fpdf_save.h"
 #include "fpdf_vorlan_ext.h"
 #include "save/byte_edits.h"
+#include "save/font_subsetting.h"
 #include "save/old_encryption.h"
 #include "save/pdf_encryption.h"
 #include "save/stream_compressor.h"
@@ -252,10 +253,18 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
   // A redacted document is written in plain form like any other: keeping an
   // input's encryption would keep its (often weak) keys and the file
   // identifier they depend on.
-  if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
-    return false;
+  {
+    // The file carries only the glyphs its text draws in the fonts this
+    // library embedded; the document keeps the full programs.
+    const SubsetFontsForSave subsets(document);
+    if (!SerialiseDocument(document, scrubbed ? kSaveFlagsRedacted : kSaveFlagsOrdinary, bytes)) {
+      return false;
+    }
   }
   const uint64_t oldEncryption = FPDF_GetEncryptObjectNumber(document);
+  // The engine writes every object of a file that kept them in object
+  // streams as a plain object; such a file is packed again.
+  const bool sourcePacked = FPDF_HasObjectStreams(document);
   lock.Unlock();
 
   // A file the engine wrote encrypted holds ciphertext strings and an
@@ -286,9 +295,11 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
       level = it->second;
       state.textCompressionLevels.erase(it);
     }
-    if (level >= 1) {
+    if (level >= 1 || sourcePacked) {
       std::vector<uint8_t> rewritten;
-      if (CompressPdfStreams(View(bytes), level, rewritten)) bytes.swap(rewritten);
+      if (RewritePdf(View(bytes), level, RewriteOptions{.objectStreams = true}, rewritten)) {
+        bytes.swap(rewritten);
+      }
     }
   }
 

@@ -1,5 +1,6 @@
 // Document-level extensions: information dictionary editing; the names of
-// named destinations; the number of the encryption dictionary.
+// named destinations; the number of the encryption dictionary; the source
+// file's cross-reference form.
 #include <algorithm>
 
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
@@ -88,4 +89,20 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMEN
   if (!parser) return 0;
   RetainPtr<const CPDF_Dictionary> dict = parser->GetEncryptDict();
   return dict ? dict->GetObjNum() : 0;
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_HasObjectStreams(FPDF_DOCUMENT document) {
+  CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
+  const CPDF_Parser* parser = doc ? doc->GetParser() : nullptr;
+  if (!parser) return false;
+  if (parser->IsXRefStream()) return true;
+  // A hybrid file has a classic table last and its packed objects listed in
+  // an older cross-reference stream; the merged table knows them. The
+  // parser offers the table only through its testing accessor.
+  const CPDF_CrossRefTable* table = parser->GetCrossRefTableForTesting();
+  if (!table) return false;
+  for (const auto& [number, info] : table->objects_info()) {
+    if (info.type == CPDF_CrossRefTable::ObjectType::kCompressed) return true;
+  }
+  return false;
 }

@@ -36,6 +36,12 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // with, or 0 when it has none (or a direct one). A plain save still copies
 // that object; callers that write the bytes without it blank it.
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMENT document);
+
+// Nonzero when the file the document was loaded from kept objects in object
+// streams or listed them in a cross-reference stream (hybrid files too); 0
+// for a file of plain objects and a classic table, and for documents made in
+// memory.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_HasObjectStreams(FPDF_DOCUMENT document);
 // The name a link annotation's /Dest (FPDFLink_GetDestName) or an action's
 // /D (FPDFAction_GetDestName) gives when it is a named destination (a name
 // or a string): its bytes and a terminating NUL, copied into `buffer` when
@@ -574,6 +580,39 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFPage_DestroyRedactionScrub(FPDF_REDACTIONSCRU
 // its information dictionary but the dates is emptied, and the catalog's
 // /Metadata is replaced by an empty XMP packet. False for a bad document.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ScrubRedactedDocument(FPDF_DOCUMENT document);
+
+// ---- Font programs ------------------------------------------------------------
+
+// The glyph indices that the text objects of `page` (inside form objects
+// too) draw in `font`, ascending and each once: up to `capacity` of them are
+// copied into `glyphs` (which may be null). Returns how many there are, or
+// -1 for a null page or font.
+FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetFontGlyphs(FPDF_PAGE page, FPDF_FONT font,
+                                                     unsigned int* glyphs, int capacity);
+
+// As FPDFPage_GetFontGlyphs, the character codes instead of the glyphs.
+FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetFontCodes(FPDF_PAGE page, FPDF_FONT font,
+                                                    unsigned int* codes, int capacity);
+
+// Replaces the widths (W) of a composite Identity-H font, and its
+// CIDToGIDMap stream when it has one, by those of the `count` codes at
+// `codes` alone, as the font measures and maps them: the widths and map it
+// was loaded with stay in the engine, so later text in other codes is still
+// measured and drawn right, and a later call can list them again. False for
+// any other font.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_KeepWidthsOf(FPDF_FONT font, const unsigned int* codes,
+                                                          int count);
+
+// Whether `font` embeds a TrueType program (a FontFile2 stream, of the
+// descendant font for a composite font).
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_HasFontFile2(FPDF_FONT font);
+
+// Replaces the bytes of the font's FontFile2 stream (and its Length1) with
+// `size` bytes at `data`, written by the next save. The font keeps drawing
+// with the program it was loaded with. Returns false when the font embeds
+// no TrueType program.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_SetFontFile2(FPDF_FONT font, const uint8_t* data,
+                                                          unsigned long size);
 
 #ifdef __cplusplus
 }  // extern "C"

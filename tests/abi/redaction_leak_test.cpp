@@ -407,10 +407,18 @@ TEST(RedactionLeaks, NothingOfTheRedactedContentStaysInTheFile) {
     const PdfLeakScan scan(out);
     EXPECT_EQ(scan.Found(c.secrets), std::vector<std::string>{});
     EXPECT_EQ(scan.Found(c.kept), c.kept);
-    // One revision, no cross-reference stream or encryption of the input.
+    // One revision, no cross-reference stream or encryption of the input:
+    // a file packed into object streams has one cross-reference stream,
+    // the one its startxref names.
     EXPECT_EQ(out.find("startxref"), out.rfind("startxref"));
     EXPECT_EQ(out.find("/Prev"), std::string::npos);
-    EXPECT_EQ(out.find("/XRef"), std::string::npos);
+    EXPECT_EQ(out.find("/XRef"), out.rfind("/XRef"));
+    if (const size_t xref = out.find("/Type /XRef"); xref != std::string::npos) {
+      const size_t startxref = out.rfind("startxref\n");
+      const size_t at = std::stoul(out.substr(startxref + 10));
+      EXPECT_LT(at, xref);
+      EXPECT_EQ(out.find("endobj", at), out.find("endobj", xref));
+    }
     EXPECT_EQ(out.find("/Encrypt"), std::string::npos);
     const CommandResult check = RunCommand("qpdf --check '" + path + "'");
     EXPECT_EQ(check.exitCode, 0) << check.output;

@@ -23,6 +23,7 @@
 #include "imaging/image_decoder.h"
 #include "imaging/image_recompression.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/jpeg_header.h"
 #include "imaging/jpeg_passthrough.h"
 #include "imaging/offpage_objects.h"
 #include "imaging/pending_image_streams.h"
@@ -425,7 +426,8 @@ TEST(CompressPage, StoresByTransparencyAndColour) {
     bool gray;
   } cases[] = {
       {"fully transparent", clear, false, false},
-      {"97 % opaque", mostly, true, false},
+      // A soft mask is kept, however little of the picture it hides.
+      {"97 % opaque", mostly, false, false},
       {"black text on white", text, true, true},
   };
   for (const Case& c : cases) {
@@ -438,8 +440,7 @@ TEST(CompressPage, StoresByTransparencyAndColour) {
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.filter == "DCTDecode", c.jpeg) << s.filter;
     if (c.jpeg) {
-      // stb_image_write always writes three components: a gray picture
-      // goes in as luma, so its chroma is neutral throughout.
+      // A gray picture goes in as luma, so it decodes neutral throughout.
       std::vector<uint8_t> jpeg;
       {
         SaveStateLock lock;
@@ -1154,6 +1155,33 @@ TEST(ImagingThreads, CompressionWatermarksAndPictureDocumentsAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// The frame header and the encoder's quality read back from JPEGs of known
+// make; truncated or foreign data gives nothing.
+TEST(JpegHeader, ReadsSizeComponentsAndQuality) {
+  std::vector<uint8_t> rgba(37 * 21 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 31);
+  for (int quality : {30, 50, 75, 92}) {
+    SCOPED_TRACE(quality);
+    const std::vector<uint8_t> jpeg = EncodeJpeg(rgba, 37, 21, 4, quality);
+    const auto header = ReadJpegHeader(jpeg.data(), jpeg.size());
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 37);
+    EXPECT_EQ(header->height, 21);
+    EXPECT_EQ(header->components, 3);
+    EXPECT_NEAR(header->quality, quality, 2);
+    // Cut inside the frame header: no header.
+    const size_t frame = [&] {
+      for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
+      return jpeg.size();
+    }();
+    ASSERT_LT(frame, jpeg.size());
+    EXPECT_FALSE(ReadJpegHeader(jpeg.data(), frame + 6).has_value());
+  }
+  const uint8_t png[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  EXPECT_FALSE(ReadJpegHeader(png, sizeof(png)).has_value());
 }
 
 }  // namespace

@@ -151,7 +151,12 @@ TEST(Validation, CountsOnlyShownObjectsAndStillRefusesALoss) {
   CloseDocument(doc);
 }
 
-bool Rewritten(const std::string& file) { return file.find("\nxref\n0 ") != std::string::npos; }
+// The rewriter's own table ("\nxref\n0 ", where the engine writes CR LF),
+// or the cross-reference stream of a file it packed into object streams.
+bool Rewritten(const std::string& file) {
+  return file.find("\nxref\n0 ") != std::string::npos ||
+         file.find("/Type /XRef") != std::string::npos;
+}
 
 // The level is used up by the save that reached it, even when that save
 // then failed validation.

@@ -226,5 +226,147 @@ TEST(Rewriter, EngineSavedFileStaysValidAndDrawsTheSame) {
   EXPECT_EQ(Render(out), Render(saved));
 }
 
+// ---- Object streams ----------------------------------------------------------
+
+std::string Packed(const std::string& input, int level) {
+  std::vector<uint8_t> out;
+  uint64_t saved = 0;
+  if (!save::RewritePdf(input, level, save::RewriteOptions{.objectStreams = true}, out, &saved)) {
+    EXPECT_TRUE(out.empty());
+    return {};
+  }
+  EXPECT_EQ(saved, input.size() - out.size());
+  return AsString(out);
+}
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// qpdf's account of where object `number` lives: "compressed; stream = ..."
+// or "uncompressed; offset = ...".
+std::string QpdfXrefLine(const std::string& path, int number) {
+  const CommandResult xref = RunCommand("qpdf --show-xref '" + path + "'");
+  const std::string key = "\n" + std::to_string(number) + "/0: ";
+  const size_t at = ("\n" + xref.output).find(key);
+  if (at == std::string::npos) return {};
+  return xref.output.substr(at + key.size() - 1, xref.output.find('\n', at) - at - key.size() + 1);
+}
+
+// A page (objects 1 to 5, its content stream unfiltered), 900 small
+// dictionaries that the catalog lists, one holding a "%" in a string (kept
+// as a plain object: the rewriter packs no body with that byte), and a
+// second content stream; a 1.4 header.
+std::string ManyObjectsFile() {
+  std::vector<std::string> extra;
+  std::string notes;
+  for (int i = 0; i < 900; ++i) {
+    extra.push_back("<< /Type /Annotation /Subtype /Text /Rect [" + std::to_string(i) +
+                    " 0 10 10] /Contents (note " + std::to_string(i) + ") >>");
+    notes += " " + std::to_string(6 + i) + " 0 R";
+  }
+  extra.push_back("<< /Label (100% sure) >>");
+  extra.push_back(PdfStream("", TextContent(1200)));
+  std::vector<std::string> objects = PageObjects(PdfStream("", TextContent(3000)), extra, {907});
+  objects[0] = "<< /Type /Catalog /Pages 2 0 R /Notes [" + notes + "] /Label 906 0 R >>";
+  std::string file = pdf_builder::PdfFromObjects(objects, 1);
+  file.replace(0, 8, "%PDF-1.4");
+  return file;
+}
+
+TEST(ObjectStreams, PackPlainObjectsAndListEveryObjectInACrossReferenceStream) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string input = ManyObjectsFile();
+  const std::string out = Packed(input, 0);
+  ASSERT_FALSE(out.empty());
+  EXPECT_LT(out.size(), input.size() / 2);
+  EXPECT_EQ(out.compare(0, 8, "%PDF-1.5"), 0) << "object streams need 1.5";
+  EXPECT_EQ(out.find("\nxref"), std::string::npos);
+  EXPECT_EQ(Count(out, "/Type /XRef"), 1u);
+  EXPECT_EQ(Count(out, "/Type /ObjStm"), 3u);  // 904 objects, up to 400 to a stream
+  // Level 0 leaves the streams as they were.
+  EXPECT_NE(out.find("5 0 obj\n" + PdfStream("", TextContent(3000)) + "\nendobj"),
+            std::string::npos);
+  EXPECT_NE(out.find("906 0 obj\n<< /Label (100% sure) >>\nendobj"), std::string::npos);
+
+  const std::string path = ScratchPath("packed.pdf");
+  ASSERT_TRUE(WriteFileBytes(path, out));
+  const CommandResult check = RunCommand("qpdf --check '" + path + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_EQ(QpdfXrefLine(path, 1).rfind("compressed; stream = ", 0), 0u) << QpdfXrefLine(path, 1);
+  EXPECT_EQ(QpdfXrefLine(path, 850).rfind("compressed; stream = ", 0), 0u);
+  EXPECT_EQ(QpdfXrefLine(path, 5).rfind("uncompressed; offset = ", 0), 0u);
+  EXPECT_EQ(QpdfXrefLine(path, 906).rfind("uncompressed; offset = ", 0), 0u);
+  // Every packed object reads back as it was written.
+  const CommandResult json = RunCommand("qpdf --json=2 --json-key=qpdf '" + path + "'");
+  EXPECT_NE(json.output.find("\"/Contents\": \"u:note 899\""), std::string::npos);
+  EXPECT_EQ(Render(out), Render(input));
+  const CommandResult text = RunCommand("pdftotext '" + path + "' -");
+  EXPECT_NE(text.output.find("Line 20"), std::string::npos) << text.output;
+  const CommandResult mupdf = RunCommand("mutool draw -q -F txt -o - '" + path + "' 2>&1");
+  EXPECT_NE(mupdf.output.find("Line 20"), std::string::npos) << mupdf.output;
+}
+
+TEST(ObjectStreams, ALevelAlsoDeflatesTheUnfilteredStreams) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string input = ManyObjectsFile();
+  const std::string out = Packed(input, 9);
+  ASSERT_FALSE(out.empty());
+  EXPECT_LT(out.size(), Packed(input, 0).size());
+  EXPECT_TRUE(std::regex_search(out, std::regex("\n5 0 obj\n<< +/Filter /FlateDecode /Length ")));
+  EXPECT_TRUE(std::regex_search(out, std::regex("\n907 0 obj\n<< +/Filter /FlateDecode /Length ")));
+  EXPECT_EQ(QpdfCheck("packed9.pdf", out), 0);
+  EXPECT_EQ(Render(out), Render(input));
+}
+
+// With a level the rewriter writes whichever of the two forms is smaller:
+// never more than the table form, for few objects as for many.
+TEST(ObjectStreams, ALevelKeepsTheSmallerOfTableAndObjectStreams) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  for (const std::string& input : {PageFile(PdfStream("", TextContent(1000))),
+                                   PageFile("<< /Type /Foo >>"), ManyObjectsFile()}) {
+    const std::string table = Rewritten(input, 6);
+    const std::string out = Packed(input, 6);
+    if (table.empty()) continue;  // nothing to gain in a table
+    ASSERT_FALSE(out.empty());
+    EXPECT_LE(out.size(), table.size());
+    EXPECT_EQ(QpdfCheck("smaller_form.pdf", out), 0);
+    EXPECT_EQ(Render(out), Render(input));
+  }
+  // Without a level a file of plain objects and no stream to deflate is
+  // packed only when that pays.
+  const std::string tiny = PageFile("<< /Type /Foo >>");
+  const std::string packed = Packed(tiny, 0);
+  EXPECT_TRUE(packed.empty() || packed.size() < tiny.size());
+}
+
+// What the engine writes for a file of object streams (each object plain)
+// packs back to about the size qpdf gives it.
+TEST(ObjectStreams, EngineSaveOfAnObjectStreamFilePacksAsSmallAsQpdf) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string source = ScratchPath("objstm_source.pdf");
+  ASSERT_TRUE(WriteFileBytes(source, ManyObjectsFile()));
+  const std::string qpdfOut = ScratchPath("objstm_qpdf.pdf");
+  ASSERT_EQ(
+      RunCommand("qpdf --object-streams=generate '" + source + "' '" + qpdfOut + "'").exitCode, 0);
+  const std::string packedByQpdf = ReadFileBytes(qpdfOut);
+  FPDF_DOCUMENT doc =
+      FPDF_LoadMemDocument(packedByQpdf.data(), static_cast<int>(packedByQpdf.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const std::string saved = SaveWithEngine(doc);
+  FPDF_CloseDocument(doc);
+  EXPECT_GT(saved.size(), packedByQpdf.size() * 3 / 2) << "the engine writes plain objects";
+  const std::string out = Packed(saved, 0);
+  ASSERT_FALSE(out.empty());
+  EXPECT_LE(out.size(), packedByQpdf.size() * 105 / 100);
+  EXPECT_EQ(QpdfCheck("objstm_repacked.pdf", out), 0);
+  EXPECT_EQ(Render(out), Render(packedByQpdf));
+}
+
 }  // namespace
 }  // namespace vorlan::testing

@@ -54,28 +54,36 @@ bool ReadImageOptions(const char* command, const Args& args, int defaultQuality,
 
 int RunCompress(int argc, char** argv) {
   Args args;
-  if (!ParseArgs(argc, argv, {"--quiet"}, {"--quality", "--max", "--password"}, &args))
+  if (!ParseArgs(argc, argv, {"--quiet"}, {"--quality", "--max", "--ppi", "--password"}, &args))
     return kExitUsage;
   if (args.help) {
     std::puts(
-        "usage: vorlan compress IN.pdf OUT.pdf [--quality Q] [--max W,H] [--quiet]\n"
-        "Writes IN.pdf as OUT.pdf with its images stored again as JPEG at quality Q\n"
+        "usage: vorlan compress IN.pdf OUT.pdf [--quality Q] [--max W,H] [--ppi N] [--quiet]\n"
+        "Writes IN.pdf as OUT.pdf with its images stored again as JPEG, where that\n"
+        "is smaller (bilevel pictures and soft masks are kept), at quality Q\n"
         "(1..100, default 75; nudged by how much detail an image has), scaled down\n"
-        "to fit W x H pixels when --max is given, objects far off the pages removed,\n"
+        "to fit W x H pixels when --max is given and to N pixels per inch of their\n"
+        "size on the page when --ppi is given (300 for print, 150 for screen),\n"
+        "objects far off the pages removed,\n"
         "the document information blanked and uncompressed streams deflated.");
     return kExitOk;
   }
   if (args.positional.size() != 2) return Fail(kExitUsage, "compress: expected IN.pdf OUT.pdf");
   int quality, maxWidth, maxHeight;
   if (!ReadImageOptions("compress", args, 75, &quality, &maxWidth, &maxHeight)) return kExitUsage;
+  int ppi = 0;
+  if (auto it = args.options.find("--ppi");
+      it != args.options.end() && !ParseInt(it->second, 1, 10000, &ppi)) {
+    return Fail(kExitUsage, "compress: --ppi takes pixels per inch from 1 to 10000");
+  }
   // The output's folder before any work.
   if (!CheckOutputPath("compress", args.positional[1])) return kExitFailure;
   int code = kExitOk;
   VorlanDocument doc = OpenInput(args.positional[0], args, &code);
   if (!doc) return code;
   const bool compressed =
-      CompressDocument(doc, quality, maxWidth, maxHeight, 0,
-                       args.options.count("--quiet") ? nullptr : ShowPageProgress);
+      CompressDocumentToResolution(doc, quality, maxWidth, maxHeight, ppi, 0,
+                                   args.options.count("--quiet") ? nullptr : ShowPageProgress);
   const bool saved = SaveDocument(doc, args.positional[1].c_str());
   CloseDocument(doc);
   if (!saved) return Fail(kExitFailure, "compress: cannot write %s", args.positional[1].c_str());
