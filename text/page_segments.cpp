@@ -1,27 +1,53 @@
 #include "text/page_segments.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/engine_handles.h"
 #include "core/engine_lock.h"
+#include "core/registry.h"
 #include "core/utf.h"
 #include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
+#include "text/word_breaks.h"
 
 namespace vorlan::text {
 namespace {
 
-// The object's own text: FPDFTextObj_GetText without a text page answers
-// with it (the engine extension), in the usual length protocol.
-std::string OwnText(FPDF_PAGEOBJECT object) {
-  const unsigned long length = FPDFTextObj_GetText(object, nullptr, nullptr, 0);
-  if (length == 0) return {};
+// A UTF-16 text read with the engine's length protocol (byte length with
+// the terminator, asked first with no buffer).
+template <typename Read>
+std::u16string ReadUtf16(Read read) {
+  const unsigned long length = read(nullptr, 0);
+  if (length < 2) return {};
   std::vector<uint16_t> units(length / 2 + 1, 0);
-  const unsigned long written = FPDFTextObj_GetText(object, nullptr, units.data(), length);
-  if (written == 0) return {};
+  const unsigned long written = read(units.data(), length);
+  if (written < 2) return {};
   // Never past what was allocated, should the second answer differ.
   const unsigned long usable = written < length ? written : length;
-  const int count = static_cast<int>(usable / 2) - 1;
-  return Utf16ToUtf8(units.data(), count);
+  const size_t count = usable / 2 - 1;
+  return std::u16string(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// The object's own text: FPDFTextObj_GetText without a text page answers
+// with it (the engine extension). It has only the blanks the content holds.
+std::u16string OwnText(FPDF_PAGEOBJECT object) {
+  return ReadUtf16([object](uint16_t* buffer, unsigned long length) {
+    return FPDFTextObj_GetText(object, nullptr, buffer, length);
+  });
+}
+
+// The object's text as the page's text page reads it: with the word breaks
+// the text page finds in kerning gaps and at the object's end.
+std::u16string TextPageText(FPDF_OBJECTTEXTS texts, FPDF_PAGEOBJECT object) {
+  return ReadUtf16([texts, object](uint16_t* buffer, unsigned long length) {
+    return FPDFText_GetObjectText(texts, object, buffer, length);
+  });
+}
+
+std::string ToUtf8(const std::u16string& text) {
+  return Utf16ToUtf8(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()));
 }
 
 void FreeSegmentContents(TextSegment* segments, int count) {
@@ -39,6 +65,10 @@ std::vector<TextPiece> CollectTextPieces(FPDF_PAGE page) {
   std::vector<TextPiece> pieces;
   if (n <= 0) return pieces;
   pieces.reserve(static_cast<size_t>(n));
+  // Without a text page (the engine could not build one) the objects' own
+  // texts are all there is.
+  FPDF_TEXTPAGE textPage = GetCachedTextPage(page);
+  ScopedFPDFObjectTexts texts(textPage ? FPDFText_LoadObjectTexts(textPage) : nullptr);
   for (int i = 0; i < n; ++i) {
     FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
     if (!object || FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) continue;
@@ -47,7 +77,26 @@ std::vector<TextPiece> CollectTextPieces(FPDF_PAGE page) {
     // An object whose box or size the engine cannot give keeps zeros.
     FPDFPageObj_GetBounds(object, &piece.left, &piece.bottom, &piece.right, &piece.top);
     FPDFTextObj_GetFontSize(object, &piece.fontSize);
-    piece.text = OwnText(object);
+    FS_MATRIX m{};
+    if (FPDFPageObj_GetMatrix(object, &m)) {
+      // The size the text is drawn at: producers that set a font size of 1
+      // and scale the text matrix would otherwise have every gap judged
+      // against one unit.
+      const float scale = std::sqrt(m.a * m.a + m.b * m.b);
+      if (scale > 0 && std::isfinite(scale)) piece.fontSize *= scale;
+      if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        piece.hasBaseline = true;
+        piece.baseline = m.f;
+      }
+    }
+    std::u16string own = OwnText(object);
+    if (texts) {
+      const ReadText read = WithWordBreaks(own, TextPageText(texts.get(), object));
+      piece.text = ToUtf8(read.text);
+      piece.breakAfter = read.breakAfter;
+    } else {
+      piece.text = ToUtf8(own);
+    }
     pieces.push_back(std::move(piece));
   }
   return pieces;

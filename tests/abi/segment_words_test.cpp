@@ -5,6 +5,7 @@
 // is not installed is skipped.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -44,11 +45,32 @@ std::string SegmentTextOf(const std::string& pdf, int* pages) {
   return text;
 }
 
+// pdftotext joins a word hyphenated at a line end ("ap-", "proach" read as
+// "approach"); the segments keep the line as it stands, so their text is
+// joined the same way before it is scored.
+std::string JoinedAtLineEndHyphens(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool lineEndHyphen = text[i] == '-' && i > 0 && i + 2 < text.size() &&
+                               text[i + 1] == '\n' &&
+                               std::isalpha(static_cast<unsigned char>(text[i - 1])) &&
+                               std::islower(static_cast<unsigned char>(text[i + 2]));
+    if (lineEndHyphen) {
+      ++i;  // the hyphen and the line feed
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 WordScores ScoreAgainstPdftotext(const std::string& pdf) {
   const CommandResult reference = RunCommand("pdftotext -q '" + pdf + "' -");
   EXPECT_EQ(reference.exitCode, 0) << reference.output;
   int pages = 0;
-  const std::vector<std::string> ours = SplitWordsSpelledOut(SegmentTextOf(pdf, &pages));
+  const std::vector<std::string> ours =
+      SplitWordsSpelledOut(JoinedAtLineEndHyphens(SegmentTextOf(pdf, &pages)));
   const std::vector<std::string> theirs = SplitWordsSpelledOut(reference.output);
   const WordScores scores = ScoreWords(theirs, ours);
   std::printf("%s: %d pages, %zu pdftotext words, %zu segment words, F1 %.4f\n",
@@ -78,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Installed{"pdfTeX", "/usr/share/doc/cvs/cvs.pdf"},
                       Installed{"pdfTeX", "/usr/share/doc/quilt/quilt.pdf"},
                       Installed{"groff", "/usr/share/doc/cvs/cvs-paper.pdf"},
-                      Installed{"Word", "/usr/share/doc/srf-doc/SRF_v_1_3_2_June_19th_2008-0001.pdf"}),
+                      Installed{"Word",
+                                "/usr/share/doc/srf-doc/SRF_v_1_3_2_June_19th_2008-0001.pdf"}),
     [](const auto& info) {
       std::string name = fs::path(info.param.path).stem().string();
       for (char& c : name)
