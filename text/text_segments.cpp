@@ -78,10 +78,13 @@ Segment StartSegment(const TextPiece& p) {
   s.top = p.top;
   s.referenceSize = p.fontSize;
   s.breakAfterLast = p.breakAfter;
+  s.lineBottom = p.bottom;
+  s.lineTop = p.top;
+  s.lineRight = p.right;
   return s;
 }
 
-void Absorb(Segment& s, const TextPiece& p, const char* separator) {
+void Absorb(Segment& s, const TextPiece& p, const char* separator, bool newLine) {
   s.text += separator;
   s.text += p.text;
   s.objectIndices.push_back(p.objectIndex);
@@ -90,6 +93,15 @@ void Absorb(Segment& s, const TextPiece& p, const char* separator) {
   s.right = std::max(s.right, static_cast<double>(p.right));
   s.top = std::max(s.top, static_cast<double>(p.top));
   s.breakAfterLast = p.breakAfter;
+  if (newLine) {
+    s.lineBottom = p.bottom;
+    s.lineTop = p.top;
+    s.lineRight = p.right;
+  } else {
+    s.lineBottom = std::min(s.lineBottom, static_cast<double>(p.bottom));
+    s.lineTop = std::max(s.lineTop, static_cast<double>(p.top));
+    s.lineRight = std::max(s.lineRight, static_cast<double>(p.right));
+  }
 }
 
 }  // namespace
@@ -129,19 +141,19 @@ std::vector<Segment> MergeIntoSegments(const std::vector<TextPiece>& sorted) {
     // The object's sum is formed in single precision, as its box is held.
     const float objectSum = p.bottom + p.top;
     const double centreOffset =
-        std::fabs((s.bottom + s.top) / 2 - static_cast<double>(objectSum) / 2);
+        std::fabs((s.lineBottom + s.lineTop) / 2 - static_cast<double>(objectSum) / 2);
     const bool sameLine = centreOffset < kSameLineFactor * fs;
-    const double gap = static_cast<double>(p.left) - s.right;
+    const double gap = static_cast<double>(p.left) - s.lineRight;
     const bool closeEnough = gap < kCloseGapFactor * fs;
     const double drop = s.bottom - static_cast<double>(p.top);
     const bool nextLine = drop < kNextLineDropFactor * fs && drop > -kNextLineRiseFactor * fs &&
                           std::fabs(s.left - static_cast<double>(p.left)) < kSameLeftUnits;
     if (sameLine && closeEnough) {
-      Absorb(s, p, gap > kSpaceGapFactor * fs || NeedsBreakBlank(s, p) ? " " : "");
+      Absorb(s, p, gap > kSpaceGapFactor * fs || NeedsBreakBlank(s, p) ? " " : "", false);
     } else if (sameLine) {
       segments.push_back(StartSegment(p));
     } else if (nextLine) {
-      Absorb(s, p, "\n");
+      Absorb(s, p, "\n", true);
     } else {
       segments.push_back(StartSegment(p));
     }

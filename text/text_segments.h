@@ -29,6 +29,9 @@ struct Segment {
   // The first object's font size: every merge test of the segment is scaled
   // by it, whatever merges in later.
   double referenceSize = 0;
+  // The box of the segment's last line: a following object is judged
+  // against it, not against the lines above.
+  double lineBottom = 0, lineTop = 0, lineRight = 0;
   // The last merged object's breakAfter.
   bool breakAfterLast = false;
 };
