@@ -6,7 +6,6 @@
 
 #include "core/engine_handles.h"
 #include "core/engine_lock.h"
-#include "core/registry.h"
 #include "core/utf.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
@@ -38,8 +37,10 @@ std::u16string OwnText(FPDF_PAGEOBJECT object) {
   });
 }
 
-// The object's text as the page's text page reads it: with the word breaks
-// the text page finds in kerning gaps and at the object's end.
+// The object's text read by the text page's rules without building one
+// (FPDFText_LoadPageObjectTexts): with the word breaks found in kerning
+// gaps and in the character spacing of short justified pieces, and the
+// break after an object followed by another of its line after a gap.
 std::u16string TextPageText(FPDF_OBJECTTEXTS texts, FPDF_PAGEOBJECT object) {
   return ReadUtf16([texts, object](uint16_t* buffer, unsigned long length) {
     return FPDFText_GetObjectText(texts, object, buffer, length);
@@ -65,10 +66,7 @@ std::vector<TextPiece> CollectTextPieces(FPDF_PAGE page) {
   std::vector<TextPiece> pieces;
   if (n <= 0) return pieces;
   pieces.reserve(static_cast<size_t>(n));
-  // Without a text page (the engine could not build one) the objects' own
-  // texts are all there is.
-  FPDF_TEXTPAGE textPage = GetCachedTextPage(page);
-  ScopedFPDFObjectTexts texts(textPage ? FPDFText_LoadObjectTexts(textPage) : nullptr);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page));
   for (int i = 0; i < n; ++i) {
     FPDF_PAGEOBJECT object = FPDFPage_GetObject(page, i);
     if (!object || FPDFPageObj_GetType(object) != FPDF_PAGEOBJ_TEXT) continue;

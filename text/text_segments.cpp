@@ -92,7 +92,9 @@ void Absorb(Segment& s, const TextPiece& p, const char* separator, bool newLine)
   s.bottom = std::min(s.bottom, static_cast<double>(p.bottom));
   s.right = std::max(s.right, static_cast<double>(p.right));
   s.top = std::max(s.top, static_cast<double>(p.top));
-  s.breakAfterLast = p.breakAfter;
+  // An object without text (a lone blank) leaves the break before it
+  // standing for the next object.
+  s.breakAfterLast = p.text.empty() ? s.breakAfterLast || p.breakAfter : p.breakAfter;
   if (newLine) {
     s.lineBottom = p.bottom;
     s.lineTop = p.top;

@@ -50,6 +50,11 @@ ReadText WithWordBreaks(const std::u16string& own, const std::u16string& textPag
     if (u == u'\r' && i + 1 < textPageText.size() && textPageText[i + 1] == u'\n') continue;
     out.push_back(u == kMarkedHyphen ? u'-' : u);
   }
+  // An object of blanks alone that the reading leaves empty is a break.
+  if (out.empty() && !own.empty() && own.find_first_not_of(u' ') == std::u16string::npos) {
+    read.breakAfter = true;
+    return read;
+  }
   const bool ownEndsBlank = !own.empty() && own.back() == u' ';
   if (!out.empty() && out.back() == u' ' && !ownEndsBlank) {
     out.pop_back();

@@ -19,7 +19,8 @@ struct ReadText {
 //  - its line breaks ("\r\n") as line feeds and the line-end hyphen it marks
 //    (U+0002) as the hyphen it stands for;
 //  - the blank it adds after the object's last character taken out and
-//    reported as `breakAfter`;
+//    reported as `breakAfter`; an object of blanks alone that it reads as
+//    nothing is a break too;
 //  - no blank between two CJK ideographs (kana, full-width forms, their
 //    punctuation) unless the object's own text has one between them: those
 //    scripts set no spaces between words, so a gap there is spacing.

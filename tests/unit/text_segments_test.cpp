@@ -141,6 +141,16 @@ TEST(TextSegmentMerge, WordBreaksOfTheTextPageBetweenObjects) {
     ASSERT_EQ(segments.size(), 1u) << c.name;
     EXPECT_EQ(segments[0].text, c.text) << c.name;
   }
+  // A lone blank object read as nothing between two words keeps the break
+  // before it for the word after it.
+  {
+    TextPiece to = Piece(0, 50, 700, 60, 710, 10, "to");
+    to.breakAfter = true;
+    const auto segments = MergeIntoSegments(
+        {to, Piece(1, 60.5f, 701, 60.5f, 701, 10, ""), Piece(2, 61, 700, 90, 710, 10, "support")});
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].text, "to support");
+  }
   // A break before the next line adds nothing to the line feed.
   TextPiece first = Piece(0, 50, 700, 100, 710, 10, "end");
   first.breakAfter = true;
@@ -189,6 +199,7 @@ TEST(TextWordBreaks, TheTextPageReadingWithoutInventedBlanks) {
       {"a kerning gap read as a blank", u"Alicewas", u"Alice was", u"Alice was", false},
       {"the blank after the object is reported, not kept", u"Alice", u"Alice ", u"Alice", true},
       {"a blank the object ends with stays", u"Alice ", u"Alice ", u"Alice ", false},
+      {"a lone blank read as nothing is a break", u" ", u"", u"", true},
       {"line breaks and the marked hyphen", u"ap-proach", u"ap\u0002\r\nproach", u"ap-\nproach",
        false},
       {"no blank between ideographs", u"\u65E5\u672C\u8A9E", u"\u65E5 \u672C \u8A9E",
