@@ -1255,8 +1255,9 @@ VORLAN_API VorlanBool UpdateTextObject(VorlanPage page, int32_t index, const cha
 /* Replaces the text of the text object with id `objectId` (Vorlan_PageObjGetId,
  * Vorlan_HitTestText) by `length` UTF-16LE units from `text` (no terminator
  * needed; length counts 16-bit units), keeping its font, size, matrix,
- * colours and spacing. 0 for a null text, length < 1, no text object with
- * that id, or text the font encodes as nothing. */
+ * colours and spacing. 0, with the object unchanged, for a null text,
+ * length < 1, no text object with that id, text the font encodes as
+ * nothing, or text with a character the font cannot encode. */
 VORLAN_API VorlanBool Vorlan_TextObjReplaceText(VorlanPage page, int32_t objectId,
                                                 const uint16_t* text, int32_t length);
 

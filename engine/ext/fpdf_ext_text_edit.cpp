@@ -119,6 +119,23 @@ float FoldStateSpacing(CPDF_TextObject* text) {
   return charSpace;
 }
 
+// The font's code for `wc`, or kInvalidCharCode when the font has none:
+// no code at all (the encodings answer -1, the maps 0), a code beyond a
+// simple font's single byte, one the font reads back as other text, or, in
+// an embedded font program, a code that draws no glyph.
+uint32_t EncodableCode(CPDF_Font* font, wchar_t wc) {
+  const uint32_t code = font->CharCodeFromUnicode(wc);
+  if (code == CPDF_Font::kInvalidCharCode || code == 0) return CPDF_Font::kInvalidCharCode;
+  if (!font->IsCIDFont() && code > 0xFF) return CPDF_Font::kInvalidCharCode;
+  const WideString back = font->UnicodeFromCharCode(code);
+  if (!back.IsEmpty() && back != WideString(wc)) return CPDF_Font::kInvalidCharCode;
+  if (font->IsEmbedded() && !font->IsType3Font() && wc != L' ' &&
+      font->GlyphFromCharCode(code, nullptr) <= 0) {
+    return CPDF_Font::kInvalidCharCode;
+  }
+  return code;
+}
+
 }  // namespace
 
 FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_object) {
@@ -169,7 +186,11 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text
   ByteString encoded;
   for (wchar_t wc : unicode) {
     if (wc == 0) continue;
-    font->AppendChar(&encoded, font->CharCodeFromUnicode(wc));
+    const uint32_t code = EncodableCode(font.Get(), wc);
+    // One character the font cannot encode fails the whole replacement,
+    // before anything is changed.
+    if (code == CPDF_Font::kInvalidCharCode) return false;
+    font->AppendChar(&encoded, code);
   }
   if (encoded.IsEmpty()) return false;
   const float spacing = AppliedSpacing(text_object);

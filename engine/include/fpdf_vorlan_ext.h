@@ -433,9 +433,10 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphOrigins(FPDF_PAGEOBJECT text_o
 // Replaces the object's text by `length` UTF-16LE units of `text` (no
 // terminator needed; surrogate pairs form one character), each character
 // encoded through the object's font as FPDFText_SetText does. Font, size,
-// matrix, render mode, colours and character spacing stay. False for a null
-// or non-text object, a null text, length < 1 or text the font encodes as
-// nothing.
+// matrix, render mode, colours and character spacing stay. False, with the
+// object unchanged, for a null or non-text object, a null text, length < 1,
+// text the font encodes as nothing, or text with a character the font
+// cannot encode.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text_object,
                                                             const FPDF_WCHAR* text, int length);
 

@@ -126,6 +126,24 @@ int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
   return most;
 }
 
+// UTF-8 of BMP text, for expectations.
+std::string Utf16ToUtf8ForTest(const std::u16string& text) {
+  std::string out;
+  for (char16_t u : text) {
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
 int32_t TopLevelId(VorlanPage page, int position) { return Vorlan_PageObjGetId(page, position); }
 
 std::string Lower(std::string s) {
@@ -489,6 +507,47 @@ TEST(TextModification, ReplaceTextKeepsFontSizePlacementAndColour) {
       Vorlan_TextObjReplaceText(d->page, id, reinterpret_cast<const uint16_t*>(text.data()), 0), 0);
   EXPECT_EQ(
       Vorlan_TextObjReplaceText(d->page, -1, reinterpret_cast<const uint16_t*>(text.data()), 1), 0);
+}
+
+TEST(TextModification, ReplacementTheFontCannotEncodeFailsAndChangesNothing) {
+  const std::vector<uint8_t> sans = FileBytes(kDejaVu);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  struct Case {
+    const char* name;
+    bool embedded;  // DejaVu Sans embedded, else the standard Courier
+    const char16_t* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Courier: Greek outside its encoding", false, u"\u03A9mega", false},
+      {"Courier: one ideograph among Latin letters", false, u"Hi \u65E5", false},
+      {"Courier: Latin-1 it encodes", false, u"Gr\u00FC\u00DFe", true},
+      {"embedded: ideographs it has no glyph for", true, u"\u65E5\u672C", false},
+      {"embedded: Latin it has", true, u"Gr\u00FC\u00DFe", true},
+  };
+  for (const Case& c : cases) {
+    auto d = Doc::Blank();
+    const int32_t index =
+        c.embedded
+            ? AddTextObjectWithData(d->page, "Hello", 100, 400, 18, -1, "DejaVuSans", sans.data(),
+                                    static_cast<int32_t>(sans.size()), 0, 0, 0, 255)
+            : AddTextObject(d->page, "Hello", 100, 400, 18, -1, "Courier", 0, 0, 0, 0, 255);
+    ASSERT_EQ(index, 0) << c.name;
+    const std::u16string text = c.text;
+    ASSERT_EQ(Vorlan_TextObjReplaceText(d->page, TopLevelId(d->page, 0),
+                                        reinterpret_cast<const uint16_t*>(text.data()),
+                                        static_cast<int32_t>(text.size())),
+              c.accepted ? 1 : 0)
+        << c.name;
+    const std::string expected = c.accepted ? Utf16ToUtf8ForTest(text) : "Hello";
+    EXPECT_EQ(Texts(d->page)[0].text, expected) << c.name;
+    // What is written reads back the same: no stand-in byte ("\xFF", shown
+    // as "y-diaeresis") or code for the characters the font lacks.
+    auto saved = d->Reloaded();
+    ASSERT_NE(saved, nullptr) << c.name;
+    EXPECT_EQ(Texts(saved->page)[0].text, expected) << c.name;
+    EXPECT_EQ(PageText(saved->page).find(u'\u00FF'), std::u16string::npos) << c.name;
+  }
 }
 
 TEST(TextModification, ClosedPagesAreRefused) {
