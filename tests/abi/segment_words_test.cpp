@@ -5,10 +5,12 @@
 // is not installed is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,87 @@ TEST(MadeDocument, LibreOfficeWriterText) {
                                         "--outdir '" + ScratchDir() + "' '" + txt + "'");
   ASSERT_EQ(made.exitCode, 0) << made.output;
   EXPECT_GE(ScoreAgainstPdftotext(ScratchPath("licence.pdf")).f1, 0.99);
+}
+
+// Hit tests at the centre of the words pdftotext places on quilt's first
+// pages land on a character of that word, and a search for each of its
+// longer words finds it as often as pdftotext's text holds it.
+TEST(InstalledDocumentText, HitTestsAndSearchMatchPdftotextsWords) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string path = "/usr/share/doc/quilt/quilt.pdf";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  int words = 0, hits = 0, searched = 0, counted = 0;
+  for (int pageNumber = 1; pageNumber <= 3; ++pageNumber) {
+    const std::string n = std::to_string(pageNumber);
+    const CommandResult bbox =
+        RunCommand("pdftotext -f " + n + " -l " + n + " -bbox '" + path + "' -");
+    ASSERT_EQ(bbox.exitCode, 0);
+    const std::string plain =
+        RunCommand("pdftotext -f " + n + " -l " + n + " '" + path + "' -").output;
+    VorlanPage page = LoadPage(doc, pageNumber - 1);
+    ASSERT_NE(page, nullptr);
+    double pageHeight = 0;
+    std::istringstream lines(bbox.output);
+    for (std::string line; std::getline(lines, line);) {
+      double a = 0, b = 0, c = 0, e = 0;
+      char text[256];
+      if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &a, &b) == 2) {
+        pageHeight = b;
+      }
+      if (std::sscanf(line.c_str(),
+                      " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]", &a, &b,
+                      &c, &e, text) != 5) {
+        continue;
+      }
+      const std::string word = text;
+      ++words;
+      // poppler's y runs down from the top.
+      const int index = Vorlan_HitTestText(page, (a + c) / 2, pageHeight - (b + e) / 2, 2, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
+      uint16_t unit[2] = {0, 0};
+      // A character of the word (one outside ASCII when the word has one).
+      const bool ascii = std::all_of(word.begin(), word.end(),
+                                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+      if (index >= 0 && Vorlan_GetTextInRange(page, index, 1, unit) > 0 &&
+          (unit[0] < 0x80 ? word.find(static_cast<char>(unit[0])) != std::string::npos : !ascii)) {
+        ++hits;
+      } else {
+        std::printf("page %d: the centre of \"%s\" hits %d\n", pageNumber, word.c_str(), index);
+      }
+      // Plain ASCII words of six letters or more, counted in pdftotext's
+      // text of the page as whole words.
+      if (word.size() < 6 || !std::all_of(word.begin(), word.end(), ::isalpha)) continue;
+      size_t expected = 0;
+      for (size_t at = plain.find(word); at != std::string::npos; at = plain.find(word, at + 1)) {
+        const bool startsWord = at == 0 || !std::isalnum(static_cast<unsigned char>(plain[at - 1]));
+        const size_t after = at + word.size();
+        const bool endsWord =
+            after >= plain.size() || !std::isalnum(static_cast<unsigned char>(plain[after]));
+        expected += startsWord && endsWord;
+      }
+      VorlanTextPage textPage = VorlanText_LoadPage(page);
+      VorlanTextSearch search = VorlanText_FindStart(textPage, word.c_str(), 0x1 | 0x2, 0);
+      size_t found = 0;  // FPDF_MATCHCASE | FPDF_MATCHWHOLEWORD
+      while (VorlanText_FindNext(search)) ++found;
+      VorlanText_FindClose(search);
+      VorlanText_ClosePage(textPage);
+      ++searched;
+      counted += found == expected;
+      EXPECT_EQ(found, expected) << "page " << pageNumber << ": \"" << word << "\"";
+    }
+    ClosePage(page);
+  }
+  CloseDocument(doc);
+  std::printf(
+      "quilt.pdf pages 1-3: %d of %d word centres hit their word; %d of %d searches "
+      "count as pdftotext\n",
+      hits, words, counted, searched);
+  EXPECT_GT(words, 300);
+  // One miss in two hundred at most: a centre may fall between the glyphs
+  // of a word set with wide gaps.
+  EXPECT_GE(hits * 200, words * 199);
 }
 
 }  // namespace
