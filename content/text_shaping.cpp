@@ -1,6 +1,10 @@
 #include "content/text_shaping.h"
 
 #include <hb.h>
+// ICU is linked statically on Windows: its functions are no DLL imports.
+#if defined(_WIN32) && !defined(U_STATIC_IMPLEMENTATION)
+#define U_STATIC_IMPLEMENTATION
+#endif
 #include <unicode/ubidi.h>
 
 #include <iterator>
