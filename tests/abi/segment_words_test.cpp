@@ -76,7 +76,8 @@ WordScores ScoreAgainstPdftotext(const std::string& pdf) {
   const std::vector<std::string> theirs = SplitWordsSpelledOut(reference.output);
   const WordScores scores = ScoreWords(theirs, ours);
   std::printf("%s: %d pages, %zu pdftotext words, %zu segment words, F1 %.4f\n",
-              fs::path(pdf).filename().c_str(), pages, theirs.size(), ours.size(), scores.f1);
+              fs::path(pdf).filename().string().c_str(), pages, theirs.size(), ours.size(),
+              scores.f1);
   EXPECT_GT(theirs.size(), 500u) << pdf;
   return scores;
 }

@@ -368,10 +368,10 @@ std::string Reversed(const std::string& text) {
 // conjuncts), and read back (by pdftotext and by the engine's text page) in
 // the order they were written, with no presentation forms.
 TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
-  VORLAN_REQUIRE_HOST_TOOLS();
-  if (RunCommand("command -v hb-view && command -v hb-shape").exitCode != 0) {
-    GTEST_SKIP() << "hb-view (libharfbuzz-bin) is not installed";
-  }
+  // The engine's reading is checked everywhere; pdftotext's and hb-view's
+  // judgement where the host's programs run.
+  const bool hostTools =
+      VORLAN_HOST_TOOLS && RunCommand("command -v hb-view && command -v pdftotext").exitCode == 0;
   struct Case {
     const char* name;  // the font key: a complex-script key
     const char* path;
@@ -400,13 +400,15 @@ TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
                 0);
       ASSERT_EQ(SaveDocument(d->doc, saved.c_str()), 1);
     }
-    // pdftotext: the text as written, without the embedding marks it puts
-    // around right-to-left lines.
-    std::string read = RunCommand("pdftotext -q '" + saved + "' -").output;
-    for (const char* mark : {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\f", "\n"}) {
-      for (size_t at; (at = read.find(mark)) != std::string::npos;) read.erase(at, strlen(mark));
+    if (hostTools) {
+      // pdftotext: the text as written, without the embedding marks it puts
+      // around right-to-left lines.
+      std::string read = RunCommand("pdftotext -q '" + saved + "' -").output;
+      for (const char* mark : {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\f", "\n"}) {
+        for (size_t at; (at = read.find(mark)) != std::string::npos;) read.erase(at, strlen(mark));
+      }
+      EXPECT_EQ(read, c.text);
     }
-    EXPECT_EQ(read, c.text);
     VorlanDocument doc = LoadDocument(saved.c_str(), nullptr);
     ASSERT_NE(doc, nullptr);
     VorlanPage page = LoadPage(doc, 0);
@@ -422,6 +424,7 @@ TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
     const Ink ours = InkOf(page, 2);
     ClosePage(page);
     CloseDocument(doc);
+    if (!hostTools) continue;
     const Ink theirs = HbViewInk(c.path, c.text, c.name);
     const Ink unshaped = HbViewInk(c.path, Reversed(c.text), std::string(c.name) + "-reversed");
     ASSERT_GT(theirs.width, 0);
@@ -435,6 +438,7 @@ TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
     EXPECT_LT(difference, 0.02);
     EXPECT_GT(fromReversed, 0.3);
   }
+  if (!hostTools) GTEST_SKIP() << "pdftotext and hb-view (libharfbuzz-bin) not run here";
 }
 
 // ---- Fonts -----------------------------------------------------------------
