@@ -366,11 +366,20 @@ std::u16string TextPageText(VorlanPage page) {
   return std::u16string(units.begin(), units.begin() + std::max(got - 1, 0));
 }
 
+// Every segment's text, one per line.
+std::string SegmentTexts(VorlanPage page) {
+  TextSegmentList* list = GetTextSegments(page);
+  std::string out;
+  for (int i = 0; list && i < list->count; ++i) out += std::string(list->segments[i].text) + "\n";
+  FreeTextSegments(list);
+  return out;
+}
+
 // A scan made and read by Tesseract: a page of text printed to a picture,
 // recognised, and laid over the picture as an invisible text layer in its
 // glyph-less font, every word fitted to its place. Regenerating the page
 // (an edit elsewhere on it) leaves every character where it was, so the
-// text page, pdftotext and the segments read the same words after saving.
+// text page, pdftotext and the text segments read the same after saving.
 TEST(TextState, OcrScanReadsTheSameAfterRegeneration) {
   VORLAN_REQUIRE_HOST_TOOLS();
   if (RunCommand("command -v tesseract && command -v pdftoppm").exitCode != 0) {
@@ -399,6 +408,8 @@ TEST(TextState, OcrScanReadsTheSameAfterRegeneration) {
   VorlanPage page = LoadPage(doc, 0);
   ASSERT_TRUE(page);
   const std::u16string before = TextPageText(page);
+  const std::string segmentsBefore = SegmentTexts(page);
+  ASSERT_NE(segmentsBefore.find("Council"), std::string::npos);
   // Tesseract's words are invisible text (mode 3): setting the mode again on
   // every one marks the whole page for regeneration without changing it
   // (indices past the last object find nothing).
@@ -420,6 +431,7 @@ TEST(TextState, OcrScanReadsTheSameAfterRegeneration) {
   VorlanPage reloaded = LoadPage(saved, 0);
   ASSERT_TRUE(reloaded);
   EXPECT_TRUE(TextPageText(reloaded) == before);
+  EXPECT_EQ(SegmentTexts(reloaded), segmentsBefore);
   ClosePage(reloaded);
   CloseDocument(saved);
 }
