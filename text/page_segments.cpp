@@ -1,5 +1,6 @@
 #include "text/page_segments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,39 @@ std::u16string TextPageText(FPDF_OBJECTTEXTS texts, FPDF_PAGEOBJECT object) {
   });
 }
 
+// The text a marked-content span around the object gives for it
+// (ActualText), the innermost one first; empty without one. Shaped text
+// carries its text as written there when its glyphs alone do not read back
+// in order.
+std::u16string ActualText(FPDF_PAGEOBJECT object) {
+  for (int i = FPDFPageObj_CountMarks(object) - 1; i >= 0; --i) {
+    FPDF_PAGEOBJECTMARK mark = FPDFPageObj_GetMark(object, static_cast<unsigned long>(i));
+    unsigned long length = 0;
+    if (!mark || !FPDFPageObjMark_GetParamBlobValue(mark, "ActualText", nullptr, 0, &length) ||
+        length == 0) {
+      continue;
+    }
+    // The string's bytes as stored: a PDF text string, UTF-16BE after its
+    // byte order mark, else one byte a character (PDFDocEncoding, read as
+    // Latin-1 outside its few differing codes).
+    std::vector<unsigned char> bytes(length);
+    unsigned long got = 0;
+    if (!FPDFPageObjMark_GetParamBlobValue(mark, "ActualText", bytes.data(), length, &got))
+      continue;
+    bytes.resize(std::min(got, length));
+    std::u16string text;
+    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+      for (size_t k = 2; k + 1 < bytes.size(); k += 2) {
+        text.push_back(static_cast<char16_t>((bytes[k] << 8) | bytes[k + 1]));
+      }
+    } else {
+      for (unsigned char b : bytes) text.push_back(static_cast<char16_t>(b));
+    }
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
 std::string ToUtf8(const std::u16string& text) {
   return Utf16ToUtf8(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()));
 }
@@ -88,7 +122,11 @@ std::vector<TextPiece> CollectTextPieces(FPDF_PAGE page) {
       }
     }
     std::u16string own = OwnText(object);
-    if (texts) {
+    const std::u16string actual = ActualText(object);
+    if (!actual.empty()) {
+      piece.text = ToUtf8(actual);
+      piece.breakAfter = texts && WithWordBreaks(own, TextPageText(texts.get(), object)).breakAfter;
+    } else if (texts) {
       const ReadText read = WithWordBreaks(own, TextPageText(texts.get(), object));
       piece.text = ToUtf8(read.text);
       piece.breakAfter = read.breakAfter;

@@ -365,8 +365,9 @@ std::string Reversed(const std::string& text) {
 
 // Arabic, Hebrew and Devanagari set in complex-script fonts are shaped:
 // drawn as HarfBuzz draws them (joined, right to left, reordered with their
-// conjuncts), and read back (by pdftotext and by the engine's text page) in
-// the order they were written, with no presentation forms.
+// conjuncts), and read back (by pdftotext, the engine's text page and the
+// text segments) in the order they were written, with no presentation
+// forms.
 TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
   // The engine's reading is checked everywhere; pdftotext's and hb-view's
   // judgement where the host's programs run.
@@ -415,6 +416,11 @@ TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
     ASSERT_NE(page, nullptr);
     const std::u16string engineText = PageText(page);
     EXPECT_EQ(Utf16ToUtf8ForTest(engineText), c.text);
+    TextSegmentList* segments = GetTextSegments(page);
+    ASSERT_NE(segments, nullptr);
+    ASSERT_EQ(segments->count, 1);
+    EXPECT_STREQ(segments->segments[0].text, c.text);
+    FreeTextSegments(segments);
     for (char16_t u : engineText) {
       EXPECT_FALSE((u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
           << std::hex << static_cast<int>(u);
