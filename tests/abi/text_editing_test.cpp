@@ -409,6 +409,9 @@ TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
         for (size_t at; (at = read.find(mark)) != std::string::npos;) read.erase(at, strlen(mark));
       }
       EXPECT_EQ(read, c.text);
+      // The rewritten ToUnicode map and the marked span are sound PDF.
+      const CommandResult check = RunCommand("qpdf --check '" + saved + "'");
+      EXPECT_EQ(check.exitCode, 0) << check.output;
     }
     VorlanDocument doc = LoadDocument(saved.c_str(), nullptr);
     ASSERT_NE(doc, nullptr);
