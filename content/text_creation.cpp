@@ -8,6 +8,7 @@
 #include "content/font_cmap.h"
 #include "content/font_kind.h"
 #include "content/object_tree.h"
+#include "content/text_shaping.h"
 #include "core/document_state.h"
 #include "core/engine_lock.h"
 #include "core/log.h"
@@ -15,6 +16,7 @@
 #include "core/utf.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdf_edit.h"
+#include "fpdf_vorlan_ext.h"
 
 namespace vorlan {
 namespace {
@@ -48,6 +50,60 @@ std::vector<uint32_t> GlyphCodes(const std::string& key, const std::vector<uint1
     codes.push_back(glyph == glyphs.end() ? unit : glyph->second);
   }
   return codes;
+}
+
+enum class Shaping { kNotApplicable, kSet, kFailed };
+
+// Text of a complex script in a complex-script font whose program the data
+// cache holds, shaped: the glyphs HarfBuzz chooses, in display order, at the
+// places it gives them. The font's ToUnicode map learns what each new glyph
+// stands for (a joining form its letter, a ligature its letters), so that
+// readers that put right-to-left glyphs back into logical order read the
+// text as written. Where a stretch is drawn by several glyphs (a reordered
+// vowel sign, a conjunct) no such map reads it back in order; the object's
+// marked-content span then carries the text as written (ActualText).
+Shaping SetShapedText(FPDF_DOCUMENT document, FPDF_FONT font, FPDF_PAGEOBJECT object,
+                      const std::string& key, const std::vector<uint16_t>& units) {
+  if (!IsComplexScriptKey(key)) return Shaping::kNotApplicable;
+  std::vector<uint16_t> text;
+  for (uint16_t unit : units) {
+    if (unit != 0) text.push_back(unit);
+  }
+  if (!NeedsShaping(text)) return Shaping::kNotApplicable;
+  auto& cache = EmbeddedFontDataCache();
+  auto program = cache.find(key);
+  if (program == cache.end()) return Shaping::kNotApplicable;
+  const ShapedText shaped = ShapeText(program->second, text);
+  if (shaped.glyphs.empty()) return Shaping::kNotApplicable;
+  if (!FPDFText_SetGlyphsAt(object, shaped.glyphs.data(), shaped.positions.data(),
+                            shaped.glyphs.size())) {
+    return Shaping::kFailed;
+  }
+  std::vector<uint32_t> mapped;
+  std::vector<uint16_t> mappedText;
+  std::vector<size_t> lengths;
+  for (size_t i = 0; i < shaped.glyphs.size(); ++i) {
+    if (shaped.texts[i].empty()) continue;
+    mapped.push_back(shaped.glyphs[i]);
+    mappedText.insert(mappedText.end(), shaped.texts[i].begin(), shaped.texts[i].end());
+    lengths.push_back(shaped.texts[i].size());
+  }
+  if (!mapped.empty()) {
+    FPDFFont_SetToUnicode(font, mapped.data(), mappedText.data(), lengths.data(), mapped.size());
+  }
+  if (!shaped.sharedClusters) return Shaping::kSet;
+  // UTF-16BE with its byte order mark: a PDF text string.
+  std::vector<unsigned char> actual = {0xFE, 0xFF};
+  for (uint16_t unit : text) {
+    actual.push_back(static_cast<unsigned char>(unit >> 8));
+    actual.push_back(static_cast<unsigned char>(unit & 0xFF));
+  }
+  FPDF_PAGEOBJECTMARK mark = FPDFPageObj_AddMark(object, "Span");
+  if (!mark || !FPDFPageObjMark_SetBlobParam(document, object, mark, "ActualText", actual.data(),
+                                             static_cast<unsigned long>(actual.size()))) {
+    return Shaping::kFailed;
+  }
+  return Shaping::kSet;
 }
 
 // Colour, turn for the page rotation (counter-clockwise for a positive
@@ -119,11 +175,21 @@ int AddTextWithFontName(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& r
   double x = request.x, y = request.y;
   IntoReferenceSpace(reference, &x, &y);
   const std::vector<uint16_t> units = Utf8ToUtf16(request.text);
-  const std::vector<uint32_t> codes = fontName ? GlyphCodes(name, units) : std::vector<uint32_t>();
   ScopedFPDFPageObject object(
       FPDFPageObj_CreateTextObj(document, font, static_cast<float>(request.size)));
   if (!object) return -1;
-  if (!codes.empty()) {
+  const Shaping shaping =
+      fontName ? SetShapedText(document, font, object.get(), name, units) : Shaping::kNotApplicable;
+  const std::vector<uint32_t> codes = fontName && shaping == Shaping::kNotApplicable
+                                          ? GlyphCodes(name, units)
+                                          : std::vector<uint32_t>();
+  if (shaping == Shaping::kFailed) {
+    LogLine("AddTextObject: FPDFText_SetCharcodes failed for script font");
+    return -1;
+  }
+  if (shaping == Shaping::kSet) {
+    // Shaped and placed.
+  } else if (!codes.empty()) {
     if (!FPDFText_SetCharcodes(object.get(), codes.data(), codes.size())) {
       LogLine("AddTextObject: FPDFText_SetCharcodes failed for script font");
       return -1;
@@ -149,8 +215,16 @@ int AddTextWithFontData(FPDF_PAGE page, FPDF_DOCUMENT document, const NewText& r
       FPDFPageObj_CreateTextObj(document, font, static_cast<float>(request.size)));
   if (!object) return -1;
   const std::vector<uint16_t> units = Utf8ToUtf16(request.text);
-  const std::vector<uint32_t> codes = GlyphCodes(fontKey, units);
-  if (!codes.empty()) {
+  const Shaping shaping = SetShapedText(document, font, object.get(), fontKey, units);
+  const std::vector<uint32_t> codes =
+      shaping == Shaping::kNotApplicable ? GlyphCodes(fontKey, units) : std::vector<uint32_t>();
+  if (shaping == Shaping::kFailed) {
+    LogLine("AddTextObjectWithData: FPDFText_SetCharcodes failed");
+    return -1;
+  }
+  if (shaping == Shaping::kSet) {
+    // Shaped and placed.
+  } else if (!codes.empty()) {
     if (!FPDFText_SetCharcodes(object.get(), codes.data(), codes.size())) {
       LogLine("AddTextObjectWithData: FPDFText_SetCharcodes failed");
       return -1;

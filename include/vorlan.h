@@ -732,8 +732,11 @@ VORLAN_API void FreeBuffer(uint8_t* buffer);
 /* A run of text objects that reads as one line, or as one block of lines
  * that start at the same left edge. */
 typedef struct TextSegment {
-  /* The objects' texts in reading order: one space where objects on a line
-   * stand apart, a line feed between lines. UTF-8, NUL-terminated. */
+  /* The objects' texts in reading order, with the word breaks the page's
+   * text reading finds inside them (kerning and spacing gaps) and between
+   * them: one space where objects on a line stand apart or a word ends
+   * between them, a line feed between lines; no space between ideographs.
+   * UTF-8, NUL-terminated. */
   char* text;
   double x;      /* left edge of the segment's box */
   double y;      /* bottom edge */
@@ -1323,9 +1326,16 @@ VORLAN_API VorlanDocument CreateDocumentFromImages(const char* const* paths, int
  * embedded into the document once per font key and reused. Text in fonts
  * whose key names a complex script ("arabic", "naskh", "devanagari",
  * "hebrew", "thai", "tamil", ... or a Noto font that is not a CJK one:
- * the key holds none of "cjk", "jp", "kr", "sc", "tc") is set as the glyphs
- * the font's character map gives, without shaping; other TrueType text is
- * embedded as Unicode and extracts back as written. Each returns the flat
+ * the key holds none of "cjk", "jp", "kr", "sc", "tc") is set as glyphs:
+ * text holding a script that needs shaping (Arabic, Hebrew, the Indic
+ * scripts, Thai, ...) is ordered for display by the Unicode bidirectional
+ * algorithm and shaped with HarfBuzz (joining forms, ligatures, conjuncts,
+ * reordered vowel signs); its glyphs read back as the text was written
+ * (through the font's ToUnicode map, and an ActualText span where several
+ * glyphs draw one stretch of text). Other text in such a font is set as
+ * the glyphs the font's character map gives, without shaping; other
+ * TrueType text is embedded as Unicode and extracts back as written.
+ * Each returns the flat
  * index of the new object (the number of objects the page had before), or
  * -1. */
 
@@ -1416,8 +1426,9 @@ VORLAN_API VorlanBool UpdateTextObject(VorlanPage page, int32_t index, const cha
 /* Replaces the text of the text object with id `objectId` (Vorlan_PageObjGetId,
  * Vorlan_HitTestText) by `length` UTF-16LE units from `text` (no terminator
  * needed; length counts 16-bit units), keeping its font, size, matrix,
- * colours and spacing. 0 for a null text, length < 1, no text object with
- * that id, or text the font encodes as nothing. */
+ * colours and spacing. 0, with the object unchanged, for a null text,
+ * length < 1, no text object with that id, text the font encodes as
+ * nothing, or text with a character the font cannot encode. */
 VORLAN_API VorlanBool Vorlan_TextObjReplaceText(VorlanPage page, int32_t objectId,
                                                 const uint16_t* text, int32_t length);
 

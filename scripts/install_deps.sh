@@ -23,6 +23,10 @@ PACKAGES=(
   python3-fitz
   # real fonts for text creation (CJK, Arabic, Devanagari)
   fonts-noto-cjk fonts-noto-core
+  # producers of test documents made at test time: groff with Ghostscript
+  # (groff-made manuals), Tesseract (an OCR'd scan), HarfBuzz's renderer
+  # (shaped text to compare with)
+  groff-base ghostscript tesseract-ocr tesseract-ocr-eng libharfbuzz-bin
   # the converters ours is compared with (bench/)
   mupdf-tools
   # real documents for the conversion report (bench/real_documents.txt)

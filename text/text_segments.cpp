@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/utf.h"
+#include "text/word_breaks.h"
+
 namespace vorlan::text {
 namespace {
 
@@ -35,6 +38,36 @@ void MergeRuns(std::vector<TextPiece>& v, std::vector<TextPiece>& scratch, size_
   for (size_t k = from; k < to; ++k) v[k] = std::move(scratch[k]);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\n'; }
+
+// The first UTF-16 unit of the UTF-8 character at `at` (a lead byte); 0
+// for a byte that starts none.
+char16_t FirstUnitAt(const std::string& s, size_t at) {
+  uint32_t cp = 0;
+  if (DecodeUtf8(s, at, &cp) == 0) return 0;
+  if (cp < 0x10000) return static_cast<char16_t>(cp);
+  return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+}
+
+char16_t FirstUnit(const std::string& s) { return s.empty() ? 0 : FirstUnitAt(s, 0); }
+
+char16_t LastUnitLead(const std::string& s) {
+  size_t at = s.size();
+  while (at > 0) {
+    --at;
+    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) return FirstUnitAt(s, at);
+  }
+  return 0;
+}
+
+// The blank the text page reads between the segment's end and `p`, when
+// the text has none there yet.
+bool NeedsBreakBlank(const Segment& s, const TextPiece& p) {
+  if (!s.breakAfterLast || s.text.empty() || p.text.empty()) return false;
+  if (IsBlank(s.text.back()) || IsBlank(p.text.front())) return false;
+  return !(IsCjkUnit(LastUnitLead(s.text)) && IsCjkUnit(FirstUnit(p.text)));
+}
+
 Segment StartSegment(const TextPiece& p) {
   Segment s;
   s.text = p.text;
@@ -44,10 +77,14 @@ Segment StartSegment(const TextPiece& p) {
   s.right = p.right;
   s.top = p.top;
   s.referenceSize = p.fontSize;
+  s.breakAfterLast = p.breakAfter;
+  s.lineBottom = p.bottom;
+  s.lineTop = p.top;
+  s.lineRight = p.right;
   return s;
 }
 
-void Absorb(Segment& s, const TextPiece& p, const char* separator) {
+void Absorb(Segment& s, const TextPiece& p, const char* separator, bool newLine) {
   s.text += separator;
   s.text += p.text;
   s.objectIndices.push_back(p.objectIndex);
@@ -55,11 +92,26 @@ void Absorb(Segment& s, const TextPiece& p, const char* separator) {
   s.bottom = std::min(s.bottom, static_cast<double>(p.bottom));
   s.right = std::max(s.right, static_cast<double>(p.right));
   s.top = std::max(s.top, static_cast<double>(p.top));
+  // An object without text (a lone blank) leaves the break before it
+  // standing for the next object.
+  s.breakAfterLast = p.text.empty() ? s.breakAfterLast || p.breakAfter : p.breakAfter;
+  if (newLine) {
+    s.lineBottom = p.bottom;
+    s.lineTop = p.top;
+    s.lineRight = p.right;
+  } else {
+    s.lineBottom = std::min(s.lineBottom, static_cast<double>(p.bottom));
+    s.lineTop = std::max(s.lineTop, static_cast<double>(p.top));
+    s.lineRight = std::max(s.lineRight, static_cast<double>(p.right));
+  }
 }
 
 }  // namespace
 
 bool ReadsBefore(const TextPiece& a, const TextPiece& b) {
+  if (a.hasBaseline && b.hasBaseline && std::fabs(a.baseline - b.baseline) <= kSameTopUnits) {
+    return a.left < b.left;
+  }
   const float topDifference = std::fabs(a.top - b.top);
   if (topDifference > kSameTopUnits) return a.top > b.top;
   return a.left < b.left;
@@ -91,19 +143,19 @@ std::vector<Segment> MergeIntoSegments(const std::vector<TextPiece>& sorted) {
     // The object's sum is formed in single precision, as its box is held.
     const float objectSum = p.bottom + p.top;
     const double centreOffset =
-        std::fabs((s.bottom + s.top) / 2 - static_cast<double>(objectSum) / 2);
+        std::fabs((s.lineBottom + s.lineTop) / 2 - static_cast<double>(objectSum) / 2);
     const bool sameLine = centreOffset < kSameLineFactor * fs;
-    const double gap = static_cast<double>(p.left) - s.right;
+    const double gap = static_cast<double>(p.left) - s.lineRight;
     const bool closeEnough = gap < kCloseGapFactor * fs;
     const double drop = s.bottom - static_cast<double>(p.top);
     const bool nextLine = drop < kNextLineDropFactor * fs && drop > -kNextLineRiseFactor * fs &&
                           std::fabs(s.left - static_cast<double>(p.left)) < kSameLeftUnits;
     if (sameLine && closeEnough) {
-      Absorb(s, p, gap > kSpaceGapFactor * fs ? " " : "");
+      Absorb(s, p, gap > kSpaceGapFactor * fs || NeedsBreakBlank(s, p) ? " " : "", false);
     } else if (sameLine) {
       segments.push_back(StartSegment(p));
     } else if (nextLine) {
-      Absorb(s, p, "\n");
+      Absorb(s, p, "\n", true);
     } else {
       segments.push_back(StartSegment(p));
     }

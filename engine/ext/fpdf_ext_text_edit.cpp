@@ -7,16 +7,23 @@
 // text state would be lost when the page's content is regenerated. The
 // spacing last set on an object is remembered by the object's id (ids are
 // never reused), so setting it again replaces it instead of adding to it.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/fpdfapi/font/cpdf_cidfont.h"
 #include "core/fpdfapi/font/cpdf_font.h"
+#include "core/fpdfapi/font/cpdf_tounicodemap.h"
 #include "core/fpdfapi/page/cpdf_textobject.h"
+#include "core/fpdfapi/parser/cpdf_dictionary.h"
+#include "core/fpdfapi/parser/cpdf_stream.h"
+#include "core/fpdfapi/parser/cpdf_stream_acc.h"
 #include "core/fxcrt/fx_string.h"
 #include "core/fxcrt/widestring.h"
 #include "fpdf_edit.h"
@@ -119,6 +126,42 @@ float FoldStateSpacing(CPDF_TextObject* text) {
   return charSpace;
 }
 
+// The font's code for `wc`, or kInvalidCharCode when the font has none:
+// no code at all (the encodings answer -1, the maps 0), a code beyond a
+// simple font's single byte, one the font reads back as other text, or, in
+// an embedded font program, a code that draws no glyph.
+uint32_t EncodableCode(CPDF_Font* font, wchar_t wc) {
+  const uint32_t code = font->CharCodeFromUnicode(wc);
+  if (code == CPDF_Font::kInvalidCharCode || code == 0) return CPDF_Font::kInvalidCharCode;
+  if (!font->IsCIDFont() && code > 0xFF) return CPDF_Font::kInvalidCharCode;
+  const WideString back = font->UnicodeFromCharCode(code);
+  if (!back.IsEmpty() && back != WideString(wc)) return CPDF_Font::kInvalidCharCode;
+  if (font->IsEmbedded() && !font->IsType3Font() && wc != L' ' &&
+      font->GlyphFromCharCode(code, nullptr) <= 0) {
+    return CPDF_Font::kInvalidCharCode;
+  }
+  return code;
+}
+
+// The font's Unicode map is read once from its ToUnicode stream and kept;
+// this forgets it, so that the next reading takes the stream as it is now.
+struct UnicodeMapReset : CPDF_Font {
+  // The map as loaded now (loading it first), or null without one.
+  static const CPDF_ToUnicodeMap* MapOf(CPDF_Font* font) {
+    font->UnicodeFromCharCode(0);  // loads the map once
+    return (font->*(&UnicodeMapReset::to_unicode_map_)).get();
+  }
+  static void Forget(CPDF_Font* font) {
+    font->*(&UnicodeMapReset::to_unicode_map_) = nullptr;
+    font->*(&UnicodeMapReset::to_unicode_loaded_) = false;
+  }
+};
+
+void AppendHex4(ByteString* out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) *out += kDigits[(value >> shift) & 0xF];
+}
+
 }  // namespace
 
 FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphCount(FPDF_PAGEOBJECT text_object) {
@@ -169,12 +212,106 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text
   ByteString encoded;
   for (wchar_t wc : unicode) {
     if (wc == 0) continue;
-    font->AppendChar(&encoded, font->CharCodeFromUnicode(wc));
+    const uint32_t code = EncodableCode(font.Get(), wc);
+    // One character the font cannot encode fails the whole replacement,
+    // before anything is changed.
+    if (code == CPDF_Font::kInvalidCharCode) return false;
+    font->AppendChar(&encoded, code);
   }
   if (encoded.IsEmpty()) return false;
   const float spacing = AppliedSpacing(text_object);
   object->SetText(encoded);
   if (spacing != 0) ApplySpacingDelta(object, 0, spacing);
+  return true;
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFText_SetGlyphsAt(FPDF_PAGEOBJECT text_object,
+                                                         const uint32_t* codes,
+                                                         const float* positions, size_t count) {
+  CPDF_TextObject* object = TextObject(text_object);
+  if (!object || !codes || !positions || count == 0) return false;
+  RetainPtr<CPDF_Font> font = object->GetFont();
+  if (!font) return false;
+  // SAFETY: `count` values each are required from the caller.
+  const auto codeSpan = UNSAFE_BUFFERS(pdfium::span(codes, count));
+  const auto positionSpan = UNSAFE_BUFFERS(pdfium::span(positions, count));
+  std::vector<uint32_t> glyphs(codeSpan.begin(), codeSpan.end());
+  // The adjustment after glyph i brings the pen from where the glyph's
+  // width in the font's widths leaves it to where glyph i + 1 stands.
+  std::vector<float> kernings(count, 0.0f);
+  for (size_t i = 0; i + 1 < count; ++i) {
+    if (!std::isfinite(positionSpan[i]) || !std::isfinite(positionSpan[i + 1])) return false;
+    const float width = static_cast<float>(font->GetCharWidth(glyphs[i]));
+    kernings[i] = positionSpan[i] + width - positionSpan[i + 1];
+  }
+  return SetGlyphs(object, glyphs, kernings);
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_SetToUnicode(FPDF_FONT font, const uint32_t* codes,
+                                                          const FPDF_WCHAR* texts,
+                                                          const size_t* lengths, size_t count) {
+  CPDF_Font* pdfFont = CPDFFontFromFPDFFont(font);
+  if (!pdfFont || !pdfFont->IsCIDFont() || !codes || !texts || !lengths) return false;
+  RetainPtr<CPDF_Dictionary> dict = pdfFont->GetMutableFontDict();
+  RetainPtr<CPDF_Stream> stream = dict ? dict->GetMutableStreamFor("ToUnicode") : nullptr;
+  if (!stream) return false;
+  // SAFETY: `count` codes and lengths, and their total of units, are
+  // required from the caller.
+  const auto codeSpan = UNSAFE_BUFFERS(pdfium::span(codes, count));
+  const auto lengthSpan = UNSAFE_BUFFERS(pdfium::span(lengths, count));
+  size_t total = 0;
+  for (size_t length : lengthSpan) total += length;
+  const auto unitSpan = UNSAFE_BUFFERS(pdfium::span(texts, total));
+
+  // What the map reads now, code by code, with the given texts in place.
+  std::map<uint32_t, std::vector<uint16_t>> entries;
+  const CPDF_ToUnicodeMap* current = UnicodeMapReset::MapOf(pdfFont);
+  for (uint32_t code = 0; current && code <= 0xFFFF; ++code) {
+    const WideString text = current->Lookup(code);
+    if (text.IsEmpty()) continue;
+    std::vector<uint16_t>& units = entries[code];
+    for (wchar_t c : text) {
+      const uint32_t value = static_cast<uint32_t>(c);
+      if (value > 0xFFFF && value <= 0x10FFFF) {
+        units.push_back(static_cast<uint16_t>(0xD800 + ((value - 0x10000) >> 10)));
+        units.push_back(static_cast<uint16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+      } else {
+        units.push_back(static_cast<uint16_t>(value));
+      }
+    }
+  }
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto units = unitSpan.subspan(at, lengthSpan[i]);
+    at += lengthSpan[i];
+    // Two-byte codes, one to 256 units each.
+    if (codeSpan[i] > 0xFFFF || units.empty() || units.size() > 256) continue;
+    entries[codeSpan[i]].assign(units.begin(), units.end());
+  }
+  ByteString cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  // In blocks of at most 100 entries, as CMap readers require.
+  auto it = entries.begin();
+  while (it != entries.end()) {
+    ByteString block;
+    int n = 0;
+    for (; it != entries.end() && n < 100; ++it, ++n) {
+      block += "<";
+      AppendHex4(&block, it->first);
+      block += "> <";
+      for (uint16_t unit : it->second) AppendHex4(&block, unit);
+      block += ">\n";
+    }
+    cmap += ByteString::Format("%d beginbfchar\n", n);
+    cmap += block;
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  stream->SetDataAndRemoveFilter(cmap.unsigned_span());
+  UnicodeMapReset::Forget(pdfFont);
   return true;
 }
 

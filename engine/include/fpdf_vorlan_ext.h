@@ -475,11 +475,31 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFTextObj_GetGlyphOrigins(FPDF_PAGEOBJECT text_o
 // Replaces the object's text by `length` UTF-16LE units of `text` (no
 // terminator needed; surrogate pairs form one character), each character
 // encoded through the object's font as FPDFText_SetText does. Font, size,
-// matrix, render mode, colours and character spacing stay. False for a null
-// or non-text object, a null text, length < 1 or text the font encodes as
-// nothing.
+// matrix, render mode, colours and character spacing stay. False, with the
+// object unchanged, for a null or non-text object, a null text, length < 1,
+// text the font encodes as nothing, or text with a character the font
+// cannot encode.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFTextObj_ReplaceText(FPDF_PAGEOBJECT text_object,
                                                             const FPDF_WCHAR* text, int length);
+
+// Sets the text object's character codes to `codes` and places glyph i at
+// `positions[i]` along the baseline (thousandths of the font size from the
+// object's origin), through the adjustments between glyphs: text shaped
+// outside the engine, whose advances and offsets differ from the font's
+// widths. The first glyph stands at the origin. False for a null or
+// non-text object, null arrays, count 0 or a position that is not finite.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFText_SetGlyphsAt(FPDF_PAGEOBJECT text_object,
+                                                         const uint32_t* codes,
+                                                         const float* positions, size_t count);
+
+// Rewrites the ToUnicode map of a composite font with code `codes[i]` (two
+// bytes) reading the next `lengths[i]` UTF-16 units of `texts` (1 to 256),
+// in place of what it read before; every other code keeps its text. The
+// font reads the new map at once. False for a null or non-composite font,
+// null arrays or a font without a ToUnicode stream.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_SetToUnicode(FPDF_FONT font, const uint32_t* codes,
+                                                          const FPDF_WCHAR* texts,
+                                                          const size_t* lengths, size_t count);
 
 // Splits the text object before glyph `glyph_index` (1 to count - 1) into
 // two new objects that together draw exactly what it draws: the first with

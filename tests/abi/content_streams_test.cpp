@@ -358,6 +358,84 @@ TEST(TextState, RegenerationKeepsHowUntouchedTextExtracts) {
   CloseDocument(saved);
 }
 
+// The page's text as the text page reads it.
+std::u16string TextPageText(VorlanPage page) {
+  const int count = Vorlan_GetCharCount(page);
+  std::vector<uint16_t> units(static_cast<size_t>(count) + 1);
+  const int got = count > 0 ? Vorlan_GetTextInRange(page, 0, count, units.data()) : 1;
+  return std::u16string(units.begin(), units.begin() + std::max(got - 1, 0));
+}
+
+// Every segment's text, one per line.
+std::string SegmentTexts(VorlanPage page) {
+  TextSegmentList* list = GetTextSegments(page);
+  std::string out;
+  for (int i = 0; list && i < list->count; ++i) out += std::string(list->segments[i].text) + "\n";
+  FreeTextSegments(list);
+  return out;
+}
+
+// A scan made and read by Tesseract: a page of text printed to a picture,
+// recognised, and laid over the picture as an invisible text layer in its
+// glyph-less font, every word fitted to its place. Regenerating the page
+// (an edit elsewhere on it) leaves every character where it was, so the
+// text page, pdftotext and the text segments read the same after saving.
+TEST(TextState, OcrScanReadsTheSameAfterRegeneration) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  if (RunCommand("command -v tesseract && command -v pdftoppm").exitCode != 0) {
+    GTEST_SKIP() << "tesseract (tesseract-ocr) or pdftoppm is not installed";
+  }
+  PdfBuilder printed;
+  auto& page0 = printed.AddPage(612, 400);
+  const char* lines[] = {"Minutes of the Council meeting No. 42 held in the hall.",
+                         "The Council agreed the budget, No. 7 of the year, in full.",
+                         "Members voted: yes 12, no 3; the motion was carried."};
+  for (int i = 0; i < 3; ++i) page0.Text(50, 340 - 30 * i, 14, lines[i]);
+  const std::string source = FixtureFile("ocr_source.pdf", printed);
+  const std::string picture = ScratchPath("ocr_page");
+  const std::string scan = ScratchPath("ocr_scan");
+  const CommandResult made =
+      RunCommand("pdftoppm -r 200 -gray -png -singlefile '" + source + "' '" + picture +
+                 "' && tesseract '" + picture + ".png' '" + scan + "' pdf");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const std::string in = scan + ".pdf";
+  const std::vector<std::string> readBefore = Words(Pdftotext(in));
+  ASSERT_NE(std::find(readBefore.begin(), readBefore.end(), "Council"), readBefore.end())
+      << "Tesseract did not read the page";
+
+  VorlanDocument doc = LoadDocument(in.c_str(), nullptr);
+  ASSERT_TRUE(doc);
+  VorlanPage page = LoadPage(doc, 0);
+  ASSERT_TRUE(page);
+  const std::u16string before = TextPageText(page);
+  const std::string segmentsBefore = SegmentTexts(page);
+  ASSERT_NE(segmentsBefore.find("Council"), std::string::npos);
+  // Tesseract's words are invisible text (mode 3): setting the mode again on
+  // every one marks the whole page for regeneration without changing it
+  // (indices past the last object find nothing).
+  int marked = 0;
+  for (int i = 0; i < 1000; ++i) marked += SetTextRenderMode(page, i, 3);
+  ASSERT_GT(marked, 10);
+  const std::string out = ScratchPath("ocr_scan_regenerated.pdf");
+  ASSERT_TRUE(SaveDocument(doc, out.c_str()));
+  ClosePage(page);
+  CloseDocument(doc);
+
+  // The content was written anew: Tesseract fits its words with Tz, the
+  // generator folds the scaling into each word's matrix.
+  EXPECT_NE(UncompressedWithQpdf(ReadFileBytes(in)).find(" Tz "), std::string::npos);
+  EXPECT_EQ(UncompressedWithQpdf(ReadFileBytes(out)).find(" Tz "), std::string::npos);
+  EXPECT_EQ(Words(Pdftotext(out)), readBefore);
+  VorlanDocument saved = LoadDocument(out.c_str(), nullptr);
+  ASSERT_TRUE(saved);
+  VorlanPage reloaded = LoadPage(saved, 0);
+  ASSERT_TRUE(reloaded);
+  EXPECT_TRUE(TextPageText(reloaded) == before);
+  EXPECT_EQ(SegmentTexts(reloaded), segmentsBefore);
+  ClosePage(reloaded);
+  CloseDocument(saved);
+}
+
 // Text the text page reads differently from how the content draws it: a
 // blank repeated (the text page keeps one), a line drawn twice a fraction of
 // a point apart for fake bold (the text page reads the copy as nothing).

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -126,17 +128,71 @@ int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
   return most;
 }
 
-int32_t TopLevelId(VorlanPage page, int position) { return Vorlan_PageObjGetId(page, position); }
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// UTF-8 of BMP text, for expectations.
+std::string Utf16ToUtf8ForTest(const std::u16string& text) {
+  std::string out;
+  for (char16_t u : text) {
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
 }
 
-std::string Hex4(uint16_t v) {
-  char buf[5];
-  std::snprintf(buf, sizeof buf, "%04x", v);
-  return buf;
+int32_t TopLevelId(VorlanPage page, int position) { return Vorlan_PageObjGetId(page, position); }
+
+// The glyph indices hb-shape (HarfBuzz's command-line shaper) gives `text`
+// in the font at `path`, in visual order.
+std::vector<uint16_t> ShapedGlyphs(const std::string& path, const std::string& text) {
+  const CommandResult r = RunCommand("hb-shape --no-positions --no-clusters --no-glyph-names '" +
+                                     path + "' '" + text + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<uint16_t> glyphs;
+  for (size_t i = 0; i < r.output.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(r.output[i]))) continue;
+    size_t end = i;
+    while (end < r.output.size() && std::isdigit(static_cast<unsigned char>(r.output[end]))) ++end;
+    glyphs.push_back(static_cast<uint16_t>(std::stoul(r.output.substr(i, end - i))));
+    i = end;
+  }
+  return glyphs;
+}
+
+// The two-byte codes the text objects of a saved file's content draw (the
+// hex strings between BT and ET), in order.
+std::vector<uint16_t> DrawnGlyphs(const std::string& pdf) {
+  const std::string plain = UncompressedWithQpdf(ReadFileBytes(pdf));
+  std::vector<uint16_t> codes;
+  size_t at = 0;
+  while ((at = plain.find("BT", at)) != std::string::npos) {
+    const size_t end = plain.find("ET", at);
+    if (end == std::string::npos) break;
+    // Only text objects that draw hex strings in a Tf-set font.
+    const std::string body = plain.substr(at, end - at);
+    if (body.find(" Tf") == std::string::npos) {
+      at = end;
+      continue;
+    }
+    for (size_t k = 0; k < body.size(); ++k) {
+      if (body[k] != '<' || (k + 1 < body.size() && body[k + 1] == '<')) continue;
+      const size_t close = body.find('>', k);
+      if (close == std::string::npos) break;
+      const std::string hex = body.substr(k + 1, close - k - 1);
+      for (size_t h = 0; h + 4 <= hex.size(); h += 4) {
+        codes.push_back(static_cast<uint16_t>(std::stoul(hex.substr(h, 4), nullptr, 16)));
+      }
+      k = close;
+    }
+    at = end;
+  }
+  return codes;
 }
 
 // ---- Real fonts ------------------------------------------------------------
@@ -197,24 +253,201 @@ TEST(TextCreationRealFonts, EmbeddedTextRendersAndReadsBackAfterSaving) {
 
     if (c.glyphCodes) {
       VORLAN_REQUIRE_HOST_TOOLS();
-      // The content draws the glyphs an independent cmap reader gives.
-      const auto font = TrueTypeFont::Load(c.path, "F");
-      std::string hex;
-      const std::string s = c.text;
-      for (size_t i = 0; i < s.size(); i += 2 + (static_cast<unsigned char>(s[i]) >= 0xE0)) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        const uint32_t v =
-            b >= 0xE0 ? ((b & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
-                            (static_cast<unsigned char>(s[i + 2]) & 0x3F)
-                      : ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-        const uint16_t glyph = font->Glyph(v);
-        ASSERT_NE(glyph, 0);
-        hex += Hex4(glyph);
-      }
-      const std::string plain = Lower(UncompressedWithQpdf(ReadFileBytes(saved)));
-      EXPECT_NE(plain.find("<" + hex + ">"), std::string::npos) << hex;
+      // The content draws the glyphs HarfBuzz's own shaper gives the text.
+      EXPECT_EQ(DrawnGlyphs(saved), ShapedGlyphs(c.path, c.text));
     }
   }
+}
+
+// The ink (dark pixels) of a page rendered at `scale` pixels per point,
+// cropped to its bounding box.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<bool> dark;  // row by row
+  bool At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           dark[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+};
+
+Ink InkOf(VorlanPage page, double scale) {
+  double w = 0, h = 0;
+  EXPECT_TRUE(GetPageSize(page, &w, &h));
+  const int width = static_cast<int>(std::ceil(w * scale)),
+            height = static_cast<int>(std::ceil(h * scale));
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  RenderPageBitmap(page, width, height, pixels.data(), width * 4, 0, nullptr);
+  int left = width, right = -1, top = height, bottom = -1;
+  auto darkAt = [&](int x, int y) {
+    return pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                      4 +
+                  1] < 128;
+  };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!darkAt(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  Ink ink;
+  if (right < 0) return ink;
+  ink.width = right - left + 1;
+  ink.height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) ink.dark.push_back(darkAt(x, y));
+  }
+  return ink;
+}
+
+bool DarkNear(const Ink& ink, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (ink.At(x + dx, y + dy)) return true;
+    }
+  }
+  return false;
+}
+
+// The share of dark pixels of either ink (the two laid over each other at
+// their top left corners) with no dark pixel of the other within one pixel:
+// the rasterisers' rounding of edges aside, what one draws and the other
+// does not.
+double InkDifference(const Ink& a, const Ink& b) {
+  int unmatched = 0, dark = 0;
+  for (int y = 0; y < std::max(a.height, b.height); ++y) {
+    for (int x = 0; x < std::max(a.width, b.width); ++x) {
+      if (a.At(x, y)) {
+        ++dark;
+        unmatched += !DarkNear(b, x, y);
+      }
+      if (b.At(x, y)) {
+        ++dark;
+        unmatched += !DarkNear(a, x, y);
+      }
+    }
+  }
+  return dark ? static_cast<double>(unmatched) / dark : 1.0;
+}
+
+// HarfBuzz's own rendering (hb-view, through its PDF output) of `text` in
+// the font at `path`, 48 units to the em, as ink at one pixel per unit.
+Ink HbViewInk(const std::string& path, const std::string& text, const std::string& name) {
+  const std::string pdf = ScratchPath(name + "-hb-view.pdf");
+  const CommandResult r = RunCommand("hb-view --font-size=48 --margin=16 --output-format=pdf -o '" +
+                                     pdf + "' '" + path + "' '" + text + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
+  if (!doc) return Ink{};
+  VorlanPage page = LoadPage(doc, 0);
+  const Ink ink = page ? InkOf(page, 1) : Ink{};
+  ClosePage(page);
+  CloseDocument(doc);
+  return ink;
+}
+
+// `text` (UTF-8) with its characters in reverse order: the order in which
+// glyphs looked up one by one, unshaped, would draw right-to-left text.
+std::string Reversed(const std::string& text) {
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  std::string out;
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) out += *it;
+  return out;
+}
+
+// Arabic, Hebrew and Devanagari set in complex-script fonts are shaped:
+// drawn as HarfBuzz draws them (joined, right to left, reordered with their
+// conjuncts), and read back (by pdftotext, the engine's text page and the
+// text segments) in the order they were written, with no presentation
+// forms.
+TEST(TextCreationShaping, ComplexScriptsDrawAsHarfBuzzAndReadInLogicalOrder) {
+  // The engine's reading is checked everywhere; pdftotext's and hb-view's
+  // judgement where the host's programs run.
+  const bool hostTools =
+      VORLAN_HOST_TOOLS && RunCommand("command -v hb-view && command -v pdftotext").exitCode == 0;
+  struct Case {
+    const char* name;  // the font key: a complex-script key
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"NotoNaskhArabic", kNaskh,
+       "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+       "\xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9"
+       "\x85"},  // "marhaban bil-alam", with a lam-alef ligature
+      {"DejaVuSans-hebrew", kDejaVu,
+       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"},  // "shalom olam"
+      {"NotoSansDevanagari", kDevanagari,
+       "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 "
+       "\xE0\xA4\x95\xE0\xA4"
+       "\xBF"},  // "namaste ki": a conjunct and a vowel sign drawn before its consonant
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> program = FileBytes(c.path);
+    if (program.empty()) GTEST_SKIP() << c.path << " is not installed";
+    const std::string saved = ScratchPath(std::string("shaped-") + c.name + ".pdf");
+    {
+      auto d = Doc::Blank();
+      ASSERT_EQ(AddTextObjectWithData(d->page, c.text, 50, 700, 24, -1, c.name, program.data(),
+                                      static_cast<int32_t>(program.size()), 0, 0, 0, 255),
+                0);
+      ASSERT_EQ(SaveDocument(d->doc, saved.c_str()), 1);
+    }
+    if (hostTools) {
+      // pdftotext: the text as written, without the embedding marks it puts
+      // around right-to-left lines.
+      std::string read = RunCommand("pdftotext -q '" + saved + "' -").output;
+      for (const char* mark : {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\f", "\n"}) {
+        for (size_t at; (at = read.find(mark)) != std::string::npos;) read.erase(at, strlen(mark));
+      }
+      EXPECT_EQ(read, c.text);
+      // The rewritten ToUnicode map and the marked span are sound PDF.
+      const CommandResult check = RunCommand("qpdf --check '" + saved + "'");
+      EXPECT_EQ(check.exitCode, 0) << check.output;
+    }
+    VorlanDocument doc = LoadDocument(saved.c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    VorlanPage page = LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+    const std::u16string engineText = PageText(page);
+    EXPECT_EQ(Utf16ToUtf8ForTest(engineText), c.text);
+    TextSegmentList* segments = GetTextSegments(page);
+    ASSERT_NE(segments, nullptr);
+    ASSERT_EQ(segments->count, 1);
+    EXPECT_STREQ(segments->segments[0].text, c.text);
+    FreeTextSegments(segments);
+    for (char16_t u : engineText) {
+      EXPECT_FALSE((u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
+          << std::hex << static_cast<int>(u);
+    }
+    // 24-point text at 2 pixels per point against hb-view at 48 units to
+    // the em: the same ink, and far from the characters drawn in reverse.
+    const Ink ours = InkOf(page, 2);
+    ClosePage(page);
+    CloseDocument(doc);
+    if (!hostTools) continue;
+    const Ink theirs = HbViewInk(c.path, c.text, c.name);
+    const Ink unshaped = HbViewInk(c.path, Reversed(c.text), std::string(c.name) + "-reversed");
+    ASSERT_GT(theirs.width, 0);
+    EXPECT_NEAR(ours.width, theirs.width, 3);
+    EXPECT_NEAR(ours.height, theirs.height, 3);
+    const double difference = InkDifference(ours, theirs);
+    const double fromReversed = InkDifference(ours, unshaped);
+    std::printf("%s: ink %dx%d, hb-view %dx%d, difference %.3f (from the reversed text %.3f)\n",
+                c.name, ours.width, ours.height, theirs.width, theirs.height, difference,
+                fromReversed);
+    EXPECT_LT(difference, 0.02);
+    EXPECT_GT(fromReversed, 0.3);
+  }
+  if (!hostTools) GTEST_SKIP() << "pdftotext and hb-view (libharfbuzz-bin) not run here";
 }
 
 // ---- Fonts -----------------------------------------------------------------
@@ -489,6 +722,47 @@ TEST(TextModification, ReplaceTextKeepsFontSizePlacementAndColour) {
       Vorlan_TextObjReplaceText(d->page, id, reinterpret_cast<const uint16_t*>(text.data()), 0), 0);
   EXPECT_EQ(
       Vorlan_TextObjReplaceText(d->page, -1, reinterpret_cast<const uint16_t*>(text.data()), 1), 0);
+}
+
+TEST(TextModification, ReplacementTheFontCannotEncodeFailsAndChangesNothing) {
+  const std::vector<uint8_t> sans = FileBytes(kDejaVu);
+  REQUIRE_FONT_BYTES(sans, kDejaVu);
+  struct Case {
+    const char* name;
+    bool embedded;  // DejaVu Sans embedded, else the standard Courier
+    const char16_t* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Courier: Greek outside its encoding", false, u"\u03A9mega", false},
+      {"Courier: one ideograph among Latin letters", false, u"Hi \u65E5", false},
+      {"Courier: Latin-1 it encodes", false, u"Gr\u00FC\u00DFe", true},
+      {"embedded: ideographs it has no glyph for", true, u"\u65E5\u672C", false},
+      {"embedded: Latin it has", true, u"Gr\u00FC\u00DFe", true},
+  };
+  for (const Case& c : cases) {
+    auto d = Doc::Blank();
+    const int32_t index =
+        c.embedded
+            ? AddTextObjectWithData(d->page, "Hello", 100, 400, 18, -1, "DejaVuSans", sans.data(),
+                                    static_cast<int32_t>(sans.size()), 0, 0, 0, 255)
+            : AddTextObject(d->page, "Hello", 100, 400, 18, -1, "Courier", 0, 0, 0, 0, 255);
+    ASSERT_EQ(index, 0) << c.name;
+    const std::u16string text = c.text;
+    ASSERT_EQ(Vorlan_TextObjReplaceText(d->page, TopLevelId(d->page, 0),
+                                        reinterpret_cast<const uint16_t*>(text.data()),
+                                        static_cast<int32_t>(text.size())),
+              c.accepted ? 1 : 0)
+        << c.name;
+    const std::string expected = c.accepted ? Utf16ToUtf8ForTest(text) : "Hello";
+    EXPECT_EQ(Texts(d->page)[0].text, expected) << c.name;
+    // What is written reads back the same: no stand-in byte ("\xFF", shown
+    // as "y-diaeresis") or code for the characters the font lacks.
+    auto saved = d->Reloaded();
+    ASSERT_NE(saved, nullptr) << c.name;
+    EXPECT_EQ(Texts(saved->page)[0].text, expected) << c.name;
+    EXPECT_EQ(PageText(saved->page).find(u'\u00FF'), std::u16string::npos) << c.name;
+  }
 }
 
 TEST(TextModification, ClosedPagesAreRefused) {

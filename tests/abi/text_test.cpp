@@ -3,6 +3,7 @@
 // from one thread and while others render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -80,6 +81,36 @@ TEST(TextSegments, LinesJoinHeadingsAndFormsStayApart) {
   EXPECT_EQ(SegmentText(list->segments[1]), "Far away");
   FreeTextSegments(list);
   FreeTextSegments(nullptr);
+}
+
+// Ideographs set apart by wide character spacing: the text page reads the
+// gaps as blanks, the segment keeps the ideographs together, as those
+// scripts are written.
+TEST(TextSegments, NoBlanksBetweenSpacedIdeographs) {
+  const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const std::string bytes = ReadFileBytes(cjk);
+  if (bytes.empty()) GTEST_SKIP() << cjk << " is not readable here";
+  PdfBuilder b;
+  b.AddPage(612, 792);
+  OpenPage p("spaced_ideographs.pdf", b);
+  ASSERT_NE(p.page, nullptr);
+  const char* text =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87";  // 5 ideographs
+  ASSERT_EQ(AddTextObjectWithData(p.page, text, 72, 700, 12, -1, "NotoSansCJK-Regular",
+                                  reinterpret_cast<const uint8_t*>(bytes.data()),
+                                  static_cast<int32_t>(bytes.size()), 0, 0, 0, 255),
+            0);
+  ASSERT_EQ(VorlanSetCharSpacing(p.page, 0, 5), 1);
+  // The text page sees the gaps as word breaks.
+  const int count = Vorlan_GetCharCount(p.page);
+  std::vector<uint16_t> units(static_cast<size_t>(count) + 1);
+  Vorlan_GetTextInRange(p.page, 0, count, units.data());
+  EXPECT_NE(std::find(units.begin(), units.begin() + count, u' '), units.begin() + count);
+  TextSegmentList* list = GetTextSegments(p.page);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count, 1);
+  EXPECT_EQ(SegmentText(list->segments[0]), text);
+  FreeTextSegments(list);
 }
 
 TEST(TextSegments, EmptyNullAndClosedPages) {

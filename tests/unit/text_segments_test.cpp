@@ -19,6 +19,7 @@
 #include "fpdf_vorlan_ext.h"
 #include "support/pdf_builder.h"
 #include "support/test_env.h"
+#include "text/word_breaks.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -113,6 +114,108 @@ TEST(TextSegmentMerge, TheFirstObjectsSizeScalesEveryLaterTest) {
   ASSERT_EQ(joined.size(), 2u) << "gap 20 after the 30-point piece is judged by 10";
   EXPECT_EQ(joined[0].referenceSize, 10);
   EXPECT_EQ(joined[0].text, "a b");
+}
+
+TEST(TextSegmentMerge, WordBreaksOfTheTextPageBetweenObjects) {
+  // fs 10; the second piece 1 unit after the first: too close for the gap
+  // rule, so only the text page's break after the first piece spaces them.
+  struct Case {
+    const char* name;
+    const char* first;
+    bool breakAfter;
+    const char* second;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a break after the first piece", "Alice", true, "was", "Alice was"},
+      {"no break", "Ali", false, "ce", "Alice"},
+      {"a blank already ends the first", "Alice ", true, "was", "Alice was"},
+      {"a blank already starts the second", "Alice", true, " was", "Alice was"},
+      {"between two ideographs", "\xE6\x97\xA5", true, "\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"between an ideograph and a Latin word", "\xE6\x97\xA5", true, "PDF", "\xE6\x97\xA5 PDF"},
+  };
+  for (const Case& c : cases) {
+    TextPiece first = Piece(0, 50, 700, 100, 710, 10, c.first);
+    first.breakAfter = c.breakAfter;
+    const auto segments = MergeIntoSegments({first, Piece(1, 101, 700, 150, 710, 10, c.second)});
+    ASSERT_EQ(segments.size(), 1u) << c.name;
+    EXPECT_EQ(segments[0].text, c.text) << c.name;
+  }
+  // A lone blank object read as nothing between two words keeps the break
+  // before it for the word after it.
+  {
+    TextPiece to = Piece(0, 50, 700, 60, 710, 10, "to");
+    to.breakAfter = true;
+    const auto segments = MergeIntoSegments(
+        {to, Piece(1, 60.5f, 701, 60.5f, 701, 10, ""), Piece(2, 61, 700, 90, 710, 10, "support")});
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].text, "to support");
+  }
+  // A break before the next line adds nothing to the line feed.
+  TextPiece first = Piece(0, 50, 700, 100, 710, 10, "end");
+  first.breakAfter = true;
+  EXPECT_EQ(MergeIntoSegments({first, Piece(1, 50, 686, 150, 696, 10, "next")})[0].text,
+            "end\nnext");
+}
+
+TEST(TextSegmentMerge, AnObjectIsJudgedAgainstTheSegmentsLastLine) {
+  // Two lines at one left edge, then the rest of the second line: its
+  // centre is that of the second line, not of the two lines' box, and its
+  // gap is counted from the second line's end, not from the wider first.
+  const auto segments = MergeIntoSegments({Piece(0, 50, 700, 300, 710, 10, "a long first line"),
+                                           Piece(1, 50, 686, 100, 696, 10, "There m"),
+                                           Piece(2, 100.5f, 686, 150, 696, 10, "ay be")});
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_EQ(segments[0].text, "a long first line\nThere may be");
+  EXPECT_EQ(segments[0].right, 300);
+  EXPECT_EQ(segments[0].bottom, 686);
+}
+
+TEST(TextSegmentSort, UprightPiecesOnOneBaselineOrderByLeftEdge) {
+  // "ve" (x-height, top 707) and "de" (ascender, top 710): tops 3 apart,
+  // one baseline. By tops alone "de" would come first wherever it stands.
+  TextPiece ve = Piece(0, 100, 700, 110, 707, 10, "ve");
+  TextPiece de = Piece(1, 110, 700, 120, 710, 10, "lopers");
+  ve.hasBaseline = de.hasBaseline = true;
+  ve.baseline = de.baseline = 701.5f;
+  std::vector<TextPiece> v = {de, ve};
+  SortIntoReadingOrder(v);
+  EXPECT_EQ(v[0].text, "ve");
+  // Without baselines (turned text) the tops decide, as before.
+  ve.hasBaseline = de.hasBaseline = false;
+  v = {ve, de};
+  SortIntoReadingOrder(v);
+  EXPECT_EQ(v[0].text, "lopers");
+}
+
+TEST(TextWordBreaks, TheTextPageReadingWithoutInventedBlanks) {
+  using text::WithWordBreaks;
+  struct Case {
+    const char* name;
+    std::u16string own, textPage, expected;
+    bool breakAfter;
+  };
+  const Case cases[] = {
+      {"a kerning gap read as a blank", u"Alicewas", u"Alice was", u"Alice was", false},
+      {"the blank after the object is reported, not kept", u"Alice", u"Alice ", u"Alice", true},
+      {"a blank the object ends with stays", u"Alice ", u"Alice ", u"Alice ", false},
+      {"a lone blank read as nothing is a break", u" ", u"", u"", true},
+      {"line breaks and the marked hyphen", u"ap-proach", u"ap\u0002\r\nproach", u"ap-\nproach",
+       false},
+      {"no blank between ideographs", u"\u65E5\u672C\u8A9E", u"\u65E5 \u672C \u8A9E",
+       u"\u65E5\u672C\u8A9E", false},
+      {"one the object holds stays", u"\u65E5 \u672C\u8A9E", u"\u65E5 \u672C \u8A9E",
+       u"\u65E5 \u672C\u8A9E", false},
+      {"supplementary ideographs", u"\U00020000\u672C", u"\U00020000 \u672C", u"\U00020000\u672C",
+       false},
+      {"Hangul words keep their blank", u"\uD55C\uAD6D\uC5B4", u"\uD55C\uAD6D \uC5B4",
+       u"\uD55C\uAD6D \uC5B4", false},
+  };
+  for (const Case& c : cases) {
+    const text::ReadText read = WithWordBreaks(c.own, c.textPage);
+    EXPECT_TRUE(read.text == c.expected) << c.name;
+    EXPECT_EQ(read.breakAfter, c.breakAfter) << c.name;
+  }
 }
 
 TEST(TextSegmentSort, TopsWithinTwoUnitsOrderByLeftEdge) {
