@@ -134,8 +134,9 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
   const NormalizedFont normalized = NormalizeFontName(run->fontName);
   run->family = normalized.family;
   run->flags = normalized.flags;
+  run->fontFlags = font ? FPDFFont_GetFlags(font) : -1;
   if (useEngineFlags && font) {
-    const int flags = FPDFFont_GetFlags(font);
+    const int flags = run->fontFlags;
     if (flags != -1) {
       if (flags & kFontFlagForceBold) run->flags |= kBold;
       if (flags & kFontFlagItalic) run->flags |= kItalic;

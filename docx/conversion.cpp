@@ -35,9 +35,10 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       tables[i] = std::move(detected.tables);
       const std::vector<Column> columns = DetectColumns(contents[i], detected.claimed);
       std::vector<Line> lines = BuildLines(contents[i], columns);
+      const std::vector<FillArea> fills = CollectFills(contents[i]);
       for (Line& line : lines) {
         MarkScripts(line);
-        MergeSpans(line);
+        MergeSpans(line, &fills);
       }
       paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
     }
@@ -46,6 +47,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   DocumentModel model = BuildDocumentModel(paragraphs, contents);
   for (size_t i = 0; i < model.pages.size(); ++i) {
     AddTablesAndImages(model.pages[i], std::move(tables[i]), contents[i]);
+    model.pages[i].fills = CollectFills(contents[i]);
   }
   SetParagraphSpacing(model);
   DocxWriter writer;

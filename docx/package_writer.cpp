@@ -111,6 +111,7 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
       {"word/document.xml", [](DocxWriter& w) { return w.RenderDocumentXml(); }},
       {"word/styles.xml", [](DocxWriter&) { return DocxWriter::StylesXml(); }},
       {"word/settings.xml", [](DocxWriter&) { return DocxWriter::SettingsXml(); }},
+      {"word/fontTable.xml", [](DocxWriter& w) { return w.RenderFontTableXml(); }},
       {"word/_rels/document.xml.rels", [](DocxWriter& w) { return w.RenderDocumentRels(); }},
   };
   bool ok = true;
