@@ -242,7 +242,7 @@ ImageItem ItemOf(int objectIndex, const Box& box, const PictureStore::Picture& p
   item.box = box;
   if (!picture.png.empty()) {
     item.png = picture.png;
-    item.format = "png";
+    item.format = picture.format;
     item.pixelWidth = picture.width;
     item.pixelHeight = picture.height;
     item.pictureId = picture.id;
