@@ -128,7 +128,7 @@ std::string FontNameOf(FPDF_FONT font) {
 bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineFlags, TextRun* run,
                  const Matrix& toPage = {}) {
   run->text = TextOf(object, texts);
-  if (run->text.empty() || IsBlankText(run->text)) return false;
+  if (run->text.empty() || IsBlankText(run->text) || OnlyUnreadable(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
   run->fontName = FontNameOf(font);
   const NormalizedFont normalized = NormalizeFontName(run->fontName);
@@ -517,6 +517,22 @@ std::optional<std::string> DestNameOf(FPDF_LINK link, FPDF_ACTION action) {
 
 bool IsBlankText(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool OnlyUnreadable(const std::string& text) {
+  static const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  bool any = false;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, kReplacement.size(), kReplacement) == 0) {
+      any = true;
+      i += kReplacement.size();
+    } else if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return any;
 }
 
 bool ContainsRightToLeft(const std::string& text) {

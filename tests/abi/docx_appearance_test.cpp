@@ -168,5 +168,50 @@ TEST(DocxAppearance, AFilledTableCellIsShaded) {
   EXPECT_EQ(body.substr(plainCell, plain - plainCell).find("<w:shd"), std::string::npos);
 }
 
+// A page whose composite font has no ToUnicode map: its glyph numbers are no
+// characters, and must not turn into Cyrillic or Greek letters. The
+// Helvetica lines beside it keep their text.
+TEST(DocxAppearance, GlyphsWithoutUnicodeGiveNoLettersOfOtherScripts) {
+  using pdf_builder::PdfFromObjects;
+  using pdf_builder::PdfStream;
+  std::string content = "BT /F1 11 Tf 72 700 Td (Readable words before the unmapped ones.) Tj ET\n";
+  // CIDs 0x0410.. and 0x03B1..: as code points, Cyrillic and Greek letters.
+  content += "BT /F2 11 Tf 72 680 Td <04100411041203B103B2> Tj ET\n";
+  content += "BT /F1 11 Tf 72 660 Td (Readable words after the unmapped ones.) Tj ET\n";
+  const std::string bytes = PdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+       "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> >>",
+       PdfStream("", content),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+       "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Mangal /Encoding /Identity-H "
+       "/DescendantFonts [7 0 R] >>",
+       "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Mangal /CIDSystemInfo "
+       "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 8 0 R "
+       "/DW 500 >>",
+       "<< /Type /FontDescriptor /FontName /ABCDEF+Mangal /Flags 4 /FontBBox [0 -250 1000 900] "
+       "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 >>"},
+      1);
+  const std::string path = ScratchPath("appearance_unmapped.pdf");
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const std::string out = ScratchPath("appearance_unmapped.docx");
+  ASSERT_EQ(ConvertPdfToDocx(doc, out.c_str(), nullptr), 1);
+  CloseDocument(doc);
+  std::string body;
+  for (auto& [entry, data] : ReadZip(out)) {
+    if (entry == "word/document.xml") body = data;
+  }
+  ASSERT_FALSE(body.empty());
+  EXPECT_NE(body.find("Readable words before the unmapped ones."), std::string::npos);
+  EXPECT_NE(body.find("Readable words after the unmapped ones."), std::string::npos);
+  // No Cyrillic (U+0400..U+04FF: lead bytes D0..D3) or Greek (U+0370..U+03FF:
+  // CD..CF) letter anywhere.
+  for (unsigned char lead = 0xCD; lead <= 0xD3; ++lead) {
+    EXPECT_EQ(body.find(static_cast<char>(lead)), std::string::npos) << std::hex << int(lead);
+  }
+}
+
 }  // namespace
 }  // namespace vorlan::testing
