@@ -57,7 +57,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   ListState lists;
   for (size_t i = 0; i < model.pages.size(); ++i) {
     if (nextSection < sections.size() && sections[nextSection].firstPage == i) {
-      writer.StartSection(sections[nextSection++].geometry);
+      writer.StartSection(WithRoomBelow(sections[nextSection++].geometry));
     }
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
