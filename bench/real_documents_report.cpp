@@ -197,7 +197,10 @@ Appearance AppearanceOf(const std::string& docx, const std::string& xml) {
 // The image draws pdfimages lists (images and stencil masks, not the soft
 // masks and masks that go with them); -1 when it fails.
 int PdfPictureCount(const std::string& pdf, const std::string& listing) {
-  if (!Shell("timeout 300 pdfimages -list " + Quoted(pdf) + " > " + Quoted(listing))) return -1;
+  // In a subshell: Shell sends the command's own output to /dev/null.
+  if (!Shell("(timeout 300 pdfimages -list " + Quoted(pdf) + " > " + Quoted(listing) + ")")) {
+    return -1;
+  }
   std::istringstream lines(ReadFile(listing));
   int count = 0;
   std::string line;

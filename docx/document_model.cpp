@@ -97,13 +97,6 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
     if (it->first > 1.15 * model.bodySize) model.headingSizes.push_back(it->first);
   }
 
-  for (const PageContent& content : pages) {
-    for (const TextRun& run : content.runs) {
-      if (!run.family.empty() && run.fontFlags >= 0)
-        model.fontFlags.emplace(run.family, run.fontFlags);
-    }
-  }
-
   std::vector<double> heights;
   for (const PageContent& content : pages) heights.push_back(content.height);
   const std::vector<std::vector<RunningRole>> running = FindRunningElements(paragraphs, heights);

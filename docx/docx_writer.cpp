@@ -687,13 +687,25 @@ void DocxWriter::FlushPageBreaks() {
   }
 }
 
-std::string DocxWriter::RenderDocumentXml() {
+void DocxWriter::FinishBody() {
   EndParagraph();
   FlushPageBreaks();  // empty last pages
   SeparateAdjacentTable();
+}
+
+std::string DocxWriter::DocumentXmlHead() {
   return std::string(kXmlDecl) + "<w:document xmlns:w=\"" + kNsW + "\" xmlns:r=\"" + kNsR +
          "\" xmlns:wp=\"" + kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic +
-         "\"><w:body>" + body_ + SectionProperties(section_) + "</w:body></w:document>";
+         "\"><w:body>";
+}
+
+std::string DocxWriter::DocumentXmlTail() const {
+  return SectionProperties(section_) + "</w:body></w:document>";
+}
+
+std::string DocxWriter::RenderDocumentXml() {
+  FinishBody();
+  return DocumentXmlHead() + body_ + DocumentXmlTail();
 }
 
 std::string DocxWriter::RenderNumberingXml() const {

@@ -95,6 +95,11 @@ class DocxWriter {
   double TextWidth() const { return section_.TextWidth(); }
 
   std::string RenderDocumentXml();
+  // The document part in three pieces, so that a large body is written out
+  // without a copy: FinishBody, then the head, Body() and the tail.
+  void FinishBody();
+  static std::string DocumentXmlHead();
+  std::string DocumentXmlTail() const;
   // The font table: every font a run, a bullet or a style names.
   std::string RenderFontTableXml() const;
   std::string RenderNumberingXml() const;
