@@ -7,10 +7,10 @@
 // for all of it. This reader applies, object by object, the rules by which
 // the text page turns an object's character codes into its text:
 //  - each code's Unicode from the font; when the font maps a code to
-//    nothing, the code itself only where it is printable ASCII in a simple
-//    font (what such fonts mostly mean), else U+FFFD: a composite font's
-//    glyph numbers taken as code points would read as letters of other
-//    scripts;
+//    nothing, the code itself in a simple font (a byte, which such fonts
+//    mostly mean as Latin-1, as other readers take it), U+FFFD in a
+//    composite one: its glyph numbers taken as code points would read as
+//    letters of other scripts;
 //  - a blank where the object's own spacing (a TJ kerning or the character
 //    spacing) opens a gap as wide as the text page's space threshold;
 //  - a glyph drawn again over one of the last seven (same code and font
@@ -56,7 +56,7 @@ namespace {
 
 // The character for a code the font maps to no Unicode (see above).
 wchar_t UnmappedCode(const CPDF_Font& font, uint32_t code) {
-  if (!font.IsCIDFont() && code >= 0x20 && code < 0x7F) return static_cast<wchar_t>(code);
+  if (!font.IsCIDFont()) return static_cast<wchar_t>(code);
   return 0xFFFD;
 }
 
