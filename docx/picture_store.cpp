@@ -96,10 +96,11 @@ std::vector<uint8_t> JpegAsDrawn(FPDF_PAGEOBJECT image, const Matrix& toPage, Pi
       h > INT_MAX) {
     return {};
   }
-  const unsigned long length = FPDFImageObj_GetImageDataRaw(image, nullptr, 0);
+  // With the filters before DCTDecode (ASCII85, Flate, ...) undone.
+  const unsigned long length = FPDFImageObj_GetImageDataDecoded(image, nullptr, 0);
   if (length < 4) return {};
   std::vector<uint8_t> jpeg(length);
-  if (FPDFImageObj_GetImageDataRaw(image, jpeg.data(), length) != length) return {};
+  if (FPDFImageObj_GetImageDataDecoded(image, jpeg.data(), length) != length) return {};
   if (jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
   // A word processor turns a picture by its EXIF orientation; the PDF does not.
   if (imaging::ReadExifOrientation(jpeg.data(), jpeg.size()) > 1) return {};

@@ -82,11 +82,21 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFImageObj_IsPlainJpeg(FPDF_PAGEOBJECT ima
   RetainPtr<const CPDF_Object> filter = dict->GetDirectObjectFor("Filter");
   if (!filter) filter = dict->GetDirectObjectFor("F");
   if (!filter) return false;
+  // DCT last; before it only filters that undo an encoding of the bytes
+  // (ASCII, Flate, LZW, run length) without parameters.
   ByteString name;
   if (filter->IsName()) {
     name = filter->GetString();
-  } else if (const CPDF_Array* filters = filter->AsArray(); filters && filters->size() == 1) {
-    name = filters->GetByteStringAt(0);
+  } else if (const CPDF_Array* filters = filter->AsArray(); filters && filters->size() >= 1) {
+    for (size_t i = 0; i + 1 < filters->size(); ++i) {
+      const ByteString before = filters->GetByteStringAt(i);
+      if (before != "ASCIIHexDecode" && before != "AHx" && before != "ASCII85Decode" &&
+          before != "A85" && before != "FlateDecode" && before != "Fl" && before != "LZWDecode" &&
+          before != "LZW" && before != "RunLengthDecode" && before != "RL") {
+        return false;
+      }
+    }
+    name = filters->GetByteStringAt(filters->size() - 1);
   }
   if (name != "DCTDecode" && name != "DCT") return false;
   RetainPtr<const CPDF_Object> space = dict->GetDirectObjectFor("ColorSpace");

@@ -63,6 +63,29 @@ TEST(DocxJpegPictures, AJpegDrawnAsItIsIsStoredAsTheSameFile) {
             std::string::npos);
 }
 
+// The JPEG file under an ASCII encoding (ReportLab writes its pictures so)
+// is the same file once the encoding is undone.
+TEST(DocxJpegPictures, AJpegUnderAnAsciiFilterIsStoredAsTheFileItself) {
+  const std::string jpeg = PhotoJpeg();
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : jpeg) {
+    hex += kHex[c >> 4];
+    hex += kHex[c & 15];
+  }
+  hex += '>';
+  PdfBuilder b;
+  b.AddPage()
+      .Text(72, 720, 11, "A photograph follows.")
+      .RawImage(
+          "/Width 96 /Height 64 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter "
+          "[/ASCIIHexDecode /DCTDecode]",
+          hex, 72, 400, 288, 192);
+  const auto parts = Convert(b, "docx_jpeg_hex");
+  ASSERT_EQ(parts.count("word/media/image1.jpg"), 1u);
+  EXPECT_EQ(parts.at("word/media/image1.jpg"), jpeg);
+}
+
 TEST(DocxJpegPictures, AJpegThePageChangesIsRenderedAsDrawn) {
   const std::string jpeg = PhotoJpeg();
   struct Case {
