@@ -71,6 +71,15 @@ struct Structure {
   int headings = 0, listItems = 0, tables = 0, pictures = 0, hyperlinks = 0;
 };
 
+// How the DOCX will look: the fonts its runs name and how many of them the
+// font table describes (and gives a generic family other than "auto"), and
+// the text it shades (paragraphs, table cells, runs).
+struct Appearance {
+  int fonts = 0, inTable = 0, withFamily = 0;
+  int shadedParagraphs = 0, shadedCells = 0, shadedRuns = 0;
+  int jpegMedia = 0, pngMedia = 0;
+};
+
 // What one converter's DOCX gives.
 struct Converted {
   Step convert, print;
@@ -81,10 +90,12 @@ struct Converted {
   // column by column, the way pdftotext reads a table's columns.
   WordScores bodyTablesByColumn;
   Structure structure;
+  Appearance appearance;
 };
 
 struct Outcome {
   int pages = -1;          // of the source; -1 when it does not open
+  int pdfPictures = -1;    // image draws pdfimages lists; -1 when it failed
   bool reference = false;  // pdftotext read the PDF
   size_t referenceWords = 0, runningWords = 0;
   Converted ours, mutool;
@@ -145,6 +156,64 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// Every distinct value of `attribute="..."` in `xml`.
+std::vector<std::string> DistinctValues(const std::string& xml, const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::string key = attribute + "=\"";
+  for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+    const size_t start = at + key.size(), end = xml.find('"', start);
+    if (end == std::string::npos) break;
+    std::string value = xml.substr(start, end - start);
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+  }
+  return values;
+}
+
+Appearance AppearanceOf(const std::string& docx, const std::string& xml) {
+  Appearance a;
+  const std::string table = ZipEntry(docx, "word/fontTable.xml");
+  for (const std::string& font : DistinctValues(xml, "w:ascii")) {
+    ++a.fonts;
+    const size_t at = table.find("<w:font w:name=\"" + font + "\">");
+    if (at == std::string::npos) continue;
+    ++a.inTable;
+    const std::string entry = table.substr(at, table.find("</w:font>", at) - at);
+    if (entry.find("<w:family w:val=\"") != std::string::npos &&
+        entry.find("<w:family w:val=\"auto\"/>") == std::string::npos) {
+      ++a.withFamily;
+    }
+  }
+  a.shadedParagraphs = Count(xml, "//w:p[w:pPr/w:shd]");
+  a.shadedCells = Count(xml, "//w:tc[w:tcPr/w:shd]");
+  a.shadedRuns = Count(xml, "//w:r[w:rPr/w:shd]");
+  for (const auto& [name, data] : ReadZip(docx)) {
+    if (name.rfind("word/media/", 0) != 0) continue;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) ++a.jpegMedia;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) ++a.pngMedia;
+  }
+  return a;
+}
+
+// The image draws pdfimages lists (images and stencil masks, not the soft
+// masks and masks that go with them); -1 when it fails.
+int PdfPictureCount(const std::string& pdf, const std::string& listing) {
+  // In a subshell: Shell sends the command's own output to /dev/null.
+  if (!Shell("(timeout 300 pdfimages -list " + Quoted(pdf) + " > " + Quoted(listing) + ")")) {
+    return -1;
+  }
+  std::istringstream lines(ReadFile(listing));
+  int count = 0;
+  std::string line;
+  for (int row = 0; std::getline(lines, line); ++row) {
+    if (row < 2) continue;  // the header and its rule
+    std::istringstream fields(line);
+    std::string page, number, type;
+    fields >> page >> number >> type;
+    if (type == "image" || type == "stencil") ++count;
+  }
+  return count;
+}
+
 struct Reference {
   std::vector<std::string> all, body;
 };
@@ -163,6 +232,7 @@ void Judge(const std::string& docx, const std::string& dir, const std::string& p
     const std::vector<std::string> actual = spelledOut(*words);
     c->read = true;
     c->structure = StructureOf(xml);
+    c->appearance = AppearanceOf(docx, xml);
     if (haveReference) {
       c->all = ScoreWords(reference.all, actual);
       c->body = ScoreWords(reference.body, actual);
@@ -203,6 +273,7 @@ Outcome Measure(const Listed& doc, const std::string& work, int worker) {
     out.runningWords = reference.all.size() - reference.body.size();
   }
 
+  out.pdfPictures = PdfPictureCount(doc.path, dir + "/pdfimages.txt");
   const std::string ours = dir + "/ours/" + stem + ".docx";
   {
     std::lock_guard<std::mutex> lock(conversionLock);
@@ -390,6 +461,39 @@ int main(int argc, char** argv) {
                 StructureText(o.mutool).c_str(), Printed(o.mutool, o.pages).c_str(),
                 o.mutool.convert.ok ? Seconds(o.mutool.print).c_str() : "—");
   }
+
+  std::printf(
+      "\nAppearance of ours: pictures drawn in the DOCX against the image draws pdfimages "
+      "lists, media parts by format; fonts the runs name, those the font table lists and those "
+      "it gives a generic family; shaded paragraphs / cells / runs.\n\n"
+      "| document (package) | pictures: DOCX / PDF | media: JPEG / PNG | fonts: named / in "
+      "table / with family | shaded: paragraphs / cells / runs |\n"
+      "|---|---|---|---|---|\n");
+  int fontsNamed = 0, fontsInTable = 0, picturesKept = 0, picturesInPdf = 0;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (skipped(i)) continue;
+    const Outcome& o = outcomes[i];
+    if (!o.ours.read) {
+      std::printf("| %s | — | — | — | — |\n", label(i).c_str());
+      continue;
+    }
+    const Appearance& a = o.ours.appearance;
+    fontsNamed += a.fonts;
+    fontsInTable += a.inTable;
+    if (o.pdfPictures >= 0) {
+      picturesKept += std::min(o.ours.structure.pictures, o.pdfPictures);
+      picturesInPdf += o.pdfPictures;
+    }
+    std::printf("| %s | %d / %s | %d / %d | %d / %d / %d | %d / %d / %d |\n", label(i).c_str(),
+                o.ours.structure.pictures,
+                o.pdfPictures >= 0 ? std::to_string(o.pdfPictures).c_str() : "pdfimages failed",
+                a.jpegMedia, a.pngMedia, a.fonts, a.inTable, a.withFamily, a.shadedParagraphs,
+                a.shadedCells, a.shadedRuns);
+  }
+  std::printf(
+      "\nFonts named in runs: %d, of them in the font table: %d. Pictures: %d drawn in the DOCX "
+      "(at most the PDF's count per document) of %d image draws in the PDFs.\n",
+      fontsNamed, fontsInTable, picturesKept, picturesInPdf);
 
   // Means over the documents both converters wrote and pdftotext read.
   double sum[2][4] = {};

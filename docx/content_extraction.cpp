@@ -128,14 +128,15 @@ std::string FontNameOf(FPDF_FONT font) {
 bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineFlags, TextRun* run,
                  const Matrix& toPage = {}) {
   run->text = TextOf(object, texts);
-  if (run->text.empty() || IsBlankText(run->text)) return false;
+  if (run->text.empty() || IsBlankText(run->text) || OnlyUnreadable(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
   run->fontName = FontNameOf(font);
   const NormalizedFont normalized = NormalizeFontName(run->fontName);
   run->family = normalized.family;
   run->flags = normalized.flags;
+  run->fontFlags = font ? FPDFFont_GetFlags(font) : -1;
   if (useEngineFlags && font) {
-    const int flags = FPDFFont_GetFlags(font);
+    const int flags = run->fontFlags;
     if (flags != -1) {
       if (flags & kFontFlagForceBold) run->flags |= kBold;
       if (flags & kFontFlagItalic) run->flags |= kItalic;
@@ -241,7 +242,7 @@ ImageItem ItemOf(int objectIndex, const Box& box, const PictureStore::Picture& p
   item.box = box;
   if (!picture.png.empty()) {
     item.png = picture.png;
-    item.format = "png";
+    item.format = picture.format;
     item.pixelWidth = picture.width;
     item.pixelHeight = picture.height;
     item.pictureId = picture.id;
@@ -516,6 +517,22 @@ std::optional<std::string> DestNameOf(FPDF_LINK link, FPDF_ACTION action) {
 
 bool IsBlankText(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool OnlyUnreadable(const std::string& text) {
+  static const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  bool any = false;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, kReplacement.size(), kReplacement) == 0) {
+      any = true;
+      i += kReplacement.size();
+    } else if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return any;
 }
 
 bool ContainsRightToLeft(const std::string& text) {

@@ -60,6 +60,9 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out,
 // Whether text is only tabs, line feeds, carriage returns and spaces (a
 // no-break space is text).
 bool IsBlankText(const std::string& text);
+// Whether the text holds only characters the font gave no Unicode for
+// (U+FFFD) and blanks, and at least one of the former.
+bool OnlyUnreadable(const std::string& text);
 
 // Whether UTF-8 text holds Hebrew or Arabic characters.
 bool ContainsRightToLeft(const std::string& text);

@@ -4,10 +4,12 @@
 #ifndef VORLAN_DOCX_DOCUMENT_MODEL_H_
 #define VORLAN_DOCX_DOCUMENT_MODEL_H_
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "docx/fills.h"
 #include "docx/layout_records.h"
 #include "docx/page_content.h"
 #include "docx/tables.h"
@@ -41,6 +43,7 @@ struct PageModel {
   double marginLeft = 72, marginRight = 72, marginTop = 72, marginBottom = 72;
   std::vector<Block> blocks;  // reading order
   std::vector<LinkItem> links;
+  std::vector<FillArea> fills;  // coloured areas text may sit on, paint order
 };
 
 struct DocumentModel {
@@ -48,6 +51,9 @@ struct DocumentModel {
   std::string defaultFont = "Calibri";
   double bodySize = 11;
   std::vector<double> headingSizes;  // largest first, at most 6
+  // Each font family's PDF descriptor flags (those of its first run), for
+  // the kind of face the font table gives it.
+  std::map<std::string, int32_t> fontFlags;
 };
 
 // Paragraph blocks of every page, with their roles. `paragraphs[i]` and

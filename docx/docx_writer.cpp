@@ -5,6 +5,7 @@
 
 #include "core/utf.h"
 #include "docx/bidi.h"
+#include "docx/font_table.h"
 #include "docx/hyperlinks.h"
 #include "docx/picture_geometry.h"
 
@@ -99,14 +100,48 @@ StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
   return {};
 }
 
-// A merged cell's properties: the grid columns it spans, and whether it
-// starts or continues a cell merged across rows.
-std::string CellProperties(const TableCell& cell) {
+std::string Shading(const std::string& fill) {
+  return "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + fill + "\"/>";
+}
+
+// A merged cell's properties: the grid columns it spans, whether it starts
+// or continues a cell merged across rows, and its shading (a hex colour, or
+// empty).
+std::string CellProperties(const TableCell& cell, const std::string& fill) {
   std::string p;
   if (cell.gridSpan > 1) p += "<w:gridSpan w:val=\"" + Int(cell.gridSpan) + "\"/>";
   if (cell.vMerge == VerticalMerge::kRestart) p += "<w:vMerge w:val=\"restart\"/>";
   if (cell.vMerge == VerticalMerge::kContinue) p += "<w:vMerge/>";
+  if (!fill.empty()) p += Shading(fill);
   return p.empty() ? p : "<w:tcPr>" + p + "</w:tcPr>";
+}
+
+// The fill under the centre of the span's box, as a hex colour; empty when
+// it sits on the page itself.
+std::string SpanFill(const Span& span, const PageModel& page) {
+  const FillArea* fill = FillUnder(page.fills, (span.box.x0 + span.box.x1) / 2,
+                                   (span.box.y0 + span.box.y1) / 2, span.r, span.g, span.b);
+  return fill ? Hex(Colour{fill->r, fill->g, fill->b}) : std::string();
+}
+
+// The fill all the paragraphs' text sits on; empty when there is none or
+// the text does not share one.
+std::string CommonFill(const std::vector<Paragraph>& paragraphs, const PageModel& page) {
+  if (page.fills.empty()) return {};
+  std::string common;
+  bool first = true;
+  for (const Paragraph& p : paragraphs) {
+    for (const Line& line : p.lines) {
+      for (const Span& span : line.spans) {
+        if (span.text.empty()) continue;
+        const std::string fill = SpanFill(span, page);
+        if (fill.empty() || (!first && fill != common)) return {};
+        common = fill;
+        first = false;
+      }
+    }
+  }
+  return common;
 }
 
 // Fonts without the ordinary Unicode bullet: Word takes their characters
@@ -261,8 +296,25 @@ void DocxWriter::AppendRun(const std::string& run) {
   runs_ += run;
 }
 
+void DocxWriter::UseFont(const std::string& font, int32_t descriptorFlags) {
+  if (font.empty()) return;
+  auto [it, added] = fonts_.emplace(font, descriptorFlags);
+  if (!added && it->second < 0) it->second = descriptorFlags;
+}
+
+std::string DocxWriter::RenderFontTableXml() const {
+  std::map<std::string, int32_t> fonts = fonts_;
+  // The fonts the styles part names.
+  for (const char* font : {"Calibri", "Calibri Light"}) fonts.emplace(font, -1);
+  for (const ListDefinition& list : lists_) {
+    if (list.numFmt == "bullet") fonts.emplace(list.font.empty() ? "Calibri" : list.font, -1);
+  }
+  return docx::RenderFontTableXml(fonts);
+}
+
 std::string DocxWriter::RunProperties(const std::string& font, double size, uint32_t flags,
-                                      Colour colour, bool hyperlink) const {
+                                      Colour colour, bool hyperlink) {
+  UseFont(font);
   // In the order the schema's run-property sequence gives: fonts, bold,
   // italic, small caps, colour, size, underline, vertical alignment.
   const StyleRunDefaults style = RunDefaultsOf(style_);
@@ -288,6 +340,11 @@ std::string DocxWriter::RunProperties(const std::string& font, double size, uint
     p += Size(size);
     if (flags & kSuperscript) p += "<w:vertAlign w:val=\"superscript\"/>";
     if (flags & kSubscript) p += "<w:vertAlign w:val=\"subscript\"/>";
+  }
+  if (!runShading_.empty() && runShading_ != blockShading_) {
+    // After the size and underline, before the vertical alignment.
+    const size_t at = p.find("<w:vertAlign");
+    p.insert(at == std::string::npos ? p.size() : at, Shading(runShading_));
   }
   if (flags & kRightToLeft) p += "<w:rtl/>";
   return p + "</w:rPr>";
@@ -354,8 +411,12 @@ void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const Docume
   if (IsSymbolFont(font) && span.text.find("\xE2\x80\xA2") != std::string::npos) {
     font = TextFont(nullptr, document);
   }
+  if (const auto known = document.fontFlags.find(font); known != document.fontFlags.end()) {
+    UseFont(font, known->second);
+  }
   const double size = span.size > 0 ? span.size : document.bodySize;
   const Colour colour{span.r, span.g, span.b};
+  runShading_ = page.fills.empty() ? std::string() : SpanFill(span, page);
   for (const LinkedText& piece : SplitAtLinks(span, page.links)) {
     const LinkItem* link = piece.link;
     if (link && !link->uri.empty()) {
@@ -368,6 +429,7 @@ void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const Docume
       WriteRun(piece.text, font, size, span.flags, colour);
     }
   }
+  runShading_.clear();
 }
 
 void DocxWriter::WriteLines(const std::vector<Line>& lines, const PageModel& page,
@@ -383,8 +445,11 @@ void DocxWriter::WriteLines(const std::vector<Line>& lines, const PageModel& pag
     const Span& last = line.spans.back();
     const char end = last.text.empty() ? '\0' : last.text.back();
     if (end == ' ' || end == '\t' || end == '\n') continue;
+    // The space between two lines on a fill is on it too.
+    runShading_ = page.fills.empty() ? std::string() : SpanFill(last, page);
     WriteRun(" ", last.family.empty() ? document.defaultFont : last.family,
              last.size > 0 ? last.size : document.bodySize, last.flags, {last.r, last.g, last.b});
+    runShading_.clear();
   }
 }
 
@@ -419,8 +484,10 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   } else if (++lists.paragraphsSinceItem > 1) {
     EndBulletLists(lists);
   }
-  // Paragraph properties in the schema's order: numbering, direction,
-  // spacing, indent, alignment.
+  // Paragraph properties in the schema's order: numbering, shading,
+  // direction, spacing, indent, alignment.
+  blockShading_ = CommonFill({p}, page);
+  if (!blockShading_.empty()) properties_ += Shading(blockShading_);
   if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
   if (p.linePitch > 0) {
     properties_ += "<w:spacing w:before=\"" + Twips(std::max(0.0, p.spaceBefore)) +
@@ -437,6 +504,7 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   SetAlignment(p.alignment);
   WriteLines(p.lines, page, document);
   EndParagraph();
+  blockShading_.clear();
 }
 
 void DocxWriter::WriteListItem(const Paragraph& p, const DocumentModel& document,
@@ -502,7 +570,9 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
     body_ += "<w:tr>";
     for (const TableCell& cell : row.cells) {
       const size_t cellStart = body_.size();
-      body_ += "<w:tc>" + CellProperties(cell);
+      blockShading_ = CommonFill(cell.paragraphs, page);
+      const std::string cellProperties = CellProperties(cell, blockShading_);
+      body_ += "<w:tc>" + cellProperties;
       for (const Paragraph& p : cell.paragraphs) {
         BeginParagraph();
         if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
@@ -517,7 +587,8 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
         EndParagraph();
       }
       EndParagraph();
-      if (body_.compare(cellStart, std::string::npos, "<w:tc>" + CellProperties(cell)) == 0) {
+      blockShading_.clear();
+      if (body_.compare(cellStart, std::string::npos, "<w:tc>" + cellProperties) == 0) {
         body_ += "<w:p/>";
       }
       body_ += "</w:tc>";
@@ -616,13 +687,25 @@ void DocxWriter::FlushPageBreaks() {
   }
 }
 
-std::string DocxWriter::RenderDocumentXml() {
+void DocxWriter::FinishBody() {
   EndParagraph();
   FlushPageBreaks();  // empty last pages
   SeparateAdjacentTable();
+}
+
+std::string DocxWriter::DocumentXmlHead() {
   return std::string(kXmlDecl) + "<w:document xmlns:w=\"" + kNsW + "\" xmlns:r=\"" + kNsR +
          "\" xmlns:wp=\"" + kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic +
-         "\"><w:body>" + body_ + SectionProperties(section_) + "</w:body></w:document>";
+         "\"><w:body>";
+}
+
+std::string DocxWriter::DocumentXmlTail() const {
+  return SectionProperties(section_) + "</w:body></w:document>";
+}
+
+std::string DocxWriter::RenderDocumentXml() {
+  FinishBody();
+  return DocumentXmlHead() + body_ + DocumentXmlTail();
 }
 
 std::string DocxWriter::RenderNumberingXml() const {
@@ -666,10 +749,11 @@ std::string DocxWriter::RenderNumberingXml() const {
 }
 
 std::string DocxWriter::RenderDocumentRels() const {
-  std::string x = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kNsPackageRels + "\">" +
-                  "<Relationship Id=\"rId1\" Type=\"" + kRelType +
-                  "styles\" Target=\"styles.xml\"/>" + "<Relationship Id=\"rId2\" Type=\"" +
-                  kRelType + "settings\" Target=\"settings.xml\"/>";
+  std::string x =
+      std::string(kXmlDecl) + "<Relationships xmlns=\"" + kNsPackageRels + "\">" +
+      "<Relationship Id=\"rId1\" Type=\"" + kRelType + "styles\" Target=\"styles.xml\"/>" +
+      "<Relationship Id=\"rId2\" Type=\"" + kRelType + "settings\" Target=\"settings.xml\"/>" +
+      "<Relationship Id=\"rId4\" Type=\"" + kRelType + "fontTable\" Target=\"fontTable.xml\"/>";
   if (!lists_.empty()) {
     x += "<Relationship Id=\"rId3\" Type=\"" + kRelType + "numbering\" Target=\"numbering.xml\"/>";
   }
@@ -694,6 +778,7 @@ std::string DocxWriter::RenderContentTypes() const {
   x += "<Override PartName=\"/word/document.xml\" ContentType=\"" + main + "document.main+xml\"/>";
   x += "<Override PartName=\"/word/styles.xml\" ContentType=\"" + main + "styles+xml\"/>";
   x += "<Override PartName=\"/word/settings.xml\" ContentType=\"" + main + "settings+xml\"/>";
+  x += "<Override PartName=\"/word/fontTable.xml\" ContentType=\"" + main + "fontTable+xml\"/>";
   if (!lists_.empty()) {
     x += "<Override PartName=\"/word/numbering.xml\" ContentType=\"" + main + "numbering+xml\"/>";
   }

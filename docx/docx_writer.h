@@ -95,6 +95,13 @@ class DocxWriter {
   double TextWidth() const { return section_.TextWidth(); }
 
   std::string RenderDocumentXml();
+  // The document part in three pieces, so that a large body is written out
+  // without a copy: FinishBody, then the head, Body() and the tail.
+  void FinishBody();
+  static std::string DocumentXmlHead();
+  std::string DocumentXmlTail() const;
+  // The font table: every font a run, a bullet or a style names.
+  std::string RenderFontTableXml() const;
   std::string RenderNumberingXml() const;
   std::string RenderDocumentRels() const;
   std::string RenderContentTypes() const;
@@ -107,7 +114,9 @@ class DocxWriter {
 
  private:
   std::string RunProperties(const std::string& font, double size, uint32_t flags, Colour colour,
-                            bool hyperlink) const;
+                            bool hyperlink);
+  // Notes a font for the font table, with its descriptor flags when known.
+  void UseFont(const std::string& font, int32_t descriptorFlags = -1);
   void AppendRun(const std::string& run);
   static std::string SectionProperties(const PageGeometry& geometry);
   void WriteListItem(const Paragraph& p, const DocumentModel& document, ListState& lists);
@@ -139,6 +148,12 @@ class DocxWriter {
   int pendingPageBreaks_ = 0;
   // Where the last table ended in body_ (0: none yet).
   size_t tableEnd_ = 0;
+  std::map<std::string, int32_t> fonts_;  // font -> descriptor flags, -1 unknown
+  // The fill under the runs being written, and the one the paragraph or cell
+  // they stand in is shaded with (its runs need none of their own); hex
+  // colours, empty when none.
+  std::string runShading_;
+  std::string blockShading_;
   std::string runs_;
   std::string properties_;
   std::string style_;

@@ -282,6 +282,44 @@ uint32_t StripStyleSuffixes(std::string& name) {
   }
 }
 
+// "PSMT", "PS" or "MT" at the end of a name: the producer's, not the family's.
+void CutProducerTail(std::string& name) {
+  if (EndsWith(name, "PSMT")) {
+    name.resize(name.size() - 4);
+  } else if (EndsWith(name, "PS") || EndsWith(name, "MT")) {
+    name.resize(name.size() - 2);
+  }
+  while (!name.empty() && IsSeparator(name.back())) name.pop_back();
+}
+
+// The Linux Libertine and Biolinum fonts name their cuts with a short code
+// after the family: "LinLibertineT" (regular), "TB" bold, "TI" italic, "TBI"
+// both, "TZ" semibold; the OpenType cuts "O", "OB", "OI", ... and the
+// Graphite "G" cuts alike. False for any other name.
+bool LibertineFamily(const std::string& name, NormalizedFont* out) {
+  std::string code;
+  if (StartsWith(name, "LinLibertine")) {
+    out->family = "Linux Libertine O";
+    code = name.substr(12);
+  } else if (StartsWith(name, "LinBiolinum")) {
+    out->family = "Linux Biolinum O";
+    code = name.substr(11);
+  } else {
+    return false;
+  }
+  const std::string upper = Upper(code);
+  if (upper.empty()) return true;
+  if (upper.size() > 4 || (upper[0] != 'T' && upper[0] != 'O' && upper[0] != 'G')) {
+    out->family.clear();
+    return false;
+  }
+  for (size_t i = 1; i < upper.size(); ++i) {
+    if (upper[i] == 'B' || upper[i] == 'Z' || upper[i] == 'H') out->flags |= kBold;
+    if (upper[i] == 'I' || upper[i] == 'S') out->flags |= kItalic;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -299,13 +337,14 @@ NormalizedFont NormalizeUncached(const std::string& input) {
   NormalizedFont result;
   // The invisible text of an OCR layer: its words take the document's font.
   if (name == "GlyphLessFont") return result;
+  if (LibertineFamily(name, &result)) return result;
+  // The producer's tail ("Arial-BoldMT", "TimesNewRomanPS-ItalicMT") comes
+  // after the style, so it goes first, then the style, then a tail the
+  // style hid ("...PS-Italic").
+  CutProducerTail(name);
   result.flags = StripStyleSuffixes(name);
   if (TexFamily(name, &result)) return result;
-  if (EndsWith(name, "PSMT")) {
-    name.resize(name.size() - 4);
-  } else if (EndsWith(name, "PS") || EndsWith(name, "MT")) {
-    name.resize(name.size() - 2);
-  }
+  CutProducerTail(name);
   if (name.empty()) {
     result.family = "Calibri";
     return result;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "docx/fills.h"
 #include "docx/layout_records.h"
 #include "docx/page_content.h"
 
@@ -21,7 +22,7 @@ Span SpanOf(const TextRun& run);
 std::vector<Column> DetectColumns(const PageContent& page, const std::vector<bool>& claimed);
 std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>& columns);
 void MarkScripts(Line& line);
-void MergeSpans(Line& line);
+void MergeSpans(Line& line, const std::vector<FillArea>* fills = nullptr);
 std::vector<Paragraph> BuildParagraphs(const PageContent& page, const std::vector<Column>& columns,
                                        const std::vector<Line>& lines);
 // Box, alignment and indentation of a paragraph within its column.

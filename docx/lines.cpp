@@ -162,7 +162,22 @@ void MarkScripts(Line& line) {
   }
 }
 
-void MergeSpans(Line& line) {
+namespace {
+
+// Whether two spans stand on the same fill (or both on none).
+bool SameFill(const Span& a, const Span& b, const std::vector<FillArea>& fills) {
+  auto under = [&](const Span& s) {
+    return FillUnder(fills, (s.box.x0 + s.box.x1) / 2, (s.box.y0 + s.box.y1) / 2, s.r, s.g, s.b);
+  };
+  const FillArea* fa = under(a);
+  const FillArea* fb = under(b);
+  if (!fa || !fb) return fa == fb;
+  return fa->r == fb->r && fa->g == fb->g && fa->b == fb->b;
+}
+
+}  // namespace
+
+void MergeSpans(Line& line, const std::vector<FillArea>* fills) {
   if (line.spans.size() < 2) return;
   std::vector<Span> merged = {line.spans.front()};
   for (size_t i = 1; i < line.spans.size(); ++i) {
@@ -173,7 +188,8 @@ void MergeSpans(Line& line) {
                        fixedPitch ? kFixedPitchLineWordSpacing : kLineWordSpacing)) {
       last.text += ' ';
     }
-    if (SameStyle(last, s)) {
+    // A word marked with a fill keeps a span of its own.
+    if (SameStyle(last, s) && (!fills || fills->empty() || SameFill(last, s, *fills))) {
       Absorb(last, s);
     } else {
       merged.push_back(s);

@@ -2,8 +2,10 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <vector>
 
 #include "core/log.h"
@@ -37,7 +39,9 @@ bool IsCompressedMedia(const std::string& name) {
   return false;
 }
 
-bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t size) {
+// One entry made of `pieces` written one after the other.
+bool WriteEntryPieces(zipFile zip, const std::string& name,
+                      std::initializer_list<std::pair<const void*, size_t>> pieces) {
   const zip_fileinfo info = Stamp();
   const bool stored = IsCompressedMedia(name);
   if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
@@ -45,8 +49,20 @@ bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t s
     return false;
   }
   bool ok = true;
-  if (size > 0) ok = zipWriteInFileInZip(zip, data, static_cast<unsigned>(size)) == ZIP_OK;
+  for (const auto& [data, size] : pieces) {
+    // minizip takes at most 4 GiB - 1 a call.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t done = 0; ok && done < size;) {
+      const size_t chunk = std::min<size_t>(size - done, 1u << 30);
+      ok = zipWriteInFileInZip(zip, bytes + done, static_cast<unsigned>(chunk)) == ZIP_OK;
+      done += chunk;
+    }
+  }
   return zipCloseFileInZip(zip) == ZIP_OK && ok;
+}
+
+bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t size) {
+  return WriteEntryPieces(zip, name, {{data, size}});
 }
 
 // minizip's file operations on a ReplacementFile, so the package replaces
@@ -102,20 +118,33 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
     return false;
   }
   const std::string numbering = writer.RenderNumberingXml();
-  // Each part is rendered when its entry is written: the document part can
-  // be large, and is never copied.
+  // Each part is rendered when its entry is written.
   using Render = std::string (*)(DocxWriter&);
+  // The document part (null: the large one) is written straight from the
+  // writer's body, never copied.
   const std::pair<const char*, Render> parts[] = {
       {"[Content_Types].xml", [](DocxWriter& w) { return w.RenderContentTypes(); }},
       {"_rels/.rels", [](DocxWriter&) { return DocxWriter::PackageRels(); }},
-      {"word/document.xml", [](DocxWriter& w) { return w.RenderDocumentXml(); }},
+      {"word/document.xml", nullptr},
       {"word/styles.xml", [](DocxWriter&) { return DocxWriter::StylesXml(); }},
       {"word/settings.xml", [](DocxWriter&) { return DocxWriter::SettingsXml(); }},
+      {"word/fontTable.xml", [](DocxWriter& w) { return w.RenderFontTableXml(); }},
       {"word/_rels/document.xml.rels", [](DocxWriter& w) { return w.RenderDocumentRels(); }},
   };
+  writer.FinishBody();
   bool ok = true;
   for (const auto& [name, render] : parts) {
     if (!ok) break;
+    if (!render) {
+      const std::string head = DocxWriter::DocumentXmlHead(), tail = writer.DocumentXmlTail();
+      const std::string& body = writer.Body();
+      ok = WriteEntryPieces(zip, name,
+                            {{head.data(), head.size()},
+                             {body.data(), body.size()},
+                             {tail.data(), tail.size()}}) &&
+           file.error().empty();
+      continue;
+    }
     const std::string text = render(writer);
     ok = WriteEntry(zip, name, text.data(), text.size()) && file.error().empty();
   }

@@ -37,6 +37,9 @@ struct TextRun {
   double width = 0;  // x1 - x0
   uint8_t r = 0, g = 0, b = 0;
   bool rtl = false;
+  // The PDF font descriptor's flags (fixed pitch, serif, script, ...); -1
+  // when the font has none.
+  int32_t fontFlags = -1;
   // Where the text starts on its baseline (x; the baseline is its y) and the
   // direction it advances in, a unit vector: (1, 0) for upright text.
   double originX = 0;

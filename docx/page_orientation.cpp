@@ -174,6 +174,7 @@ void TurnedPictures::Turn(PageContent* content, int quarterTurns) {
       if (image.pictureId == 0) turned_.erase(found);  // unshared: not kept for later draws
       if (t.png.empty()) continue;
       image.png = t.png;
+      image.format = "png";  // a JPEG comes out of the turn as PNG
       image.pixelWidth = t.width;
       image.pixelHeight = t.height;
       image.pictureId = t.id;

@@ -9,6 +9,7 @@
 #include "docx/form_walk.h"
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
+#include "imaging/exif_orientation.h"
 #include "imaging/pixel_formats.h"
 #include "imaging/png_encoder.h"
 
@@ -78,6 +79,33 @@ std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF
   return EncodeBitmap(FPDFImageObj_GetRenderedBitmapOfSizeWithMatrix(
                           document, page, image, &placement, size.width, size.height),
                       size);
+}
+
+std::vector<uint8_t> JpegAsDrawn(FPDF_PAGEOBJECT image, const Matrix& toPage, PixelSize* size) {
+  *size = {};
+  if (!image || !FPDFImageObj_IsPlainJpeg(image) || FPDFPageObj_HasTransparency(image)) return {};
+  Matrix m;
+  if (!PlacedMatrix(image, toPage, &m)) return {};
+  // Upright: the image's top row at the top, its left column at the left.
+  const double scale = std::max(std::fabs(m.a), std::fabs(m.d));
+  if (!(m.a > 0) || !(m.d > 0) || std::fabs(m.b) > 1e-6 * scale || std::fabs(m.c) > 1e-6 * scale) {
+    return {};
+  }
+  unsigned int w = 0, h = 0;
+  if (!FPDFImageObj_GetImagePixelSize(image, &w, &h) || w < 1 || h < 1 || w > INT_MAX ||
+      h > INT_MAX) {
+    return {};
+  }
+  // With the filters before DCTDecode (ASCII85, Flate, ...) undone.
+  const unsigned long length = FPDFImageObj_GetImageDataDecoded(image, nullptr, 0);
+  if (length < 4) return {};
+  std::vector<uint8_t> jpeg(length);
+  if (FPDFImageObj_GetImageDataDecoded(image, jpeg.data(), length) != length) return {};
+  if (jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
+  // A word processor turns a picture by its EXIF orientation; the PDF does not.
+  if (imaging::ReadExifOrientation(jpeg.data(), jpeg.size()) > 1) return {};
+  *size = {static_cast<int>(w), static_cast<int>(h)};
+  return jpeg;
 }
 
 PixelSize OwnPixelSize(FPDF_PAGEOBJECT image, const Matrix& toPage) {
@@ -153,9 +181,22 @@ PictureStore::Picture PictureStore::Get(FPDF_DOCUMENT document, FPDF_PAGE page,
     const auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second;
   }
+  Picture picture;
+  // A JPEG the page draws as it is goes into the package as it is: no
+  // rendering, and a file a fraction of a PNG's size.
+  PixelSize jpegSize;
+  std::vector<uint8_t> jpeg = JpegAsDrawn(image, toPage, &jpegSize);
+  if (!jpeg.empty()) {
+    picture.png = std::move(jpeg);
+    picture.format = "jpg";
+    picture.width = jpegSize.width;
+    picture.height = jpegSize.height;
+    picture.id = nextId_++;
+    if (shareable) pictures_.emplace(key, picture);
+    return picture;
+  }
   const PixelSize size = Charge(own);
   if (size.width < 1) return {};
-  Picture picture;
   picture.png = RenderImagePng(document, page, image, size, toPage);
   ++rendered_;
   if (!picture.png.empty()) {

@@ -11,6 +11,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/matrix.h"
@@ -37,6 +38,12 @@ constexpr double kDrawingPixelsPerPoint = 200.0 / 72.0;
 std::vector<uint8_t> RenderImagePng(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image,
                                     PixelSize size, const Matrix& toPage = {});
 
+// The JPEG file of an image object that draws one unchanged: a plain JPEG
+// (no mask, decode or transparency, a colour space the file states itself),
+// drawn upright and without EXIF turns that a word processor would apply;
+// its pixel size in `size`. Empty otherwise.
+std::vector<uint8_t> JpegAsDrawn(FPDF_PAGEOBJECT image, const Matrix& toPage, PixelSize* size);
+
 // The size an image object is rendered at: its own pixels as drawn, capped
 // at 2000 on the longer side; 0 x 0 when the engine reports no image.
 PixelSize OwnPixelSize(FPDF_PAGEOBJECT image, const Matrix& toPage = {});
@@ -49,7 +56,8 @@ PixelSize DrawingPixelSize(const Box& region);
 class PictureStore {
  public:
   struct Picture {
-    SharedBytes png;  // empty: none
+    SharedBytes png;             // the encoded file (PNG or JPEG); empty: none
+    std::string format = "png";  // "png" or "jpg"
     int width = 0, height = 0;
     uint32_t id = 0;  // 0: none
   };

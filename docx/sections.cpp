@@ -16,6 +16,10 @@ constexpr double kSameSizeTolerance = 2;
 // overflows by one line prints as two; a sparse page weighs little, and a
 // stray object in the margin of one page in ten is left out.
 constexpr double kMarginQuantile = 0.1;
+// The share of its text height a section gains below the text (WithRoomBelow),
+// and how small that leaves a margin at most.
+constexpr double kRoomShare = 0.06;
+constexpr double kRoomMarginFloor = 24;
 
 bool UsableSize(double width, double height) {
   return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
@@ -120,6 +124,17 @@ PageGeometry SectionGeometry(double width, double height, const std::vector<Body
   g.marginRight = margin(std::move(right), g.width);
   g.marginTop = margin(std::move(top), g.height);
   g.marginBottom = margin(std::move(bottom), g.height);
+  return g;
+}
+
+PageGeometry WithRoomBelow(PageGeometry g) {
+  const double floor = std::min(kRoomMarginFloor, g.height / 24);
+  double room = kRoomShare * g.TextHeight();
+  for (double* margin : {&g.marginBottom, &g.marginTop}) {
+    const double taken = std::clamp(*margin - floor, 0.0, room);
+    *margin -= taken;
+    room -= taken;
+  }
   return g;
 }
 

@@ -49,6 +49,14 @@ BodyExtent BodyExtentOf(const PageModel& page);
 // side, so the text area is never less than half the page either way.
 PageGeometry SectionGeometry(double width, double height, const std::vector<BodyExtent>& extents);
 
+// `g` with room below its text: a word processor sets lines a little taller
+// than the PDF did here and there (other fonts' ascents, its own rounding),
+// and a text area that ends at the last line of a full page would push that
+// line onto a page of its own. The text area reaches 6 % of its height
+// lower, taken from the bottom margin first and then the top one, neither
+// going below 24 points (or a twenty-fourth of the page on a small one).
+PageGeometry WithRoomBelow(PageGeometry g);
+
 // The sections of `pages`, in order: a page starts a new section when its
 // size differs from the section's by more than 2 points either way (a turn
 // between portrait and landscape included). A page without a usable size

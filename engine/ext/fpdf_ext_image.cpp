@@ -7,6 +7,8 @@
 #include "core/fpdfapi/page/cpdf_imageobject.h"
 #include "core/fpdfapi/page/cpdf_page.h"
 #include "core/fpdfapi/page/cpdf_pageobject.h"
+#include "core/fpdfapi/parser/cpdf_array.h"
+#include "core/fpdfapi/parser/cpdf_dictionary.h"
 #include "core/fpdfapi/parser/cpdf_stream.h"
 #include "core/fpdfapi/render/cpdf_imagerenderer.h"
 #include "core/fpdfapi/render/cpdf_rendercontext.h"
@@ -44,6 +46,62 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFImageObj_IsImageMask(FPDF_PAGEOBJECT ima
   if (!imageObject) return false;
   RetainPtr<CPDF_Image> pdfImage = imageObject->GetImage();
   return pdfImage && pdfImage->IsMask();
+}
+
+namespace {
+
+// The colour space is one a JPEG file states by its own component count.
+bool IsPlainJpegColourSpace(const CPDF_Object* space) {
+  if (!space) return false;
+  if (space->IsName()) {
+    const ByteString name = space->GetString();
+    return name == "DeviceRGB" || name == "DeviceGray";
+  }
+  const CPDF_Array* array = space->AsArray();
+  if (!array || array->size() != 2 || array->GetByteStringAt(0) != "ICCBased") return false;
+  RetainPtr<const CPDF_Stream> profile = array->GetStreamAt(1);
+  if (!profile) return false;
+  const int components = profile->GetDict()->GetIntegerFor("N");
+  return components == 1 || components == 3;
+}
+
+}  // namespace
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFImageObj_IsPlainJpeg(FPDF_PAGEOBJECT image) {
+  CPDF_ImageObject* imageObject = ImageObjectOf(image);
+  if (!imageObject) return false;
+  RetainPtr<CPDF_Image> pdfImage = imageObject->GetImage();
+  if (!pdfImage || pdfImage->IsMask()) return false;
+  RetainPtr<const CPDF_Dictionary> dict = pdfImage->GetDict();
+  if (!dict) return false;
+  if (dict->KeyExist("Decode") || dict->KeyExist("Mask") || dict->KeyExist("SMask") ||
+      dict->KeyExist("SMaskInData") || dict->KeyExist("DecodeParms") || dict->KeyExist("DP")) {
+    return false;
+  }
+  if (dict->GetIntegerFor("BitsPerComponent") != 8) return false;
+  RetainPtr<const CPDF_Object> filter = dict->GetDirectObjectFor("Filter");
+  if (!filter) filter = dict->GetDirectObjectFor("F");
+  if (!filter) return false;
+  // DCT last; before it only filters that undo an encoding of the bytes
+  // (ASCII, Flate, LZW, run length) without parameters.
+  ByteString name;
+  if (filter->IsName()) {
+    name = filter->GetString();
+  } else if (const CPDF_Array* filters = filter->AsArray(); filters && filters->size() >= 1) {
+    for (size_t i = 0; i + 1 < filters->size(); ++i) {
+      const ByteString before = filters->GetByteStringAt(i);
+      if (before != "ASCIIHexDecode" && before != "AHx" && before != "ASCII85Decode" &&
+          before != "A85" && before != "FlateDecode" && before != "Fl" && before != "LZWDecode" &&
+          before != "LZW" && before != "RunLengthDecode" && before != "RL") {
+        return false;
+      }
+    }
+    name = filters->GetByteStringAt(filters->size() - 1);
+  }
+  if (name != "DCTDecode" && name != "DCT") return false;
+  RetainPtr<const CPDF_Object> space = dict->GetDirectObjectFor("ColorSpace");
+  if (!space) space = dict->GetDirectObjectFor("CS");
+  return IsPlainJpegColourSpace(space.Get());
 }
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFPageObj_GetClipBox(FPDF_PAGEOBJECT object, FS_RECTF* box) {

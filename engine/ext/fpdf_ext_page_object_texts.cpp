@@ -6,8 +6,11 @@
 // as parsing the page; a converter that only wants each object's words pays
 // for all of it. This reader applies, object by object, the rules by which
 // the text page turns an object's character codes into its text:
-//  - each code's Unicode from the font, the code itself when the font maps
-//    it to nothing;
+//  - each code's Unicode from the font; when the font maps a code to
+//    nothing, the code itself in a simple font (a byte, which such fonts
+//    mostly mean as Latin-1, as other readers take it), U+FFFD in a
+//    composite one: its glyph numbers taken as code points would read as
+//    letters of other scripts;
 //  - a blank where the object's own spacing (a TJ kerning or the character
 //    spacing) opens a gap as wide as the text page's space threshold;
 //  - a glyph drawn again over one of the last seven (same code and font
@@ -50,6 +53,12 @@
 #include "object_texts.h"
 
 namespace {
+
+// The character for a code the font maps to no Unicode (see above).
+wchar_t UnmappedCode(const CPDF_Font& font, uint32_t code) {
+  if (!font.IsCIDFont()) return static_cast<wchar_t>(code);
+  return 0xFFFD;
+}
 
 constexpr float kSizeEpsilon = 0.01f;
 constexpr int kMaxFormDepth = 64;
@@ -421,9 +430,7 @@ class PageTextReader {
         }
       }
       WideString unicode = font->UnicodeFromCharCode(item.char_code_);
-      if (unicode.IsEmpty() && item.char_code_) {
-        unicode += static_cast<wchar_t>(item.char_code_);
-      }
+      if (unicode.IsEmpty() && item.char_code_) unicode += UnmappedCode(*font, item.char_code_);
       if (unicode.IsEmpty()) continue;
       const Glyph glyph{item.char_code_, font.Get(), matrix.Transform(item.origin_)};
       if (DrawnAgain(glyph, redraw)) continue;

@@ -154,6 +154,15 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFImageObj_GetImageObjectNumber(FPDF_P
 // colour of its graphics state rather than in colours of its own.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFImageObj_IsImageMask(FPDF_PAGEOBJECT image);
 
+// Whether the image stream `image` draws is a plain JPEG file: its last
+// filter DCTDecode (before it at most ASCII, Flate, LZW or run-length
+// filters, and no /DecodeParms), 8 bits per component in DeviceGray,
+// DeviceRGB or an ICCBased space of 1 or 3 components, with no /Decode,
+// /Mask or /SMask and no stencil mask. Such an image's data with the
+// filters before DCTDecode undone (FPDFImageObj_GetImageDataDecoded) is a
+// JPEG file that shows what the PDF draws. False otherwise.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFImageObj_IsPlainJpeg(FPDF_PAGEOBJECT image);
+
 // The bounding box, in page space, of the area the object's clip path lets
 // through (left, bottom, right, top; empty when it lets nothing through).
 // False when the object has no clip path or `box` is null.

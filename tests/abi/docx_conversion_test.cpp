@@ -49,8 +49,10 @@ TEST(DocxConversion, ThreePagesReportProgressAndBreakPages) {
   EXPECT_EQ(Count(body, "<w:pageBreakBefore/>"), 2u);
   EXPECT_EQ(Count(body, "<w:br w:type=\"page\"/>"), 0u);
   EXPECT_NE(body.find("Page text 3"), std::string::npos);
-  // Six parts without lists, no numbering part or override.
-  EXPECT_EQ(parts.size(), 6u);
+  // Seven parts without lists (the font table among them), no numbering
+  // part or override.
+  EXPECT_EQ(parts.size(), 7u);
+  EXPECT_EQ(parts.count("word/fontTable.xml"), 1u);
   EXPECT_EQ(parts.at("[Content_Types].xml").find("numbering"), std::string::npos);
 }
 
@@ -90,7 +92,7 @@ TEST(DocxConversion, ListsAddTheNumberingPartAndRestartPerPage) {
   }
   const auto parts = Convert(b, "lists", nullptr);
   ASSERT_EQ(parts.count("word/numbering.xml"), 1u);
-  EXPECT_EQ(parts.size(), 7u);
+  EXPECT_EQ(parts.size(), 8u);
   EXPECT_NE(parts.at("[Content_Types].xml").find("/word/numbering.xml"), std::string::npos);
   EXPECT_EQ(Count(parts.at("word/numbering.xml"), "<w:abstractNum "), 2u) << "one list per page";
 }

@@ -116,10 +116,14 @@ TEST_P(SparseFirstPage, LeavesTheBodyPagesTheirTextArea) {
     }
   }
   // The bottom may reach up to one line pitch (the fixtures' 14 pt) below
-  // the last descenders: a word processor gives the last line its whole pitch.
+  // the last descenders: a word processor gives the last line its whole pitch;
+  // and the text area has 6 % of its height more room below, down to a
+  // 24-point margin, for lines a word processor sets a little taller.
+  const double room = 0.06 * (s.height[0] - s.top[0] - s.bottom[0]);
   for (size_t side = 0; side < 4; ++side) {
-    const double slack = side == 3 ? 14 : 1;
-    EXPECT_GE(section[side], std::max(36.0, lowest[side] - slack) - 1) << "side " << side;
+    const double slack = side == 3 ? 14 + room : 1;
+    const double floor = side == 3 ? 24.0 : 36.0;
+    EXPECT_GE(section[side], std::max(floor, lowest[side] - slack) - 1) << "side " << side;
     EXPECT_LE(section[side], highest[side] + 1) << "side " << side;
   }
   EXPECT_GE(s.width[0] - s.left[0] - s.right[0], 612.0 / 2);

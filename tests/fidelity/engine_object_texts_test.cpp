@@ -297,6 +297,21 @@ struct ReaderTally {
   std::vector<std::string> firstDifferences;
 };
 
+// The same words, where the page reader's U+FFFD (a code its font maps to no
+// Unicode, which the text page spells as the code itself) stands for any
+// one character.
+bool SameWordsUpToUnmapped(const std::vector<std::u16string>& stock,
+                           const std::vector<std::u16string>& ours) {
+  if (stock.size() != ours.size()) return false;
+  for (size_t w = 0; w < stock.size(); ++w) {
+    if (stock[w].size() != ours[w].size()) return false;
+    for (size_t i = 0; i < stock[w].size(); ++i) {
+      if (ours[w][i] != stock[w][i] && ours[w][i] != u'\xFFFD') return false;
+    }
+  }
+  return true;
+}
+
 void CompareReaderObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OBJECTTEXTS texts,
                          ReaderTally* tally) {
   const Answer stock = Ask(
@@ -305,7 +320,7 @@ void CompareReaderObject(FPDF_PAGEOBJECT object, FPDF_TEXTPAGE textPage, FPDF_OB
       [&](FPDF_WCHAR* b, unsigned long l) { return FPDFText_GetObjectText(texts, object, b, l); });
   if (Words(stock.text).empty()) return;
   ++tally->objects;
-  if (Words(stock.text) == Words(ours.text)) {
+  if (SameWordsUpToUnmapped(Words(stock.text), Words(ours.text))) {
     ++tally->sameWords;
   } else if (tally->firstDifferences.size() < 5) {
     tally->firstDifferences.push_back(std::string(stock.text.begin(), stock.text.end()) + " | " +

@@ -356,3 +356,39 @@ TEST(DocxWriterSections, PicturesAndTablesFitTheSectionsTextWidth) {
 
 }  // namespace
 }  // namespace vorlan::docx
+
+namespace vorlan::docx {
+namespace {
+
+// The room below a section's text: 6 % of its text height, from the bottom
+// margin down to 24 points (a twenty-fourth of a small page), then from the
+// top one; the page and the side margins stay.
+TEST(SectionRoom, ComesFromTheBottomMarginThenTheTopOne) {
+  struct Case {
+    PageGeometry in;
+    double top, bottom;
+  };
+  const Case cases[] = {
+      // 648 pt of text: 38.88 pt of room, all from the bottom.
+      {{612, 792, 72, 72, 72, 72}, 72, 72 - 38.88},
+      // A bottom margin of 30 gives 6 pt; the top gives the rest.
+      {{612, 792, 72, 72, 72, 30}, 72 - (0.06 * 690 - 6), 24},
+      // Both margins at the floor already: nothing to take.
+      {{612, 792, 72, 72, 24, 24}, 24, 24},
+      // A slide 240 pt high: its floor is 10 pt; 12 pt of room, 10 from the
+      // bottom and 2 from the top.
+      {{320, 240, 20, 20, 20, 20}, 18, 10},
+  };
+  for (const Case& c : cases) {
+    const PageGeometry g = WithRoomBelow(c.in);
+    EXPECT_NEAR(g.marginTop, c.top, 1e-9);
+    EXPECT_NEAR(g.marginBottom, c.bottom, 1e-9);
+    EXPECT_EQ(g.width, c.in.width);
+    EXPECT_EQ(g.height, c.in.height);
+    EXPECT_EQ(g.marginLeft, c.in.marginLeft);
+    EXPECT_EQ(g.marginRight, c.in.marginRight);
+  }
+}
+
+}  // namespace
+}  // namespace vorlan::docx

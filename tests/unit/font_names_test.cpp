@@ -25,8 +25,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Subset prefix and combined style.
         FontCase{"ABCDEF+Arial,BoldItalic", "Arial", kBold | kItalic},
-        // "MT" hides the style suffix; the producer tail is cut afterwards.
-        FontCase{"Arial-BoldMT", "Arial-Bold", 0}, FontCase{"ArialMT", "Arial", 0},
+        // The producer's tail comes after the style and is cut first.
+        FontCase{"Arial-BoldMT", "Arial", kBold}, FontCase{"ArialMT", "Arial", 0},
+        FontCase{"Arial-ItalicMT", "Arial", kItalic},
+        FontCase{"TimesNewRomanPS-BoldItalicMT", "Times New Roman", kBold | kItalic},
+        FontCase{"CourierNewPS-BoldMT", "Courier New", kBold},
+        // Linux Libertine and Biolinum name their cuts with short codes.
+        FontCase{"ABCDEF+LinLibertineTB", "Linux Libertine O", kBold},
+        FontCase{"LinLibertineTI", "Linux Libertine O", kItalic},
+        FontCase{"LinLibertineTBI", "Linux Libertine O", kBold | kItalic},
+        FontCase{"LinLibertineT", "Linux Libertine O", 0},
+        FontCase{"LinLibertineTZ", "Linux Libertine O", kBold},
+        FontCase{"LinBiolinumTB", "Linux Biolinum O", kBold},
+        FontCase{"LinBiolinumO", "Linux Biolinum O", 0},
         // "Roman" is a style suffix; what is left is still Times.
         FontCase{"TimesNewRoman", "Times New Roman", 0},
         FontCase{"TimesNewRomanPSMT", "Times New Roman", 0},
