@@ -599,7 +599,9 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
  * in memory: the modification date (an existing 23-character "ModDate") is
  * set to now, a compression level set with SetSaveTextCompressionLevel is
  * applied (once: the level is used up by this call, whatever its outcome),
- * and the bytes are opened again and each page the application has loaded
+ * and the bytes are opened again: they must open, with the document's page
+ * count (kind "page-count", page -1, before and after the two counts;
+ * "parse" when they do not open), and each page the application has loaded
  * is compared with what it held: when a page lost a large share of its text
  * or image objects (counted with those inside form objects: 5 or more
  * before, 3 or more lost, under nine tenths left), nothing is written, the

@@ -129,11 +129,16 @@ ObjectCounts CountPageObjects(FPDF_PAGE page) {
 }
 
 std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
-                                                    const std::map<int, ObjectCounts>& baseline) {
+                                                    const std::map<int, ObjectCounts>& baseline,
+                                                    int expectedPages) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
   ScopedFPDFDocument reloaded(
       FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr));
   if (!reloaded) return ValidationFailure{};
+  if (expectedPages >= 0) {
+    const int pages = FPDF_GetPageCount(reloaded.get());
+    if (pages != expectedPages) return ValidationFailure{-1, "page-count", expectedPages, pages};
+  }
   for (const auto& [index, before] : baseline) {
     ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
     if (!page) return ValidationFailure{index, "missing-page", 0, 0};
@@ -165,11 +170,15 @@ KeptByPage CollectContentOutsideRedactions(
 }
 
 std::optional<ValidationFailure> ValidateRedactedBytes(const std::vector<uint8_t>& bytes,
-                                                       const KeptByPage& kept) {
+                                                       const KeptByPage& kept, int expectedPages) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
   ScopedFPDFDocument reloaded(
       FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr));
   if (!reloaded) return ValidationFailure{};
+  if (expectedPages >= 0) {
+    const int pages = FPDF_GetPageCount(reloaded.get());
+    if (pages != expectedPages) return ValidationFailure{-1, "page-count", expectedPages, pages};
+  }
   for (const auto& [index, before] : kept) {
     ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
     if (!page) return ValidationFailure{index, "missing-page", 0, 0};
@@ -265,6 +274,7 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
   // The engine writes every object of a file that kept them in object
   // streams as a plain object; such a file is packed again.
   const bool sourcePacked = FPDF_HasObjectStreams(document);
+  const int pageCount = FPDF_GetPageCount(document);
   lock.Unlock();
 
   // A file the engine wrote encrypted holds ciphertext strings and an
@@ -303,10 +313,15 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
     }
   }
 
-  if (!baseline.empty() || !kept.empty()) {
+  // Every written file is checked: it must load again with the document's
+  // page count (a page tree the engine could not write back would lose
+  // pages), and the loaded pages must keep their content.
+  {
     lock.Lock();
-    if (auto failure =
-            redacted ? ValidateRedactedBytes(bytes, kept) : ValidateSavedBytes(bytes, baseline)) {
+    const std::optional<ValidationFailure> failure =
+        redacted ? ValidateRedactedBytes(bytes, kept, pageCount)
+                 : ValidateSavedBytes(bytes, baseline, pageCount);
+    if (failure) {
       LogLine(
           "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d "
           "after=%d. Refusing to write; original file kept.",

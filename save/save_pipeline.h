@@ -57,9 +57,12 @@ struct ValidationFailure {
   int after = 0;
 };
 // Loads `bytes` and compares each baseline page's counts (caller holds the
-// EngineLock). Nothing when every page passes.
+// EngineLock). With `expectedPages` (0 or more) the reloaded document must
+// also have that many pages (kind "page-count", page -1). Nothing when
+// every check passes; kind "parse" when the bytes do not load.
 std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
-                                                    const std::map<int, ObjectCounts>& baseline);
+                                                    const std::map<int, ObjectCounts>& baseline,
+                                                    int expectedPages = -1);
 
 // The content of each loaded page (by index) that a redacted save must keep:
 // everything that touches none of the areas redacted on the page.
@@ -71,7 +74,8 @@ KeptByPage CollectContentOutsideRedactions(
 // "image" for images, before and after their numbers. Nothing when all
 // pages pass.
 std::optional<ValidationFailure> ValidateRedactedBytes(const std::vector<uint8_t>& bytes,
-                                                       const KeptByPage& kept);
+                                                       const KeptByPage& kept,
+                                                       int expectedPages = -1);
 
 // The engine's serialisation into memory (caller holds the EngineLock).
 bool SerialiseDocument(FPDF_DOCUMENT document, unsigned long flags, std::vector<uint8_t>& bytes);

@@ -27,6 +27,12 @@ bool& FailIncremental() {
   static bool fail = false;
   return fail;
 }
+// When set, the validation's reload reads these bytes instead of the saved
+// ones: a saved file that came out with another page count.
+std::string& ReloadInstead() {
+  static std::string bytes;
+  return bytes;
+}
 }  // namespace
 
 extern "C" {
@@ -40,6 +46,10 @@ FPDF_BOOL __wrap_FPDF_SaveAsCopy(FPDF_DOCUMENT document, FPDF_FILEWRITE* writer,
 }
 FPDF_DOCUMENT __wrap_FPDF_LoadMemDocument(const void* data, int size, FPDF_BYTESTRING password) {
   ++MemoryLoads();
+  if (!ReloadInstead().empty()) {
+    return __real_FPDF_LoadMemDocument(ReloadInstead().data(),
+                                       static_cast<int>(ReloadInstead().size()), password);
+  }
   return __real_FPDF_LoadMemDocument(data, size, password);
 }
 }
@@ -62,15 +72,38 @@ class SaveCalls : public ::testing::Test {
   VorlanDocument doc_ = nullptr;
 };
 
-TEST_F(SaveCalls, OrdinarySaveUsesFlagsSixAndValidatesOnlyLoadedPages) {
+// Every save reloads its bytes once: the page count always, and the
+// content of the pages the application has loaded.
+TEST_F(SaveCalls, OrdinarySaveUsesFlagsSixAndValidatesEverySave) {
   const std::string path = ScratchPath("calls_out.pdf");
   ASSERT_TRUE(SaveDocument(doc_, path.c_str()));
   EXPECT_EQ(SaveFlags(), std::vector<unsigned long>{6});
-  EXPECT_EQ(MemoryLoads(), 0) << "no page loaded: no validation";
+  EXPECT_EQ(MemoryLoads(), 1) << "no page loaded: the page count is still checked";
+  MemoryLoads() = 0;
   VorlanPage page = LoadPage(doc_, 0);
   ASSERT_TRUE(SaveDocument(doc_, path.c_str()));
   EXPECT_EQ(MemoryLoads(), 1);
   ClosePage(page);
+}
+
+// A saved file that would reopen with another page count is not written,
+// whether or not the application has a page loaded.
+TEST_F(SaveCalls, ASaveThatWouldLosePagesIsRefused) {
+  PdfBuilder two;
+  two.AddPage(200, 200).Text(10, 100, 12, "one");
+  two.AddPage(200, 200).Text(10, 100, 12, "two");
+  ReloadInstead() = ReadFileBytes(FixtureFile("two_pages.pdf", two));
+  const std::string path = ScratchPath("calls_lost.pdf");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveDocument(doc_, path.c_str()));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ReloadInstead().clear();
+  EXPECT_NE(log.find("post-save validation FAILED \xE2\x80\x94 page=-1 kind=page-count "
+                     "before=1 after=2. Refusing to write; original file kept."),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(ReadFileBytes(path).empty());
+  ASSERT_TRUE(SaveDocument(doc_, path.c_str()));
 }
 
 // A redacted document is written in full and in plain form (flags 6, never
