@@ -608,7 +608,8 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
  * file at `path` is left untouched and the function logs
  * "SaveDocument: post-save validation FAILED <U+2014> page=%d kind=%s
  * before=%d after=%d. Refusing to write; original file kept." (kind "parse",
- * "missing-page", "text" or "image"; <U+2014> is an em dash in UTF-8). Only
+ * "page-count", "missing-page", "text" or "image"; <U+2014> is an em dash
+ * in UTF-8). Only
  * then is the file written, in one write. A document opened with a
  * password is written without its protection (SaveDocumentWithPassword
  * protects it). Returns 1 when the file
