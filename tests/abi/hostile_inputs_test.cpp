@@ -111,5 +111,47 @@ TEST(HostileInputs, EditsOfADamagedPageRegenerateItsContent) {
   CloseDocument(doc);
 }
 
+// Pages imported from a document that is closed afterwards: an edit and a
+// regeneration of the imported page (and a save) read objects of the closed
+// source when the import left references into it.
+TEST(HostileInputs, ImportedPagesOutliveTheirSource) {
+  for (const char* name : {"merge-watermark-widget-parent.pdf", "merge-watermark-parent-ref.pdf"}) {
+    SCOPED_TRACE(name);
+    VorlanDocument source = LoadDocument(Hostile(name).c_str(), nullptr);
+    ASSERT_NE(source, nullptr);
+    VorlanDocument destination = CreateNewDocument();
+    ASSERT_NE(destination, nullptr);
+    const int pages = GetPageCount(source);
+    ASSERT_TRUE(Vorlan_ImportPages(destination, source, nullptr, 0));
+    CloseDocument(source);
+    ASSERT_EQ(GetPageCount(destination), pages);
+    VorlanPage page = LoadPage(destination, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(AddRectObject(page, 10, 10, 20, 20, 0, 0, 255, 255, 1, 1));
+    EXPECT_TRUE(GeneratePageContent(page));
+    EXPECT_TRUE(BakeWatermark(destination, nullptr));
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    EXPECT_TRUE(SaveDocumentToMemory(destination, &bytes, &size));
+    FreeBuffer(bytes);
+    ClosePage(page);
+    CloseDocument(destination);
+  }
+}
+
+// Merging the same files with the watermark, as the tool does.
+TEST(HostileInputs, MergingWithTheWatermarkOutlivesTheSources) {
+  for (const char* name : {"merge-watermark-widget-parent.pdf", "merge-watermark-parent-ref.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string in = Hostile(name);
+    const char* paths[] = {in.c_str(), in.c_str()};
+    const std::string out = ::testing::TempDir() + "/hostile_merged.pdf";
+    EXPECT_TRUE(MergeDocuments(paths, nullptr, 2, out.c_str(), 1));
+    VorlanDocument merged = LoadDocument(out.c_str(), nullptr);
+    EXPECT_NE(merged, nullptr);
+    CloseDocument(merged);
+  }
+}
+
 }  // namespace
 }  // namespace vorlan::testing
