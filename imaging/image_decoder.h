@@ -1,5 +1,10 @@
-// Encoded image files (JPEG, PNG, BMP, GIF, TGA, PSD, HDR, PNM: the formats
-// of stb_image) decoded into 8-bit RGBA, as stored or upright.
+// Encoded image files decoded into 8-bit RGBA, as stored or upright: JPEG
+// through libjpeg (libjpeg-turbo, which the engine links), PNG, BMP, GIF,
+// TGA, PSD and PNM through stb_image. Before any decoding the size a header
+// declares is checked: at most kMaxImagePixels, and for the formats that
+// store samples raw (binary PNM, uncompressed TGA and BMP) no more than the
+// bytes hold. HDR is not read (stb's reader of it could loop for ever on a
+// truncated file).
 #ifndef VORLAN_IMAGING_IMAGE_DECODER_H_
 #define VORLAN_IMAGING_IMAGE_DECODER_H_
 
@@ -10,6 +15,10 @@
 #include "imaging/image_orientation.h"
 
 namespace vorlan::imaging {
+
+// The largest picture decoded: 100 million pixels, 400 MB of RGBA (within
+// the 32-bit byte counts of the exports that hand pixels out).
+inline constexpr uint64_t kMaxImagePixels = 100'000'000;
 
 // The decoded pixels as the file stores them; nothing when the bytes cannot
 // be decoded.

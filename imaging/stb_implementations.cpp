@@ -31,6 +31,9 @@ static unsigned char* ZlibCompressForStb(unsigned char* data, int length, int* o
 // files callers place on pages (every format stb_image knows).
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+// JPEG goes to libjpeg (image_decoder.cpp); HDR is not read at all: stb's
+// reader loops for ever on some truncated files.
+#define STBI_NO_HDR
 #include <stb/stb_image.h>
 // stb_image_resize (v1, Debian's libstb-dev): 8-bit RGBA resizing.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION

@@ -2,6 +2,8 @@
 // (tests/fixtures/hostile), each giving a clear failure or a correct result.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "test_paths.h"
@@ -12,6 +14,11 @@ namespace {
 
 std::string Hostile(const std::string& name) {
   return std::string(VORLAN_HOSTILE_INPUTS) + "/" + name;
+}
+
+std::string ReadHostile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Searches whose term starts with a space used to run for ever under the
@@ -151,6 +158,44 @@ TEST(HostileInputs, MergingWithTheWatermarkOutlivesTheSources) {
     EXPECT_NE(merged, nullptr);
     CloseDocument(merged);
   }
+}
+
+// Image files that made the decoder read past its buffer, index out of
+// bounds, overflow, loop for ever or allocate gigabytes: each is refused
+// quickly, placed on a page or made into a document.
+TEST(HostileInputs, ImageFilesAreRefusedWithoutHarm) {
+  VorlanDocument doc = CreateNewDocument();
+  ASSERT_NE(doc, nullptr);
+  VorlanPage page = AddPage(doc, 0, 200, 200);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* name;
+    bool refused;  // or a correct result: libjpeg reads that JPEG's tables
+  } cases[] = {{"hdr-truncated-rle-hang.hdr", true},
+               {"pnm16-short.ppm", true},
+               {"pgm16-short.pgm", true},
+               {"jpeg-huffman-index257.jpg", false},
+               {"pnm-header-int-overflow.pnm", true},
+               {"ppm-3000x65536-memory.ppm", true},
+               {"img-1008-2.5GB.bin", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Hostile(c.name);
+    const std::string bytes = ReadHostile(path);
+    ASSERT_FALSE(bytes.empty());
+    const int32_t placed =
+        AddImageObjectWithData(page, reinterpret_cast<const uint8_t*>(bytes.data()),
+                               static_cast<int32_t>(bytes.size()), 10, 10, 50, 50, -1);
+    const char* paths[] = {path.c_str()};
+    VorlanDocument made = CreateDocumentFromImages(paths, 1, 80, 0, 0, 0);
+    if (c.refused) {
+      EXPECT_EQ(placed, -1);
+      EXPECT_TRUE(made == nullptr || GetPageCount(made) == 0);
+    }
+    CloseDocument(made);
+  }
+  ClosePage(page);
+  CloseDocument(doc);
 }
 
 }  // namespace
