@@ -924,7 +924,9 @@ VORLAN_API int32_t AddImageObject(VorlanPage page, const uint8_t* rgbaPixels, in
                                   double y, double width, double height, int32_t referenceIndex);
 
 /* Places an encoded image file held in memory (JPEG, PNG, BMP, GIF, TGA,
- * PSD, HDR, PNM): decoded, turned upright by its EXIF orientation and
+ * PSD, PNM; at most 100 million pixels, and for binary PNM, uncompressed
+ * TGA and BMP no more than the bytes hold, else it is refused with a line
+ * "image: ..."): decoded, turned upright by its EXIF orientation and
  * stored at no more than two pixels per page unit of width and height
  * (never enlarged). A grey or colour JPEG that needs neither is stored as
  * its own bytes; one that is turned or scaled is stored as JPEG again when
@@ -1234,8 +1236,8 @@ VORLAN_API VorlanBool Vorlan_Bookmark_MoveTo(VorlanDocument document, VorlanBook
 typedef VorlanProgressCallback PageProgressCallback;
 
 /* Sets the watermark icon for the whole process: a copy of `length` bytes of
- * an encoded picture (JPEG, PNG, GIF, BMP and the other formats stb_image
- * reads). Null bytes or a length of 0 or less change nothing. Documents that
+ * an encoded picture (the formats and limits of AddImageObjectWithData).
+ * Null bytes or a length of 0 or less change nothing. Documents that
  * already carry a mark keep the icon they were marked with; later marks of
  * those documents use it too. Marks are placed in the page as a viewer shows
  * it (its visible box, turned by its rotation), upright, near the lower right
