@@ -127,8 +127,8 @@ bool DeclaredSizeAcceptable(const uint8_t* data, size_t size) {
   }
   if (const std::optional<uint64_t> needed = RawBytesNeeded(data, size, width, height);
       needed && *needed > size) {
-    LogLine("image: a %d x %d picture needs more data than its %zu bytes; not decoded", width,
-            height, size);
+    LogLine("image: a %d x %d picture needs more data than its %llu bytes; not decoded", width,
+            height, static_cast<unsigned long long>(size));
     return false;
   }
   return true;
