@@ -19,8 +19,15 @@ bool DeletePageAt(FPDF_DOCUMENT document, int index) {
   VORLAN_REQUIRE_ENGINE_LOCK();
   // The engine silently deletes nothing for an index it has no page for;
   // the registry must then stay as it is.
-  if (index < 0 || index >= FPDF_GetPageCount(document)) return false;
+  const int before = FPDF_GetPageCount(document);
+  if (index < 0 || index >= before) return false;
   FPDFPage_Delete(document, index);
+  // A damaged page tree can keep the page (the engine reports nothing):
+  // then nothing was deleted, and the registry stays as it is.
+  if (FPDF_GetPageCount(document) != before - 1) {
+    LogLine("DeletePage: the page tree kept page %d; nothing deleted", index);
+    return false;
+  }
   for (FPDF_PAGE page : ForgetDeletedPage(document, index)) RetirePage(document, page);
   return true;
 }

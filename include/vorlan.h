@@ -651,9 +651,13 @@ VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t lev
  * password gets the new one in place of the old. Returns 1 when the file was
  * written; 0 for a null document or path, a closed document (logs
  * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
- * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed") or a file that cannot
- * be written (logs "SaveDocumentWithPassword: cannot write %s: %s"). No
- * validation and no compression are applied. */
+ * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed"), bytes that do not
+ * open again with the document's page count (logs "SaveDocumentWithPassword:
+ * post-save validation FAILED <U+2014> page=-1 kind=%s before=%d after=%d.
+ * Refusing to write; original file kept.", kind "parse" or "page-count") or
+ * a file that cannot be written (logs "SaveDocumentWithPassword: cannot
+ * write %s: %s"). No page content is compared and no compression is
+ * applied. */
 VORLAN_API VorlanBool SaveDocumentWithPassword(VorlanDocument document, const char* path,
                                                const char* userPassword, const char* ownerPassword);
 

@@ -394,6 +394,16 @@ bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operati
     return false;
   }
   const uint64_t oldEncryption = FPDF_GetEncryptObjectNumber(document);
+  const int pageCount = FPDF_GetPageCount(document);
+  // The bytes that get encrypted must open again with the document's page
+  // count, as every save's must.
+  if (auto failure = ValidateSavedBytes(plain, {}, pageCount)) {
+    LogLine(
+        "%s: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d after=%d. "
+        "Refusing to write; original file kept.",
+        operation, failure->page, failure->kind, failure->before, failure->after);
+    return false;
+  }
   lock.Unlock();
   BlankEncryptionDictionary(plain, oldEncryption);
   if (scrubbed) ScrubRedactedBytes(plain, pending);

@@ -2,10 +2,12 @@
 // (tests/fixtures/hostile), each giving a clear failure or a correct result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "fuzz/document_entries.h"
 #include "test_paths.h"
 #include "vorlan.h"
 
@@ -196,6 +198,26 @@ TEST(HostileInputs, ImageFilesAreRefusedWithoutHarm) {
   }
   ClosePage(page);
   CloseDocument(doc);
+}
+
+// Every hostile file through the fuzz targets' sequences (assembly, edits
+// then the validating save and a protected copy, picture decoding), which
+// abort on a broken promise: a save that does not reopen with its page
+// count, an import that changes the page count when it fails.
+TEST(HostileInputs, FuzzSequencesGetThroughEachFile) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(VORLAN_HOSTILE_INPUTS)) {
+    if (entry.path().extension() == ".md") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string bytes = ReadHostile(entry.path().string());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    fuzz::AssembleOne(data, bytes.size());
+    fuzz::EditAndSaveOne(data, bytes.size(), ::testing::TempDir() + "/hostile_edited.pdf");
+    fuzz::PictureOne(data, bytes.size());
+    ++files;
+  }
+  EXPECT_EQ(files, 13);
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 
 namespace vorlan::testing::fuzz {
 
-inline void Check(bool condition) {
-  if (!condition) std::abort();
+// The line of the broken promise goes to stderr first.
+inline void Check(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "fuzz check failed: document_entries.h:%d\n", line);
+  std::abort();
 }
 
 // What the library made of the input, as coverage the fuzzer can follow: the
@@ -36,12 +39,14 @@ template <int Site>
     VORLAN_FUZZ_CASE(0)
     VORLAN_FUZZ_CASE(1)
     VORLAN_FUZZ_CASE(2)
-    VORLAN_FUZZ_CASE(3) VORLAN_FUZZ_CASE(4) VORLAN_FUZZ_CASE(5) VORLAN_FUZZ_CASE(6)
-        VORLAN_FUZZ_CASE(7) VORLAN_FUZZ_CASE(8) VORLAN_FUZZ_CASE(9) VORLAN_FUZZ_CASE(10)
-            VORLAN_FUZZ_CASE(11) VORLAN_FUZZ_CASE(12) VORLAN_FUZZ_CASE(13) VORLAN_FUZZ_CASE(14)
-                VORLAN_FUZZ_CASE(15) VORLAN_FUZZ_CASE(16) VORLAN_FUZZ_CASE(17) VORLAN_FUZZ_CASE(18)
-                    VORLAN_FUZZ_CASE(19) VORLAN_FUZZ_CASE(20) VORLAN_FUZZ_CASE(21)
-                        VORLAN_FUZZ_CASE(22) VORLAN_FUZZ_CASE(23) default : sink = -1;
+    VORLAN_FUZZ_CASE(3)
+    VORLAN_FUZZ_CASE(4)
+    VORLAN_FUZZ_CASE(5) VORLAN_FUZZ_CASE(6) VORLAN_FUZZ_CASE(7) VORLAN_FUZZ_CASE(8)
+        VORLAN_FUZZ_CASE(9) VORLAN_FUZZ_CASE(10) VORLAN_FUZZ_CASE(11) VORLAN_FUZZ_CASE(12)
+            VORLAN_FUZZ_CASE(13) VORLAN_FUZZ_CASE(14) VORLAN_FUZZ_CASE(15) VORLAN_FUZZ_CASE(16)
+                VORLAN_FUZZ_CASE(17) VORLAN_FUZZ_CASE(18) VORLAN_FUZZ_CASE(19) VORLAN_FUZZ_CASE(20)
+                    VORLAN_FUZZ_CASE(21) VORLAN_FUZZ_CASE(22) VORLAN_FUZZ_CASE(23) default : sink =
+                                                                                                 -1;
   }
 #undef VORLAN_FUZZ_CASE
 }
@@ -194,6 +199,114 @@ inline void SaveOne(const uint8_t* data, size_t size, const std::string& scratch
     CloseDocument(copy);
   }
   std::remove(scratch.c_str());
+  CloseDocument(doc);
+}
+
+// The page-organisation and assembly sequence: a page added, moved and
+// deleted, the pages (or a range the input names) imported into a new
+// document, and both saved to memory. Every save opens again with the page
+// count its document had.
+inline void CheckSavedPageCount(VorlanDocument doc) {
+  const int32_t pages = GetPageCount(doc);
+  uint8_t* saved = nullptr;
+  int32_t savedSize = 0;
+  if (SaveDocumentToMemory(doc, &saved, &savedSize)) {
+    VorlanDocument copy = LoadDocumentFromMemory(saved, savedSize, nullptr);
+    Check(copy != nullptr);
+    Check(GetPageCount(copy) == pages);
+    CloseDocument(copy);
+  }
+  FreeBuffer(saved);
+}
+
+inline void AssembleOne(const uint8_t* data, size_t size) {
+  VorlanDocument doc = OpenFuzzed(data, size);
+  if (!doc) return;
+  const int32_t pages = GetPageCount(doc);
+  const uint8_t seed = data[size - 1];
+  if (VorlanPage added = AddPage(doc, seed % (pages + 2) - 1, 100 + seed, 200)) {
+    Check(GetPageCount(doc) == pages + 1);
+    ClosePage(added);
+  }
+  const int32_t now = GetPageCount(doc);
+  if (MovePage(doc, 0, now - 1)) Check(GetPageCount(doc) == now);
+  if (DeletePage(doc, seed % (now + 1))) Check(GetPageCount(doc) == now - 1);
+  CheckSavedPageCount(doc);
+  VorlanDocument destination = CreateNewDocument();
+  Check(destination != nullptr);
+  // A range from the input's first bytes (they often read as none).
+  char range[17] = {};
+  for (size_t i = 0; i < 16 && i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    range[i] = (c >= '0' && c <= '9') || c == ',' || c == '-' || c == ' ' ? c : '1';
+  }
+  for (const char* pageRange :
+       {static_cast<const char*>(nullptr), static_cast<const char*>(range)}) {
+    const int32_t before = GetPageCount(destination);
+    const bool imported = Vorlan_ImportPages(destination, doc, pageRange, 0);
+    Feature<40>(imported ? static_cast<uint64_t>(GetPageCount(destination) - before) : 0);
+    if (!imported) Check(GetPageCount(destination) == before);
+  }
+  Check(!Vorlan_ImportPages(doc, doc, nullptr, 0));
+  CloseDocument(doc);  // the imported pages outlive their source
+  if (VorlanPage first = LoadPage(destination, 0)) {
+    AddRectObject(first, 1, 1, 10, 10, 0, 0, 0, 255, 1, 1);
+    GeneratePageContent(first);
+    ClosePage(first);
+  }
+  CheckSavedPageCount(destination);
+  CloseDocument(destination);
+}
+
+// The edit and save sequence: objects added to and removed from the first
+// page, its content regenerated, then the validating save and a protected
+// copy, each of which, when it succeeds, opens again with the page count.
+inline void EditAndSaveOne(const uint8_t* data, size_t size, const std::string& scratch) {
+  VorlanDocument doc = OpenFuzzed(data, size);
+  if (!doc) return;
+  const int32_t pages = GetPageCount(doc);
+  if (VorlanPage page = LoadPage(doc, 0)) {
+    AddRectObject(page, 5, 5, 20, 20, 200, 0, 0, 255, 1, 1);
+    AddTextObject(page, "fuzz", 10, 40, 12, -1, "Helvetica", 0, 0, 0, 0, 255);
+    RemoveObject(page, 0);
+    RotatePage(page);
+    GeneratePageContent(page);
+    ClosePage(page);
+  }
+  std::remove(scratch.c_str());
+  if (SaveDocument(doc, scratch.c_str())) {
+    VorlanDocument copy = LoadDocument(scratch.c_str(), nullptr);
+    Check(copy != nullptr);
+    Check(GetPageCount(copy) == pages);
+    CloseDocument(copy);
+  }
+  std::remove(scratch.c_str());
+  if (SaveDocumentWithPassword(doc, scratch.c_str(), "u", "o")) {
+    VorlanDocument copy = LoadDocument(scratch.c_str(), "u");
+    Check(copy != nullptr);
+    Check(GetPageCount(copy) == pages);
+    CloseDocument(copy);
+  }
+  std::remove(scratch.c_str());
+  CloseDocument(doc);
+}
+
+// Picture decoding: the bytes placed on a page and used as the watermark
+// icon. Placing gives an object index or -1.
+inline void PictureOne(const uint8_t* data, size_t size) {
+  if (size == 0 || size > (1u << 24)) return;
+  VorlanDocument doc = CreateNewDocument();
+  Check(doc != nullptr);
+  VorlanPage page = AddPage(doc, 0, 200, 200);
+  Check(page != nullptr);
+  const int32_t placed =
+      AddImageObjectWithData(page, data, static_cast<int32_t>(size), 10, 10, 100, 100, -1);
+  Check(placed >= -1);
+  Feature<41>(static_cast<uint64_t>(placed + 1));
+  ClosePage(page);
+  SetWatermarkIcon(data, static_cast<int32_t>(size));
+  Check(BakeWatermark(doc, nullptr));
+  SetWatermarkIcon(nullptr, 0);
   CloseDocument(doc);
 }
 
