@@ -652,7 +652,8 @@ VORLAN_API void SetSaveTextCompressionLevel(VorlanDocument document, int32_t lev
  * written; 0 for a null document or path, a closed document (logs
  * "SaveDocumentWithPassword: stale doc handle %p"), a failed save (logs
  * "SaveDocumentWithPassword: FPDF_SaveAsCopy failed"), bytes that do not
- * open again with the document's page count (logs "SaveDocumentWithPassword:
+ * open again with the document's page count, before the encryption and,
+ * with the owner password, after it (logs "SaveDocumentWithPassword:
  * post-save validation FAILED <U+2014> page=-1 kind=%s before=%d after=%d.
  * Refusing to write; original file kept.", kind "parse" or "page-count") or
  * a file that cannot be written (logs "SaveDocumentWithPassword: cannot

@@ -130,10 +130,10 @@ ObjectCounts CountPageObjects(FPDF_PAGE page) {
 
 std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
                                                     const std::map<int, ObjectCounts>& baseline,
-                                                    int expectedPages) {
+                                                    int expectedPages, const char* password) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
   ScopedFPDFDocument reloaded(
-      FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr));
+      FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), password));
   if (!reloaded) return ValidationFailure{};
   if (expectedPages >= 0) {
     const int pages = FPDF_GetPageCount(reloaded.get());
@@ -376,7 +376,7 @@ namespace {
 // encryption dictionary), then `encrypt` over the bytes without the lock.
 template <typename Encrypt>
 bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operation,
-                   Encrypt encrypt) {
+                   const std::string& openingPassword, Encrypt encrypt) {
   EngineLockHold lock;
   if (!IsDocumentLive(document)) {
     LogLine("%s: stale doc handle %p", operation, document);
@@ -410,6 +410,16 @@ bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operati
   RefreshModDate(plain, CurrentPdfDate());
   std::vector<uint8_t> encrypted;
   if (!encrypt(View(plain), encrypted)) return false;
+  // And the protected copy must open with its password, with those pages.
+  lock.Lock();
+  if (auto failure = ValidateSavedBytes(encrypted, {}, pageCount, openingPassword.c_str())) {
+    LogLine(
+        "%s: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d after=%d. "
+        "Refusing to write; original file kept.",
+        operation, failure->page, failure->kind, failure->before, failure->after);
+    return false;
+  }
+  lock.Unlock();
   return WriteWholeFileOrLog(operation, path, encrypted);
 }
 
@@ -417,7 +427,10 @@ bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operati
 
 bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
                            const char* ownerPassword) {
-  return SaveEncrypted(document, path, "SaveDocumentWithPassword",
+  // The owner password opens the copy (the user password stands for it
+  // when there is none).
+  const char* opening = ownerPassword && *ownerPassword ? ownerPassword : userPassword;
+  return SaveEncrypted(document, path, "SaveDocumentWithPassword", opening ? opening : "",
                        [&](std::string_view plain, std::vector<uint8_t>& encrypted) {
                          ApplyPdfEncryption(plain, userPassword, ownerPassword, encrypted);
                          return true;
@@ -426,7 +439,7 @@ bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char*
 
 bool SaveDocumentEncryptedWith(FPDF_DOCUMENT document, const char* path,
                                const EncryptionRequest& request, const char* operation) {
-  return SaveEncrypted(document, path, operation,
+  return SaveEncrypted(document, path, operation, request.owner,
                        [&](std::string_view plain, std::vector<uint8_t>& encrypted) {
                          if (ApplyPdfEncryption(plain, request, encrypted)) return true;
                          LogLine("%s: no random bytes from the system", operation);

@@ -58,11 +58,13 @@ struct ValidationFailure {
 };
 // Loads `bytes` and compares each baseline page's counts (caller holds the
 // EngineLock). With `expectedPages` (0 or more) the reloaded document must
-// also have that many pages (kind "page-count", page -1). Nothing when
+// also have that many pages (kind "page-count", page -1); encrypted bytes
+// are opened with `password`. Nothing when
 // every check passes; kind "parse" when the bytes do not load.
 std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
                                                     const std::map<int, ObjectCounts>& baseline,
-                                                    int expectedPages = -1);
+                                                    int expectedPages = -1,
+                                                    const char* password = nullptr);
 
 // The content of each loaded page (by index) that a redacted save must keep:
 // everything that touches none of the areas redacted on the page.

@@ -2,6 +2,7 @@
 // (tests/fixtures/hostile), each giving a clear failure or a correct result.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,6 +219,26 @@ TEST(HostileInputs, FuzzSequencesGetThroughEachFile) {
     ++files;
   }
   EXPECT_EQ(files, 13);
+}
+
+// Found by the edit-and-save fuzz target: a damaged file whose protected
+// copy came out unreadable (the encryption writer read its objects
+// otherwise than the engine wrote them). The copy is refused, with the
+// validation's line, and nothing is written.
+TEST(HostileInputs, AProtectedCopyThatWouldNotOpenIsNotWritten) {
+  const std::string source =
+      std::string(VORLAN_HOSTILE_INPUTS) + "/../fuzz/protected-copy-would-not-open.pdf";
+  VorlanDocument doc = LoadDocument(source.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const std::string out = ::testing::TempDir() + "/hostile_protected.pdf";
+  std::remove(out.c_str());
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveDocumentWithPassword(doc, out.c_str(), "u", "o"));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("SaveDocumentWithPassword: post-save validation FAILED"), std::string::npos)
+      << log;
+  EXPECT_TRUE(ReadHostile(out).empty());
+  CloseDocument(doc);
 }
 
 }  // namespace

@@ -143,9 +143,9 @@ TEST_F(SaveCalls, MemoryAndSecurityExportsUseTheirFlags) {
   ASSERT_TRUE(SaveDocumentWithPassword(doc_, ScratchPath("calls_pw.pdf").c_str(), "a", nullptr));
   ASSERT_TRUE(RemoveDocumentSecurity(doc_, ScratchPath("calls_plain.pdf").c_str()));
   EXPECT_EQ(SaveFlags(), (std::vector<unsigned long>{6, 1, 1, 6, 6, 3}));
-  // The memory exports are not validated; the protected copy's bytes are
-  // opened once, for the page count.
-  EXPECT_EQ(MemoryLoads(), 1);
+  // The memory exports are not validated; the protected copy is opened
+  // twice, its bytes before and after the encryption, for the page count.
+  EXPECT_EQ(MemoryLoads(), 2);
 }
 
 }  // namespace
