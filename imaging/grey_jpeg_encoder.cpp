@@ -1,41 +1,20 @@
 #include "imaging/grey_jpeg_encoder.h"
 
-#include <csetjmp>
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 
-// jpeglib.h needs size_t and FILE declared before it.
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
+#include "imaging/jpeg_errors.h"
 
 namespace vorlan::imaging {
 
 namespace {
-
-// libjpeg reports errors by calling error_exit, which must not return: it
-// jumps back to the encoder, which gives up.
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf back;
-};
-
-void ErrorExit(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->back, 1);
-}
-
-void NoMessage(j_common_ptr) {}
 
 // Only plain C objects live in this frame, so the jump leaves nothing
 // undestroyed. Returns whether `*out` (malloc'd by libjpeg) holds the file.
 bool Compress(const uint8_t* grey, int width, int height, int quality, unsigned char** out,
               unsigned long* size) {
   jpeg_compress_struct info;
-  ErrorManager errors;
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = ErrorExit;
-  errors.base.output_message = NoMessage;
+  JpegErrors errors;
+  info.err = UseJpegErrors(errors);
   if (setjmp(errors.back)) {
     jpeg_destroy_compress(&info);
     return false;

@@ -2,14 +2,6 @@
 
 #include <stb/stb_image.h>
 
-// libjpeg (libjpeg-turbo, the engine's own JPEG library) after the standard
-// headers it needs.
-#include <csetjmp>
-#include <cstdio>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
-
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -17,6 +9,7 @@
 
 #include "core/log.h"
 #include "imaging/exif_orientation.h"
+#include "imaging/jpeg_errors.h"  // libjpeg (libjpeg-turbo, which the engine links)
 
 namespace vorlan::imaging {
 namespace {
@@ -136,17 +129,6 @@ bool DeclaredSizeAcceptable(const uint8_t* data, size_t size) {
 
 // --- JPEG through libjpeg ----------------------------------------------------
 
-struct JpegErrors {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JpegFailed(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
-}
-
-void JpegWarning(j_common_ptr, int) {}
-
 // Decodes into `pixels` (RGBA); false for anything libjpeg refuses. No
 // object with a destructor lives in this frame between setjmp and the
 // jumps that return to it.
@@ -154,10 +136,8 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>* pixe
                     int* height) {
   jpeg_decompress_struct info;
   JpegErrors errors;
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = JpegFailed;
-  errors.manager.emit_message = JpegWarning;
-  if (setjmp(errors.jump)) {
+  info.err = UseJpegErrors(errors);
+  if (setjmp(errors.back)) {
     jpeg_destroy_decompress(&info);
     return false;
   }

@@ -128,17 +128,38 @@ ObjectCounts CountPageObjects(FPDF_PAGE page) {
   return counts;
 }
 
-std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
-                                                    const std::map<int, ObjectCounts>& baseline,
-                                                    int expectedPages, const char* password) {
+namespace {
+
+// The saved bytes opened again (encrypted ones with `password`) and, with
+// `expectedPages` (0 or more), their page count checked: the reloaded
+// document, or why it fails ("parse", "page-count").
+std::optional<ValidationFailure> Reload(const std::vector<uint8_t>& bytes, int expectedPages,
+                                        const char* password, ScopedFPDFDocument& reloaded) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
-  ScopedFPDFDocument reloaded(
-      FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), password));
+  reloaded.reset(FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), password));
   if (!reloaded) return ValidationFailure{};
   if (expectedPages >= 0) {
     const int pages = FPDF_GetPageCount(reloaded.get());
     if (pages != expectedPages) return ValidationFailure{-1, "page-count", expectedPages, pages};
   }
+  return std::nullopt;
+}
+
+// The one line every refused save writes.
+void LogValidationFailure(const char* operation, const ValidationFailure& failure) {
+  LogLine(
+      "%s: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d after=%d. "
+      "Refusing to write; original file kept.",
+      operation, failure.page, failure.kind, failure.before, failure.after);
+}
+
+}  // namespace
+
+std::optional<ValidationFailure> ValidateSavedBytes(const std::vector<uint8_t>& bytes,
+                                                    const std::map<int, ObjectCounts>& baseline,
+                                                    int expectedPages, const char* password) {
+  ScopedFPDFDocument reloaded;
+  if (auto failure = Reload(bytes, expectedPages, password, reloaded)) return failure;
   for (const auto& [index, before] : baseline) {
     ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
     if (!page) return ValidationFailure{index, "missing-page", 0, 0};
@@ -171,14 +192,8 @@ KeptByPage CollectContentOutsideRedactions(
 
 std::optional<ValidationFailure> ValidateRedactedBytes(const std::vector<uint8_t>& bytes,
                                                        const KeptByPage& kept, int expectedPages) {
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return ValidationFailure{};
-  ScopedFPDFDocument reloaded(
-      FPDF_LoadMemDocument(bytes.data(), static_cast<int>(bytes.size()), nullptr));
-  if (!reloaded) return ValidationFailure{};
-  if (expectedPages >= 0) {
-    const int pages = FPDF_GetPageCount(reloaded.get());
-    if (pages != expectedPages) return ValidationFailure{-1, "page-count", expectedPages, pages};
-  }
+  ScopedFPDFDocument reloaded;
+  if (auto failure = Reload(bytes, expectedPages, nullptr, reloaded)) return failure;
   for (const auto& [index, before] : kept) {
     ScopedFPDFPage page(FPDF_LoadPage(reloaded.get(), index));
     if (!page) return ValidationFailure{index, "missing-page", 0, 0};
@@ -322,10 +337,7 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
         redacted ? ValidateRedactedBytes(bytes, kept, pageCount)
                  : ValidateSavedBytes(bytes, baseline, pageCount);
     if (failure) {
-      LogLine(
-          "SaveDocument: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d "
-          "after=%d. Refusing to write; original file kept.",
-          failure->page, failure->kind, failure->before, failure->after);
+      LogValidationFailure("SaveDocument", *failure);
       return false;
     }
     lock.Unlock();
@@ -398,10 +410,7 @@ bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operati
   // The bytes that get encrypted must open again with the document's page
   // count, as every save's must.
   if (auto failure = ValidateSavedBytes(plain, {}, pageCount)) {
-    LogLine(
-        "%s: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d after=%d. "
-        "Refusing to write; original file kept.",
-        operation, failure->page, failure->kind, failure->before, failure->after);
+    LogValidationFailure(operation, *failure);
     return false;
   }
   lock.Unlock();
@@ -413,10 +422,7 @@ bool SaveEncrypted(FPDF_DOCUMENT document, const char* path, const char* operati
   // And the protected copy must open with its password, with those pages.
   lock.Lock();
   if (auto failure = ValidateSavedBytes(encrypted, {}, pageCount, openingPassword.c_str())) {
-    LogLine(
-        "%s: post-save validation FAILED \xE2\x80\x94 page=%d kind=%s before=%d after=%d. "
-        "Refusing to write; original file kept.",
-        operation, failure->page, failure->kind, failure->before, failure->after);
+    LogValidationFailure(operation, *failure);
     return false;
   }
   lock.Unlock();
