@@ -36,6 +36,7 @@ struct ObjectGeometry {
   Box box;
   double baseline = 0;
   double a = 1, b = 0;  // matrix scale terms, for the effective font size
+  double c = 0, d = 1;  // and those across the baseline
   double e = 0;         // the matrix's horizontal translation
 };
 
@@ -56,11 +57,15 @@ ObjectGeometry PlacedObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
     geometry.baseline = placed.f;
     geometry.a = placed.a;
     geometry.b = placed.b;
+    geometry.c = placed.c;
+    geometry.d = placed.d;
     geometry.e = placed.e;
   } else {
     // No matrix of its own: the form's scale still sizes its text.
     geometry.a = toPage.a;
     geometry.b = toPage.b;
+    geometry.c = toPage.c;
+    geometry.d = toPage.d;
   }
   return geometry;
 }
@@ -83,6 +88,8 @@ ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
     geometry.baseline = m.f;
     geometry.a = m.a;
     geometry.b = m.b;
+    geometry.c = m.c;
+    geometry.d = m.d;
     geometry.e = m.e;
   } else {
     geometry.box.x0 = left;
@@ -125,8 +132,10 @@ std::string FontNameOf(FPDF_FONT font) {
 // One text run from a text object; false when the object has no text to keep.
 // `useEngineFlags`: the first pass adds the font descriptor's style flags.
 // `toPage` takes the space the object lives in (a form's) to the page.
+// `layerSize`: the size is the text's height, not its width (see
+// TextLayerSize).
 bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineFlags, TextRun* run,
-                 const Matrix& toPage = {}) {
+                 const Matrix& toPage = {}, bool layerSize = false) {
   run->text = TextOf(object, texts);
   if (run->text.empty() || IsBlankText(run->text) || OnlyUnreadable(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
@@ -146,7 +155,8 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
   const ObjectGeometry geometry = ObjectBox(object, toPage);
   float fontSize = 0;
   FPDFTextObj_GetFontSize(object, &fontSize);
-  run->size = fontSize * std::sqrt(geometry.a * geometry.a + geometry.b * geometry.b);
+  run->size = layerSize ? TextLayerSize(fontSize, geometry.a, geometry.b, geometry.c, geometry.d)
+                        : fontSize * std::sqrt(geometry.a * geometry.a + geometry.b * geometry.b);
   run->box = geometry.box;
   run->baseline = geometry.baseline;
   run->originX = geometry.e;
@@ -404,14 +414,19 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 
 // A scanned page's recognised text is usually drawn invisibly: with no
 // visible run at all, or over a scan of the page, take every text object
-// the walk met regardless of render mode.
+// the walk met regardless of render mode. Such a layer stretches each word
+// to the width of its picture, so its sizes are read from the text's height
+// and evened out line by line.
 void FallbackInvisibleText(const Walked& walked, PageContent* out) {
   for (const PlacedText& text : walked.texts) {
     TextRun run;
-    if (ReadTextRun(text.object, walked.objectTexts.get(), false, &run, text.toPage)) {
+    if (ReadTextRun(text.object, walked.objectTexts.get(), false, &run, text.toPage,
+                    /*layerSize=*/true)) {
       out->runs.push_back(std::move(run));
     }
   }
+  EvenTextLayerSizes(&out->runs);
+  out->textLayer = !out->runs.empty();
 }
 
 // The text of an annotation's appearance objects (forms entered), each
@@ -618,6 +633,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   out->paths.clear();
   out->images.clear();
   out->links.clear();
+  out->textLayer = false;
   const Box pageArea = PageArea(page, out->width, out->height);
   const Walked walked = WalkObjects(page, pageArea, out);
   std::vector<Box> visible;

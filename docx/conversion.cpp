@@ -12,6 +12,7 @@
 #include "docx/package_writer.h"
 #include "docx/page_orientation.h"
 #include "docx/paragraph_spacing.h"
+#include "docx/scanned_pages.h"
 #include "docx/sections.h"
 #include "docx/tables.h"
 
@@ -48,6 +49,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
         MergeSpans(line, &fills[i]);
       }
       paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
+      if (contents[i].textLayer) RemoveHangingIndents(&paragraphs[i]);
       for (const TextRun& run : contents[i].runs) {
         if (!run.family.empty() && run.fontFlags >= 0) fontFlags.emplace(run.family, run.fontFlags);
       }

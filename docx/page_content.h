@@ -115,6 +115,9 @@ struct PageContent {
   std::vector<PathBox> paths;
   std::vector<ImageItem> images;
   std::vector<LinkItem> links;
+  // The page's text is an invisible layer over a picture of the page (a
+  // scan's recognised text), not text set by a typesetter.
+  bool textLayer = false;
 };
 
 struct NormalizedFont {
