@@ -549,6 +549,9 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   EndParagraph();
   FlushPageBreaks();  // a table cannot carry them, and its cells must not
   SeparateAdjacentTable();
+  // A table that reads from its right is written in its reading order,
+  // first column first, and shown with that column on the right.
+  if (table.rightToLeft) std::reverse(widths.begin(), widths.end());
   long long total = 0;
   std::string grid = "<w:tblGrid>";
   for (double w : widths) {
@@ -558,6 +561,7 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   }
   grid += "</w:tblGrid>";
   body_ += "<w:tbl><w:tblPr>";
+  if (table.rightToLeft) body_ += "<w:bidiVisual/>";
   body_ += total > 0 ? "<w:tblW w:w=\"" + Int(total) + "\" w:type=\"dxa\"/>"
                      : std::string("<w:tblW w:w=\"0\" w:type=\"auto\"/>");
   body_ += "<w:tblBorders>";
@@ -568,7 +572,11 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   body_ += "</w:tblBorders></w:tblPr>" + grid;
   for (const TableRow& row : table.rows) {
     body_ += "<w:tr>";
-    for (const TableCell& cell : row.cells) {
+    std::vector<const TableCell*> cells;
+    for (const TableCell& cell : row.cells) cells.push_back(&cell);
+    if (table.rightToLeft) std::reverse(cells.begin(), cells.end());
+    for (const TableCell* c : cells) {
+      const TableCell& cell = *c;
       const size_t cellStart = body_.size();
       blockShading_ = CommonFill(cell.paragraphs, page);
       const std::string cellProperties = CellProperties(cell, blockShading_);

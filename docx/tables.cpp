@@ -244,6 +244,7 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     }
     if (!hasText) continue;  // a frame around nothing claims nothing
     for (size_t i : noted) out->claimed[i] = true;
+    table.rightToLeft = ReadsFromTheRight(table);
     out->tables.push_back(std::move(table));
   }
 }
@@ -252,6 +253,8 @@ struct TextRow {
   double top = 0, bottom = 0, meanSize = 0;
   std::vector<std::pair<double, double>> cells;  // (left, right)
   std::vector<std::vector<size_t>> cellRuns;
+  // Per cell: it holds right-to-left text, which lines up on its right.
+  std::vector<bool> cellRtl;
 };
 
 // A cell holding this many words or more is a line of running text: a
@@ -352,6 +355,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
         row.cellRuns.push_back({i});
       }
     }
+    for (const std::vector<size_t>& cell : row.cellRuns) {
+      row.cellRtl.push_back(
+          std::any_of(cell.begin(), cell.end(), [&](size_t i) { return page.runs[i].rtl; }));
+    }
     rows.push_back(std::move(row));
   }
   if (rows.size() < 3) return;
@@ -361,7 +368,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
     const double tolerance =
         std::max(kMinCellAlignment, kCellAlignmentShare * std::min(f.meanSize, e.meanSize));
     for (size_t i = 0; i < f.cells.size(); ++i) {
-      if (std::fabs(e.cells[i].first - f.cells[i].first) > tolerance) return false;
+      if (std::fabs(e.cells[i].first - f.cells[i].first) <= tolerance) continue;
+      // Right-to-left cells start, and line up, at their right.
+      const bool rtl = f.cellRtl[i] || e.cellRtl[i];
+      if (!rtl || std::fabs(e.cells[i].second - f.cells[i].second) > tolerance) return false;
     }
     return true;
   };
@@ -424,6 +434,7 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
       }
       table.rows.push_back(std::move(tableRow));
     }
+    table.rightToLeft = ReadsFromTheRight(table);
     out->tables.push_back(std::move(table));
     f = e;
   }
@@ -460,6 +471,24 @@ bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
   }
   if (markers) return false;
   return !(numbered && monospaced);
+}
+
+bool ReadsFromTheRight(const TableModel& table) {
+  size_t rtl = 0, ltr = 0;
+  for (const TableRow& row : table.rows) {
+    for (const TableCell& cell : row.cells) {
+      std::string text;
+      for (const Paragraph& p : cell.paragraphs) {
+        for (const Line& line : p.lines) {
+          for (const Span& span : line.spans) text += span.text;
+        }
+      }
+      const TextDirection direction = LetterDirectionOf(text);
+      if (direction == TextDirection::kRightToLeft) ++rtl;
+      if (direction == TextDirection::kLeftToRight) ++ltr;
+    }
+  }
+  return rtl > ltr;
 }
 
 Rulings CollectRulings(const std::vector<PathBox>& paths) {

@@ -37,6 +37,10 @@ struct TableModel {
   Box box;
   std::vector<TableRow> rows;   // top to bottom
   std::vector<double> columnX;  // n + 1 boundaries for n columns
+  // The table reads from its right: its first column is the rightmost one
+  // (a table of Hebrew or Arabic). Rows and boundaries still go left to
+  // right, as the page shows them.
+  bool rightToLeft = false;
 };
 
 // A ruling: pos is y for a horizontal one, x for a vertical one; start and
@@ -87,6 +91,10 @@ DetectedTables DetectTables(const PageContent& page);
 // cells throughout (`allMonospaced`) with one column of many words.
 bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
                    const std::vector<bool>& monospacedRest, bool allMonospaced);
+
+// Whether the table reads from its right: more of its cells hold
+// right-to-left letters than left-to-right ones.
+bool ReadsFromTheRight(const TableModel& table);
 
 // A cell's paragraph from its runs (it may have no lines).
 Paragraph BuildCellParagraph(const std::vector<const TextRun*>& runs);

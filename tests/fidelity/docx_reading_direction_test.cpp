@@ -1,0 +1,175 @@
+// Converted documents read in the direction a reader reads the page: a table
+// of Hebrew cells reads from its right, ruled or only lined up, and a table
+// of English cells from its left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/docx_fixtures.h"
+#include "support/docx_text.h"
+#include "support/pdf_builder.h"
+#include "support/test_env.h"
+
+namespace vorlan::testing {
+namespace {
+
+std::string ConvertFile(const std::string& pdf, const std::string& name) {
+  const std::string out = ScratchPath(name + ".docx");
+  return ConvertPdfFileToDocx(pdf, out) ? out : "";
+}
+
+double Width(const TrueTypeFont& font, const std::string& text, double size) {
+  double width = 0;
+  for (char32_t c : Utf32(text)) width += font.Advance(font.Glyph(c)) * size / 1000;
+  return width;
+}
+
+// Hebrew as it stands on the page, left to right: its letters reversed.
+std::string Visual(const std::string& logical) {
+  std::u32string t = Utf32(logical);
+  std::reverse(t.begin(), t.end());
+  return Utf8(t);
+}
+
+bool IsHebrew(const std::string& text) {
+  const std::u32string t = Utf32(text);
+  return std::any_of(t.begin(), t.end(), [](char32_t c) { return c >= 0x590 && c <= 0x5FF; });
+}
+
+// A table's cells in reading order: row by row, each row from its first
+// column, the rightmost one for Hebrew. Numbers are cells of their own.
+const std::vector<std::vector<std::string>>& HebrewRows() {
+  static const std::vector<std::vector<std::string>> rows = {
+      {"\u05E9\u05DD", "\u05E2\u05D9\u05E8", "\u05D2\u05D9\u05DC"},  // name, city, age
+      {"\u05D3\u05E0\u05D4 \u05DB\u05D4\u05DF", "\u05D7\u05D9\u05E4\u05D4", "34"},
+      {"\u05D9\u05D5\u05E1\u05D9 \u05DC\u05D5\u05D9", "\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD",
+       "51"},
+      {"\u05E8\u05D5\u05EA \u05D0\u05D1\u05E8\u05D4\u05DD", "\u05E2\u05DB\u05D5", "27"},
+      {"\u05DE\u05E9\u05D4 \u05E9\u05E9\u05D5\u05DF", "\u05D0\u05D9\u05DC\u05EA", "45"}};
+  return rows;
+}
+
+const std::vector<std::vector<std::string>>& EnglishRows() {
+  static const std::vector<std::vector<std::string>> rows = {{"Name", "City", "Age"},
+                                                             {"Dana Cohen", "Haifa", "34"},
+                                                             {"Yosi Levi", "Jerusalem", "51"},
+                                                             {"Ruth Avraham", "Acre", "27"},
+                                                             {"Moshe Sasson", "Eilat", "45"}};
+  return rows;
+}
+
+struct TableCase {
+  const char* name;
+  bool hebrew;
+  bool ruled;  // rulings around every cell; else the columns only line up
+  friend void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TableDirection : public ::testing::TestWithParam<TableCase> {};
+
+// Three columns 150, 110 and 60 points wide in reading order, from x = 150,
+// rows 22 points apart from the top at 700; Hebrew cells set from their
+// right edge (the numbers too), English ones from their left. The ruled
+// Hebrew table is drawn word by word, as producers often draw it; a cell of
+// lined-up columns is one text object (word by word, a font's space wider
+// than 0.3 of its size parts the cell's words into cells of their own). A paragraph of
+// prose under the table.
+TEST_P(TableDirection, ReadsFromItsFirstColumn) {
+  const TableCase& c = GetParam();
+  const auto font = TrueTypeFont::Load(kHebrewFontPath, "DejaVuSans");
+  if (!font) GTEST_SKIP() << kHebrewFontPath << " (fonts-dejavu-core) is not installed";
+  const auto& rows = c.hebrew ? HebrewRows() : EnglishRows();
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  const double left = 150, top = 700, pitch = 22, size = 11;
+  const double widths[] = {150, 110, 60}, total = 320;
+  // Where reading column k starts on the page: from the right for Hebrew.
+  auto columnX0 = [&](size_t k) {
+    double before = 0;
+    for (size_t i = 0; i < k; ++i) before += widths[i];
+    return c.hebrew ? left + total - before - widths[k] : left + before;
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const double baseline = top - pitch * static_cast<double>(r) - 15;
+    for (size_t k = 0; k < rows[r].size(); ++k) {
+      const double x0 = columnX0(k), cell = widths[k];
+      const std::string& text = rows[r][k];
+      if (c.hebrew && !IsHebrew(text)) {
+        page.Text(x0 + cell - 6 - Width(*font, text, size), baseline, size, text, font);
+      } else if (c.hebrew && !c.ruled) {
+        const std::string visual = Visual(text);
+        page.Text(x0 + cell - 6 - Width(*font, visual, size), baseline, size, visual, font);
+      } else if (c.hebrew) {
+        double x = x0 + cell - 6;  // from the right, word by word
+        size_t start = 0;
+        while (start <= text.size()) {
+          const size_t end = std::min(text.find(' ', start), text.size());
+          const std::string visual = Visual(text.substr(start, end - start));
+          x -= Width(*font, visual, size);
+          page.Text(x, baseline, size, visual, font);
+          x -= Width(*font, " ", size);
+          start = end + 1;
+        }
+      } else {
+        page.Text(x0 + 6, baseline, size, text, font);
+      }
+    }
+  }
+  if (c.ruled) {
+    const double bottom = top - pitch * static_cast<double>(rows.size());
+    std::string rules = "0.5 w\n";
+    for (size_t r = 0; r <= rows.size(); ++r) {
+      const double y = top - pitch * static_cast<double>(r);
+      rules += std::to_string(left) + " " + std::to_string(y) + " m " +
+               std::to_string(left + total) + " " + std::to_string(y) + " l S\n";
+    }
+    for (size_t k = 0; k <= 3; ++k) {
+      const double x = k < 3 ? columnX0(k) : (c.hebrew ? left : left + total);
+      rules += std::to_string(x) + " " + std::to_string(top) + " m " + std::to_string(x) + " " +
+               std::to_string(bottom) + " l S\n";
+    }
+    page.Raw(rules);
+  }
+  page.Text(72, 540, 11, "The table above lists the members of the survey team this year.",
+            "Times-Roman");
+  const std::string pdf = FixtureFile(std::string("table-direction-") + c.name + ".pdf", b);
+  const std::string docx = ConvertFile(pdf, std::string("table-direction-") + c.name);
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  ASSERT_EQ(DocxXPathNumber(xml, "count(//w:tbl)"), 1) << xml;
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tblPr/w:bidiVisual)"), c.hebrew ? 1 : 0);
+  ASSERT_EQ(DocxXPathNumber(xml, "count(//w:tbl/w:tr)"), static_cast<double>(rows.size())) << xml;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string> cells =
+        DocxXPath(xml, "//w:tbl/w:tr[" + std::to_string(r + 1) + "]/w:tc");
+    ASSERT_EQ(cells.size(), rows[r].size()) << "row " << r;
+    for (size_t k = 0; k < cells.size(); ++k) {
+      // Cell texts keep a word space at their end where a gap showed.
+      std::string text = cells[k];
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      EXPECT_EQ(text, rows[r][k]) << "row " << r << ", cell " << k;
+    }
+  }
+  // The grid's first column is the first column read, the widest (a grid
+  // of lined-up columns is as wide as their text).
+  const std::vector<std::string> grid = DocxXPath(xml, "//w:tbl/w:tblGrid/w:gridCol/@w:w");
+  ASSERT_EQ(grid.size(), 3u);
+  if (!c.ruled) return;
+  EXPECT_GT(std::stod(grid[0]), std::stod(grid[1]));
+  EXPECT_GT(std::stod(grid[1]), std::stod(grid[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TableDirection,
+                         ::testing::Values(TableCase{"hebrew_ruled", true, true},
+                                           TableCase{"hebrew_aligned", true, false},
+                                           TableCase{"english_ruled", false, true},
+                                           TableCase{"english_aligned", false, false}),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vorlan::testing
