@@ -41,6 +41,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       turnedPictures.Turn(&contents[i], ShowUpright(&contents[i], ReadPageFrame(page.get())));
       DetectedTables detected = DetectTables(contents[i]);
       tables[i] = std::move(detected.tables);
+      const std::optional<TurnedText> turned = TakeTurnedText(contents[i], &detected.claimed);
       const std::vector<Column> columns = DetectColumns(contents[i], detected.claimed);
       std::vector<Line> lines = BuildLines(contents[i], columns);
       fills[i] = CollectFills(contents[i]);
@@ -50,6 +51,8 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       }
       paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
       if (contents[i].textLayer) RemoveHangingIndents(&paragraphs[i]);
+      if (turned)
+        InsertTurnedParagraphs(&paragraphs[i], ReadTurnedText(*turned), turned->frame.box);
       for (const TextRun& run : contents[i].runs) {
         if (!run.family.empty() && run.fontFlags >= 0) fontFlags.emplace(run.family, run.fontFlags);
       }

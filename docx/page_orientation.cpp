@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "docx/content_extraction.h"
+#include "docx/layout.h"
 #include "fpdf_edit.h"
 #include "imaging/png_turn.h"
 
@@ -143,6 +144,100 @@ int ShowUpright(PageContent* content, const PageFrame& frame) {
   const int turns = (frame.quarterTurns + TextQuarterTurns(content->runs, frame.quarterTurns)) % 4;
   TurnPageContent(content, frame, turns);
   return turns;
+}
+
+namespace {
+
+// Whether the run runs up (+1) or down (-1) the page, within about 25
+// degrees; 0 otherwise.
+int RunsAlong(const TextRun& run) {
+  if (run.dirY > 0.9) return 1;
+  if (run.dirY < -0.9) return -1;
+  return 0;
+}
+
+// A box turned back from a turned frame onto the page.
+Box BackOnPage(Box box, const PageFrame& frame, int quarterTurns) {
+  const bool sideways = quarterTurns % 2 == 1;
+  const double w = sideways ? frame.box.Height() : frame.box.Width();
+  const double h = sideways ? frame.box.Width() : frame.box.Height();
+  const Turn back{(4 - quarterTurns % 4) % 4, w, h};
+  back.TurnBox(&box);
+  box.x0 += frame.box.x0;
+  box.x1 += frame.box.x0;
+  box.y0 += frame.box.y0;
+  box.y1 += frame.box.y0;
+  return box;
+}
+
+}  // namespace
+
+std::optional<TurnedText> TakeTurnedText(const PageContent& content, std::vector<bool>* claimed) {
+  if (!claimed || claimed->size() != content.runs.size()) return std::nullopt;
+  size_t up = 0, down = 0;
+  for (size_t i = 0; i < content.runs.size(); ++i) {
+    if ((*claimed)[i]) continue;
+    const int along = RunsAlong(content.runs[i]);
+    (along > 0 ? up : down) += along != 0 ? Characters(content.runs[i].text) : 0;
+  }
+  const int direction = up >= down ? 1 : -1;
+  std::vector<size_t> taken;
+  Box box;
+  size_t characters = 0;
+  for (size_t i = 0; i < content.runs.size(); ++i) {
+    if ((*claimed)[i] || RunsAlong(content.runs[i]) != direction) continue;
+    taken.push_back(i);
+    box.Add(content.runs[i].box);
+    characters += Characters(content.runs[i].text);
+  }
+  if (taken.size() < kMinTurnedRuns || characters < kMinTurnedCharacters || box.Empty()) {
+    return std::nullopt;
+  }
+  TurnedText turned;
+  turned.frame.box = box;
+  // Text running up the page reads once the page is turned clockwise.
+  turned.quarterTurns = direction > 0 ? 1 : 3;
+  turned.content.pageIndex = content.pageIndex;
+  turned.content.width = box.Width();
+  turned.content.height = box.Height();
+  for (size_t i : taken) {
+    turned.content.runs.push_back(content.runs[i]);
+    (*claimed)[i] = true;
+  }
+  TurnPageContent(&turned.content, turned.frame, turned.quarterTurns);
+  return turned;
+}
+
+std::vector<Paragraph> ReadTurnedText(const TurnedText& turned) {
+  const PageContent& content = turned.content;
+  const std::vector<Column> columns = DetectColumns(content, {});
+  std::vector<Line> lines = BuildLines(content, columns);
+  for (Line& line : lines) {
+    MarkScripts(line);
+    MergeSpans(line);
+  }
+  std::vector<Paragraph> paragraphs = BuildParagraphs(content, columns, lines);
+  // Baselines stay in the frame: they measure the paragraphs' own pitch.
+  for (Paragraph& p : paragraphs) {
+    p.box = BackOnPage(p.box, turned.frame, turned.quarterTurns);
+    for (Line& line : p.lines) {
+      line.box = BackOnPage(line.box, turned.frame, turned.quarterTurns);
+      for (Span& span : line.spans) {
+        span.box = BackOnPage(span.box, turned.frame, turned.quarterTurns);
+      }
+    }
+  }
+  return paragraphs;
+}
+
+void InsertTurnedParagraphs(std::vector<Paragraph>* paragraphs, std::vector<Paragraph> turned,
+                            const Box& box) {
+  if (!paragraphs || turned.empty()) return;
+  auto at = std::find_if(paragraphs->begin(), paragraphs->end(), [&](const Paragraph& p) {
+    return p.box.y1 <= box.y1 && p.box.x1 > box.x0 && p.box.x0 < box.x1;
+  });
+  paragraphs->insert(at, std::make_move_iterator(turned.begin()),
+                     std::make_move_iterator(turned.end()));
 }
 
 PictureCrop TurnCrop(const PictureCrop& crop, int quarterTurns) {

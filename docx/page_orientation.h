@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "docx/layout_records.h"
 #include "docx/page_content.h"
 #include "fpdfview.h"
 
@@ -63,6 +65,36 @@ class TurnedPictures {
   std::map<std::pair<uint32_t, int>, Turned> turned_;
   uint32_t nextId_ = UINT32_MAX;
 };
+
+// Text set a quarter turn from the rest of an upright page (a chart or a
+// table set sideways among upright text), taken off the page to be read in
+// its own frame, where it reads left to right.
+struct TurnedText {
+  PageContent content;  // the turned runs, upright, in a frame of their own
+  PageFrame frame;      // the frame: where the runs stand on the page
+  int quarterTurns = 0;
+};
+
+// Turned text is read on its own once it holds this many runs and
+// characters: a lone axis title stays where it stands.
+inline constexpr size_t kMinTurnedRuns = 3;
+inline constexpr size_t kMinTurnedCharacters = 20;
+
+// Takes the runs of `content` not yet `claimed` that run up (or, when more
+// run that way, down) the page, when there are enough of them: marks them
+// claimed (so the page's own layout passes them by) and returns them turned
+// upright. `claimed` has one entry per run.
+std::optional<TurnedText> TakeTurnedText(const PageContent& content, std::vector<bool>* claimed);
+
+// The paragraphs of turned text, read in its frame, with their boxes (and
+// those of their lines and spans) put back where they stand on the page.
+std::vector<Paragraph> ReadTurnedText(const TurnedText& turned);
+
+// Puts the paragraphs of turned text standing in `box` among the page's
+// paragraphs, before the first one that lies below the box's top and beside
+// it (not wholly left or right of it); at the end when there is none.
+void InsertTurnedParagraphs(std::vector<Paragraph>* paragraphs, std::vector<Paragraph> turned,
+                            const Box& box);
 
 // What of a picture a box leaves out once the picture is turned clockwise.
 PictureCrop TurnCrop(const PictureCrop& crop, int quarterTurns);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,126 @@ INSTANTIATE_TEST_SUITE_P(Table, TableDirection,
                                            TableCase{"english_ruled", false, true},
                                            TableCase{"english_aligned", false, false}),
                          [](const ::testing::TestParamInfo<TableCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vorlan::testing
+
+namespace vorlan::testing {
+namespace {
+
+// A chart in its own frame (u to the right, v up, as the chart reads) on
+// the page: set sideways, by a text matrix that turns it a quarter
+// counterclockwise, (u, v) landing at (originX - v, originY + u); or upright,
+// at (originX + u, originY + v).
+struct Chart {
+  PdfPageBuilder* page;
+  bool sideways;
+  double originX, originY;
+  void Text(double u, double v, double size, const std::string& text) const {
+    const std::string placement =
+        sideways ? "0 1 -1 0 " + std::to_string(originX - v) + " " + std::to_string(originY + u)
+                 : "1 0 0 1 " + std::to_string(originX + u) + " " + std::to_string(originY + v);
+    page->Raw("BT /F1 " + std::to_string(size) + " Tf " + placement + " Tm (" + text + ") Tj ET\n");
+  }
+  void Line(double u0, double v0, double u1, double v1) const {
+    if (sideways) {
+      page->Line(originX - v0, originY + u0, originX - v1, originY + u1, 0.8);
+    } else {
+      page->Line(originX + u0, originY + v0, originX + u1, originY + v1, 0.8);
+    }
+  }
+};
+
+const std::vector<std::string> kMonths = {"January", "February", "March", "April",
+                                          "May",     "June",     "July",  "August"};
+
+// A bar chart of rainfall, 500 x 380 points: title, value labels on the
+// left, month labels under the bars.
+void DrawChart(const Chart& chart) {
+  const double width = 500, height = 380;
+  chart.Text(width / 2 - 90, height - 20, 12, "Rainfall at the northern station");
+  chart.Line(50, 40, 50, height - 40);
+  chart.Line(50, 40, width - 20, 40);
+  for (int k = 0; k <= 4; ++k) {
+    chart.Text(20, 40 + k * (height - 80) / 4 - 3, 8, std::to_string(25 * k));
+  }
+  const double step = (width - 80) / static_cast<double>(kMonths.size());
+  for (size_t m = 0; m < kMonths.size(); ++m) {
+    const double u = 60 + step * static_cast<double>(m);
+    chart.Line(u + 10, 40, u + 10, 40 + 20 + 15 * static_cast<double>(m % 5));
+    chart.Text(u, 26, 8, kMonths[m]);
+  }
+}
+
+struct ChartCase {
+  const char* name;
+  bool uprightText;  // a page head and a paragraph of upright text too
+  friend void PrintTo(const ChartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SidewaysCharts : public ::testing::TestWithParam<ChartCase> {};
+
+// The words of the page with the chart drawn sideways or upright; the
+// chart stands between y = 220 and 720 (sideways) or 250 and 630 (upright).
+std::vector<std::string> ChartPageWords(const ChartCase& c, bool sideways) {
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  if (c.uprightText) {
+    page.Text(72, 740, 14, "Water levels of the year", "Helvetica-Bold");
+    const char* lines[] = {"The chart below shows the rainfall month by month at the station,",
+                           "measured each morning and added up at the end of the month by the",
+                           "keeper, who sent the figures to the board in the autumn report."};
+    for (int i = 0; i < 3; ++i) page.Text(72, 180 - 14 * i, 11, lines[i], "Times-Roman");
+  }
+  DrawChart(sideways ? Chart{&page, true, 500, 220} : Chart{&page, false, 56, 250});
+  const std::string name = std::string("chart-") + c.name + (sideways ? "-sideways" : "-upright");
+  const std::string docx = ConvertFile(FixtureFile(name + ".pdf", b), name);
+  EXPECT_FALSE(docx.empty());
+  return DocxBodyWords(DocumentXmlOf(docx)).value_or(std::vector<std::string>{});
+}
+
+// A chart set sideways reads as it does upright, whichever share of the
+// page it takes: its month labels in their order, not from the last, and
+// the chart where it stands among the page's upright text. (Alone on its
+// page it reads word for word as upright; among upright text, the upright
+// chart's columns are cut by the page's full lines, so there only the
+// words match.)
+TEST_P(SidewaysCharts, ReadAsTheyDoUpright) {
+  const ChartCase& c = GetParam();
+  const std::vector<std::string> upright = ChartPageWords(c, false);
+  const std::vector<std::string> sideways = ChartPageWords(c, true);
+  std::vector<size_t> at;
+  for (const std::string& month : kMonths) {
+    const auto found = std::find(sideways.begin(), sideways.end(), month);
+    ASSERT_NE(found, sideways.end()) << month;
+    at.push_back(static_cast<size_t>(found - sideways.begin()));
+  }
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  const std::vector<std::string> title = {"Rainfall", "at", "the", "northern", "station"};
+  EXPECT_NE(std::search(sideways.begin(), sideways.end(), title.begin(), title.end()),
+            sideways.end());
+  if (!c.uprightText) {
+    EXPECT_EQ(sideways, upright);
+    return;
+  }
+  std::vector<std::string> a = sideways, b = upright;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+  // The head (5 words) first, the chart (18 words), the paragraph last.
+  ASSERT_GT(sideways.size(), 23u);
+  EXPECT_EQ(std::vector<std::string>(sideways.begin(), sideways.begin() + 5),
+            std::vector<std::string>(upright.begin(), upright.begin() + 5));
+  EXPECT_EQ(std::vector<std::string>(sideways.begin() + 23, sideways.end()),
+            std::vector<std::string>(upright.begin() + 23, upright.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SidewaysCharts,
+                         ::testing::Values(ChartCase{"alone", false},
+                                           ChartCase{"with_upright_text", true}),
+                         [](const ::testing::TestParamInfo<ChartCase>& info) {
                            return std::string(info.param.name);
                          });
 
