@@ -181,19 +181,31 @@ namespace {
 // A chart in its own frame (u to the right, v up, as the chart reads) on
 // the page: set sideways, by a text matrix that turns it a quarter
 // counterclockwise, (u, v) landing at (originX - v, originY + u); or upright,
-// at (originX + u, originY + v).
+// at (originX + u, originY + v); or into the content of a form (`form`), in
+// its own frame.
 struct Chart {
   PdfPageBuilder* page;
   bool sideways;
   double originX, originY;
+  std::string* form = nullptr;
   void Text(double u, double v, double size, const std::string& text) const {
     const std::string placement =
-        sideways ? "0 1 -1 0 " + std::to_string(originX - v) + " " + std::to_string(originY + u)
-                 : "1 0 0 1 " + std::to_string(originX + u) + " " + std::to_string(originY + v);
-    page->Raw("BT /F1 " + std::to_string(size) + " Tf " + placement + " Tm (" + text + ") Tj ET\n");
+        form       ? "1 0 0 1 " + std::to_string(u) + " " + std::to_string(v)
+        : sideways ? "0 1 -1 0 " + std::to_string(originX - v) + " " + std::to_string(originY + u)
+                   : "1 0 0 1 " + std::to_string(originX + u) + " " + std::to_string(originY + v);
+    const std::string op =
+        "BT /F1 " + std::to_string(size) + " Tf " + placement + " Tm (" + text + ") Tj ET\n";
+    if (form) {
+      *form += op;
+    } else {
+      page->Raw(op);
+    }
   }
   void Line(double u0, double v0, double u1, double v1) const {
-    if (sideways) {
+    if (form) {
+      *form += "0.8 w " + std::to_string(u0) + " " + std::to_string(v0) + " m " +
+               std::to_string(u1) + " " + std::to_string(v1) + " l S\n";
+    } else if (sideways) {
       page->Line(originX - v0, originY + u0, originX - v1, originY + u1, 0.8);
     } else {
       page->Line(originX + u0, originY + v0, originX + u1, originY + v1, 0.8);
@@ -225,6 +237,7 @@ void DrawChart(const Chart& chart) {
 struct ChartCase {
   const char* name;
   bool uprightText;  // a page head and a paragraph of upright text too
+  bool inForm;       // the chart is a form (an included figure), placed turned
   friend void PrintTo(const ChartCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -242,7 +255,15 @@ std::vector<std::string> ChartPageWords(const ChartCase& c, bool sideways) {
                            "keeper, who sent the figures to the board in the autumn report."};
     for (int i = 0; i < 3; ++i) page.Text(72, 180 - 14 * i, 11, lines[i], "Times-Roman");
   }
-  DrawChart(sideways ? Chart{&page, true, 500, 220} : Chart{&page, false, 56, 250});
+  if (sideways && c.inForm) {
+    std::string content;
+    DrawChart(Chart{&page, false, 0, 0, &content});
+    page.Raw("q 0 1 -1 0 500 220 cm\n");
+    page.Form(content, 500, 380, 0, 0);
+    page.Raw("Q\n");
+  } else {
+    DrawChart(sideways ? Chart{&page, true, 500, 220} : Chart{&page, false, 56, 250});
+  }
   const std::string name = std::string("chart-") + c.name + (sideways ? "-sideways" : "-upright");
   const std::string docx = ConvertFile(FixtureFile(name + ".pdf", b), name);
   EXPECT_FALSE(docx.empty());
@@ -286,8 +307,10 @@ TEST_P(SidewaysCharts, ReadAsTheyDoUpright) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SidewaysCharts,
-                         ::testing::Values(ChartCase{"alone", false},
-                                           ChartCase{"with_upright_text", true}),
+                         ::testing::Values(ChartCase{"alone", false, false},
+                                           ChartCase{"with_upright_text", true, false},
+                                           ChartCase{"figure_alone", false, true},
+                                           ChartCase{"figure_with_upright_text", true, true}),
                          [](const ::testing::TestParamInfo<ChartCase>& info) {
                            return std::string(info.param.name);
                          });
