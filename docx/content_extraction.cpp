@@ -416,7 +416,8 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 // visible run at all, or over a scan of the page, take every text object
 // the walk met regardless of render mode. Such a layer stretches each word
 // to the width of its picture, so its sizes are read from the text's height
-// and evened out line by line.
+// (and evened out line by line once the page reads upright:
+// EvenTextLayerSizes).
 void FallbackInvisibleText(const Walked& walked, PageContent* out) {
   for (const PlacedText& text : walked.texts) {
     TextRun run;
@@ -425,7 +426,6 @@ void FallbackInvisibleText(const Walked& walked, PageContent* out) {
       out->runs.push_back(std::move(run));
     }
   }
-  EvenTextLayerSizes(&out->runs);
   out->textLayer = !out->runs.empty();
 }
 

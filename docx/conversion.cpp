@@ -39,6 +39,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     if (ScopedFPDFPage page{FPDF_LoadPage(document, i)}) {
       ExtractPageContent(document, page.get(), i, &contents[i], &pictures, &linkTargets);
       turnedPictures.Turn(&contents[i], ShowUpright(&contents[i], ReadPageFrame(page.get())));
+      if (contents[i].textLayer) EvenTextLayerSizes(&contents[i].runs);
       DetectedTables detected = DetectTables(contents[i]);
       tables[i] = std::move(detected.tables);
       const std::optional<TurnedText> turned = TakeTurnedText(contents[i], &detected.claimed);

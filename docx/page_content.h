@@ -116,7 +116,8 @@ struct PageContent {
   std::vector<ImageItem> images;
   std::vector<LinkItem> links;
   // The page's text is an invisible layer over a picture of the page (a
-  // scan's recognised text), not text set by a typesetter.
+  // scan's recognised text), not text set by a typesetter; its runs are
+  // sized by their height (see EvenTextLayerSizes).
   bool textLayer = false;
 };
 

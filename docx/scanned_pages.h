@@ -41,9 +41,9 @@ double TextLayerSize(double fontSize, double a, double b, double c, double d);
 // further off.
 constexpr double kTextLayerSizeTolerance = 0.15;
 
-// Evens out the sizes of a text layer's runs: one size per line (the size
-// most of its characters have), and the main size for lines within
-// kTextLayerSizeTolerance of it.
+// Evens out the sizes of a text layer's runs, on the page turned to read
+// upright: one size per line (the size most of its characters have), and
+// the main size for lines within kTextLayerSizeTolerance of it.
 void EvenTextLayerSizes(std::vector<TextRun>* runs);
 
 // A text layer's paragraphs start where their first line starts: the

@@ -81,10 +81,15 @@ std::vector<std::string> MediaNames(const std::string& docx) {
 // it and a text layer: a title, then two paragraphs whose lines the
 // recogniser sized 9 to 11 points for 10-point print, with baselines off by
 // a few tenths of a point and line starts wandering; the first paragraph's
-// first line starts 2 points left of its other lines.
-TEST(ScannedPages, TextLayerBecomesCleanParagraphsAndOtherPicturesStay) {
+// first line starts 2 points left of its other lines. Upright, or scanned
+// sideways: the page stored turned a quarter, its content drawn turned back.
+class ScannedPageLayers : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScannedPageLayers, BecomeCleanParagraphsAndOtherPicturesStay) {
+  const bool sideways = GetParam();
   PdfBuilder b;
-  PdfPageBuilder& page = b.AddPage(612, 792);
+  PdfPageBuilder& page = sideways ? b.AddPage(792, 612) : b.AddPage(612, 792);
+  if (sideways) page.Raw("q 0 1 -1 0 792 0 cm\n");
   std::vector<uint8_t> scan;
   for (int i = 0; i < 61 * 79; ++i) scan.insert(scan.end(), 3, static_cast<uint8_t>(200 + i % 50));
   page.Image(61, 79, scan, 0, 0, 612, 792);
@@ -117,8 +122,10 @@ TEST(ScannedPages, TextLayerBecomesCleanParagraphsAndOtherPicturesStay) {
     }
     y -= 14;
   }
-  const std::string pdf = FixtureFile("scanned-layer.pdf", b);
-  const std::string docx = ConvertFile(pdf, "scanned-layer");
+  if (sideways) page.Raw("Q\n");
+  const std::string name = sideways ? "scanned-layer-sideways" : "scanned-layer";
+  const std::string pdf = FixtureFile(name + ".pdf", b);
+  const std::string docx = ConvertFile(pdf, name);
   ASSERT_FALSE(docx.empty());
   const std::string xml = DocumentXmlOf(docx);
   const auto words = DocxBodyWords(xml);
@@ -138,6 +145,11 @@ TEST(ScannedPages, TextLayerBecomesCleanParagraphsAndOtherPicturesStay) {
   EXPECT_EQ(body[1], std::set<std::string>{"20"});
   EXPECT_EQ(DocxXPathNumber(xml, "count(//w:ind[@w:hanging])"), 0) << xml;
 }
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ScannedPageLayers, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "sideways" : "upright");
+                         });
 
 // A page of print (with a title and three paragraphs), rendered to a picture
 // and recognised by Tesseract into a scan with its text layer.
