@@ -41,8 +41,8 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       turnedPictures.Turn(&contents[i], ShowUpright(&contents[i], ReadPageFrame(page.get())));
       if (contents[i].textLayer) EvenTextLayerSizes(&contents[i].runs);
       DetectedTables detected = DetectTables(contents[i]);
+      const std::optional<TurnedText> turned = TakeTurnedText(contents[i], &detected);
       tables[i] = std::move(detected.tables);
-      const std::optional<TurnedText> turned = TakeTurnedText(contents[i], &detected.claimed);
       const std::vector<Column> columns = DetectColumns(contents[i], detected.claimed);
       std::vector<Line> lines = BuildLines(contents[i], columns);
       fills[i] = CollectFills(contents[i]);
@@ -52,8 +52,11 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       }
       paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
       if (contents[i].textLayer) RemoveHangingIndents(&paragraphs[i]);
-      if (turned)
-        InsertTurnedParagraphs(&paragraphs[i], ReadTurnedText(*turned), turned->frame.box);
+      if (turned) {
+        TurnedReading reading = ReadTurnedText(*turned);
+        InsertTurnedParagraphs(&paragraphs[i], std::move(reading.paragraphs), turned->frame.box);
+        for (TableModel& table : reading.tables) tables[i].push_back(std::move(table));
+      }
       for (const TextRun& run : contents[i].runs) {
         if (!run.family.empty() && run.fontFlags >= 0) fontFlags.emplace(run.family, run.fontFlags);
       }

@@ -13,6 +13,7 @@
 
 #include "docx/layout_records.h"
 #include "docx/page_content.h"
+#include "docx/tables.h"
 #include "fpdfview.h"
 
 namespace vorlan::docx {
@@ -80,15 +81,22 @@ struct TurnedText {
 inline constexpr size_t kMinTurnedRuns = 3;
 inline constexpr size_t kMinTurnedCharacters = 20;
 
-// Takes the runs of `content` not yet `claimed` that run up (or, when more
-// run that way, down) the page, when there are enough of them: marks them
-// claimed (so the page's own layout passes them by) and returns them turned
-// upright. `claimed` has one entry per run.
-std::optional<TurnedText> TakeTurnedText(const PageContent& content, std::vector<bool>* claimed);
+// Takes the runs of `content` not yet claimed by the page's `detected`
+// tables that run up (or, when more run that way, down) the page, when
+// there are enough of them, together with the ruled tables most of whose
+// text runs that way (dropped from `detected`, their rulings copied): marks
+// the runs claimed, so the page's own layout passes them by, and returns
+// them turned upright.
+std::optional<TurnedText> TakeTurnedText(const PageContent& content, DetectedTables* detected);
 
-// The paragraphs of turned text, read in its frame, with their boxes (and
-// those of their lines and spans) put back where they stand on the page.
-std::vector<Paragraph> ReadTurnedText(const TurnedText& turned);
+// Turned text read in its frame: its paragraphs and tables, with their
+// boxes (and those of their lines and spans) put back where they stand on
+// the page.
+struct TurnedReading {
+  std::vector<Paragraph> paragraphs;
+  std::vector<TableModel> tables;
+};
+TurnedReading ReadTurnedText(const TurnedText& turned);
 
 // Puts the paragraphs of turned text standing in `box` among the page's
 // paragraphs, before the first one that lies below the box's top and beside

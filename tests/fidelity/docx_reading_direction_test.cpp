@@ -306,6 +306,57 @@ TEST_P(SidewaysCharts, ReadAsTheyDoUpright) {
             std::vector<std::string>(upright.begin() + 23, upright.end()));
 }
 
+// A ruled table of four rows and three columns in a chart's frame, 330 x 88
+// points, set sideways or upright between a head and a paragraph of upright
+// text: the table read upright, row by row, each from its left.
+std::vector<std::string> TableRowsOfPage(bool sideways) {
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  page.Text(72, 740, 14, "Survey team of the year", "Helvetica-Bold");
+  const char* lines[] = {"The table lists who took part in the survey, where each of them lives",
+                         "and how many years each has served on the team of the water board."};
+  for (int i = 0; i < 2; ++i) page.Text(72, 160 - 14 * i, 11, lines[i], "Times-Roman");
+  const Chart chart = sideways ? Chart{&page, true, 400, 250} : Chart{&page, false, 100, 400};
+  const std::vector<std::vector<std::string>> rows = {{"Member", "Home town", "Years"},
+                                                      {"Dana Cohen", "Haifa", "12"},
+                                                      {"Yosi Levi", "Jerusalem", "7"},
+                                                      {"Ruth Avraham", "Acre", "3"}};
+  const double widths[] = {150, 120, 60};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    double u = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      chart.Text(u + 5, 88 - 22 * static_cast<double>(r) - 15, 10, rows[r][k]);
+      u += widths[k];
+    }
+  }
+  for (int r = 0; r <= 4; ++r) chart.Line(0, 22 * r, 330, 22 * r);
+  for (double u : {0.0, 150.0, 270.0, 330.0}) chart.Line(u, 0, u, 88);
+  const std::string name = sideways ? "table-sideways" : "table-upright";
+  const std::string docx = ConvertFile(FixtureFile(name + ".pdf", b), name);
+  EXPECT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:tbl)"), 1) << xml;
+  std::vector<std::string> cells = DocxXPath(xml, "//w:tbl/w:tr/w:tc");
+  for (std::string& cell : cells) {
+    while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+  }
+  const auto words = DocxBodyWords(xml);
+  EXPECT_TRUE(words.has_value());
+  // The paragraph under the table comes after it.
+  if (words) {
+    EXPECT_EQ(words->back(), "board.");
+  }
+  return cells;
+}
+
+TEST(SidewaysTables, ReadAsTheyDoUpright) {
+  const std::vector<std::string> upright = TableRowsOfPage(false);
+  ASSERT_EQ(upright.size(), 12u);
+  EXPECT_EQ(upright[0], "Member");
+  EXPECT_EQ(upright[4], "Haifa");
+  EXPECT_EQ(TableRowsOfPage(true), upright);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, SidewaysCharts,
                          ::testing::Values(ChartCase{"alone", false, false},
                                            ChartCase{"with_upright_text", true, false},
