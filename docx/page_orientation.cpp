@@ -218,7 +218,8 @@ std::optional<TurnedText> TakeTurnedText(const PageContent& content, DetectedTab
     box.Add(content.runs[i].box);
     characters += Characters(content.runs[i].text);
   }
-  if (taken.size() < kMinTurnedRuns || characters < kMinTurnedCharacters || box.Empty()) {
+  if (taken.size() < kMinTurnedRuns || characters < kMinTurnedCharacters ||
+      characters < kMinTurnedRunCharacters * taken.size() || box.Empty()) {
     return std::nullopt;
   }
   TurnedText turned;

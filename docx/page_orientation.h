@@ -77,9 +77,12 @@ struct TurnedText {
 };
 
 // Turned text is read on its own once it holds this many runs and
-// characters: a lone axis title stays where it stands.
+// characters, and its runs this many characters on average: a lone axis
+// title stays where it stands, and so do the labels of a diagram (pin
+// names, scale marks), which read in no order of their own.
 inline constexpr size_t kMinTurnedRuns = 3;
 inline constexpr size_t kMinTurnedCharacters = 20;
+inline constexpr size_t kMinTurnedRunCharacters = 3;
 
 // Takes the runs of `content` not yet claimed by the page's `detected`
 // tables that run up (or, when more run that way, down) the page, when
