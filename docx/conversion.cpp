@@ -2,10 +2,12 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/engine_lock.h"
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
+#include "docx/deflated_part.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
 #include "docx/layout.h"
@@ -58,8 +60,13 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     }
     if (progress) progress(i + 1, count);
   }
-  DocumentModel model = BuildDocumentModel(paragraphs, contents);
-  std::vector<std::vector<Paragraph>>().swap(paragraphs);  // the model holds them now
+  // Every picture the pages draw is held by their records now; the store's
+  // own copies of the others (drawn nowhere that is kept) can go.
+  pictures = PictureStore{};
+  turnedPictures = TurnedPictures{};
+  // The model takes the paragraphs over.
+  DocumentModel model = BuildDocumentModel(std::move(paragraphs), contents);
+  std::vector<std::vector<Paragraph>>().swap(paragraphs);
   model.fontFlags = std::move(fontFlags);
   for (size_t i = 0; i < model.pages.size(); ++i) {
     AddTablesAndImages(model.pages[i], std::move(tables[i]), contents[i]);
@@ -68,6 +75,11 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   }
   SetParagraphSpacing(model);
   DocxWriter writer;
+  // The document part is deflated page by page as the pages are written:
+  // only its compressed bytes stay in memory until the package is written.
+  DeflatedPart documentPart;
+  documentPart.Append(DocxWriter::DocumentXmlHead());
+  const auto handOn = [&documentPart](std::string_view text) { documentPart.Append(text); };
   const std::vector<Section> sections = GroupIntoSections(model.pages);
   size_t nextSection = 0;
   // One list state for the whole document: lists go on across page breaks.
@@ -82,8 +94,9 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     // Written: the page's blocks are the writer's XML and media now.
     std::vector<Block>().swap(model.pages[i].blocks);
     if (i + 1 < model.pages.size()) writer.WritePageBreak();
+    writer.HandOnSettledBody(handOn);
   }
-  return WritePackage(writer, outputPath);
+  return WritePackage(writer, documentPart, outputPath);
 }
 
 }  // namespace vorlan::docx
