@@ -18,6 +18,19 @@
 #include "docx/tables.h"
 
 namespace vorlan::docx {
+namespace {
+
+// The paragraphs of every page wait for the whole document's analysis:
+// they keep no room to grow.
+void Compact(std::vector<Paragraph>& paragraphs) {
+  paragraphs.shrink_to_fit();
+  for (Paragraph& p : paragraphs) {
+    p.lines.shrink_to_fit();
+    for (Line& line : p.lines) line.spans.shrink_to_fit();
+  }
+}
+
+}  // namespace
 
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
                      const Progress& progress) {
@@ -50,6 +63,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
         MergeSpans(line, &fills[i]);
       }
       paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
+      Compact(paragraphs[i]);
       for (const TextRun& run : contents[i].runs) {
         if (!run.family.empty() && run.fontFlags >= 0) fontFlags.emplace(run.family, run.fontFlags);
       }

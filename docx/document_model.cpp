@@ -140,6 +140,7 @@ DocumentModel BuildDocumentModel(std::vector<std::vector<Paragraph>>&& paragraph
       page.marginTop = std::max(36.0, top);
       page.marginBottom = std::max(36.0, bottom);
     }
+    page.blocks.reserve(pageParagraphs(i).size());
     for (size_t j = 0; j < pageParagraphs(i).size(); ++j) {
       // Moved into its block: the model holds each paragraph once.
       Paragraph p = std::move(pageParagraphs(i)[j]);
