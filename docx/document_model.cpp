@@ -206,6 +206,8 @@ DocumentModel BuildDocumentModel(std::vector<std::vector<Paragraph>>&& paragraph
 
 void PlaceInReadingOrder(std::vector<Block>& blocks, std::vector<Block> placed) {
   SortIntoReadingOrder(placed);
+  // Blocks are large and every page's wait for the writer: no spare room.
+  blocks.reserve(blocks.size() + placed.size());
   size_t at = 0;
   for (Block& block : placed) {
     while (at < blocks.size() && !ReadsBefore(block, blocks[at])) ++at;
