@@ -6,6 +6,8 @@
 namespace vorlan::docx {
 namespace {
 
+// Blocks grow from 16 KiB to 256 KiB: a short document costs little.
+constexpr size_t kFirstBlockSize = 16 * 1024;
 constexpr size_t kBlockSize = 256 * 1024;
 // minizip's own settings for its entries: raw deflate, 8 for memLevel.
 constexpr int kLevel = 6;
@@ -29,17 +31,18 @@ void DeflatedPart::Close() {
 
 bool DeflatedPart::Deflate(int flush) {
   for (;;) {
-    if (blocks_.empty() || blocks_.back().size() == kBlockSize) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      const size_t doublings = std::min<size_t>(blocks_.size(), 4);
       blocks_.emplace_back();
-      blocks_.back().reserve(kBlockSize);
+      blocks_.back().reserve(std::min(kBlockSize, kFirstBlockSize << doublings));
     }
     std::vector<uint8_t>& block = blocks_.back();
-    const size_t used = block.size();
-    block.resize(kBlockSize);
+    const size_t used = block.size(), room = block.capacity();
+    block.resize(room);  // within the capacity: the data stays where it is
     stream_.next_out = block.data() + used;
-    stream_.avail_out = static_cast<uInt>(kBlockSize - used);
+    stream_.avail_out = static_cast<uInt>(room - used);
     const int result = deflate(&stream_, flush);
-    block.resize(kBlockSize - stream_.avail_out);
+    block.resize(room - stream_.avail_out);
     if (result == Z_STREAM_END) return true;
     if (result != Z_OK && result != Z_BUF_ERROR) return false;
     if (stream_.avail_out > 0) {
