@@ -2,10 +2,12 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/engine_lock.h"
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
+#include "docx/deflated_part.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
 #include "docx/layout.h"
@@ -17,6 +19,19 @@
 #include "docx/tables.h"
 
 namespace vorlan::docx {
+namespace {
+
+// The paragraphs of every page wait for the whole document's analysis:
+// they keep no room to grow.
+void Compact(std::vector<Paragraph>& paragraphs) {
+  paragraphs.shrink_to_fit();
+  for (Paragraph& p : paragraphs) {
+    p.lines.shrink_to_fit();
+    for (Line& line : p.lines) line.spans.shrink_to_fit();
+  }
+}
+
+}  // namespace
 
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
                      const Progress& progress) {
@@ -57,6 +72,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
         InsertTurnedParagraphs(&paragraphs[i], std::move(reading.paragraphs), turned->frame.box);
         for (TableModel& table : reading.tables) tables[i].push_back(std::move(table));
       }
+      Compact(paragraphs[i]);
       for (const TextRun& run : contents[i].runs) {
         if (!run.family.empty() && run.fontFlags >= 0) fontFlags.emplace(run.family, run.fontFlags);
       }
@@ -67,8 +83,13 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     }
     if (progress) progress(i + 1, count);
   }
-  DocumentModel model = BuildDocumentModel(paragraphs, contents);
-  std::vector<std::vector<Paragraph>>().swap(paragraphs);  // the model holds them now
+  // Every picture the pages draw is held by their records now; the store's
+  // own copies of the others (drawn nowhere that is kept) can go.
+  pictures = PictureStore{};
+  turnedPictures = TurnedPictures{};
+  // The model takes the paragraphs over.
+  DocumentModel model = BuildDocumentModel(std::move(paragraphs), contents);
+  std::vector<std::vector<Paragraph>>().swap(paragraphs);
   model.fontFlags = std::move(fontFlags);
   for (size_t i = 0; i < model.pages.size(); ++i) {
     AddTablesAndImages(model.pages[i], std::move(tables[i]), contents[i]);
@@ -77,6 +98,11 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   }
   SetParagraphSpacing(model);
   DocxWriter writer;
+  // The document part is deflated page by page as the pages are written:
+  // only its compressed bytes stay in memory until the package is written.
+  DeflatedPart documentPart;
+  documentPart.Append(DocxWriter::DocumentXmlHead());
+  const auto handOn = [&documentPart](std::string_view text) { documentPart.Append(text); };
   const std::vector<Section> sections = GroupIntoSections(model.pages);
   size_t nextSection = 0;
   // One list state for the whole document: lists go on across page breaks.
@@ -91,8 +117,9 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     // Written: the page's blocks are the writer's XML and media now.
     std::vector<Block>().swap(model.pages[i].blocks);
     if (i + 1 < model.pages.size()) writer.WritePageBreak();
+    writer.HandOnSettledBody(handOn);
   }
-  return WritePackage(writer, outputPath);
+  return WritePackage(writer, documentPart, outputPath);
 }
 
 }  // namespace vorlan::docx

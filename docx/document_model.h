@@ -60,6 +60,9 @@ struct DocumentModel {
 // `pages[i]` belong to page i; missing entries count as empty pages.
 DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& paragraphs,
                                  const std::vector<PageContent>& pages);
+// The same, taking the paragraphs over instead of copying them.
+DocumentModel BuildDocumentModel(std::vector<std::vector<Paragraph>>&& paragraphs,
+                                 const std::vector<PageContent>& pages);
 
 // Appends the page's tables and pictures (those not inside a table) and
 // puts all blocks in reading order.

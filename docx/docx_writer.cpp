@@ -660,14 +660,12 @@ std::string DocxWriter::RegisterPicture(const ImageItem& image) {
     const auto known = pictureRelationships_.find(image.pictureId);
     if (known != pictureRelationships_.end()) return known->second;
   }
-  const std::string rel =
-      RegisterMedia(image.png.bytes(), image.format.empty() ? "png" : image.format);
+  const std::string rel = RegisterMedia(image.png, image.format.empty() ? "png" : image.format);
   if (image.pictureId != 0) pictureRelationships_.emplace(image.pictureId, rel);
   return rel;
 }
 
-std::string DocxWriter::RegisterMedia(const std::vector<uint8_t>& bytes,
-                                      const std::string& extension) {
+std::string DocxWriter::RegisterMedia(const SharedBytes& bytes, const std::string& extension) {
   const std::string name =
       "image" + Int(static_cast<long long>(media_.size()) + 1) + "." + extension;
   media_.emplace_back(name, bytes);
@@ -695,6 +693,13 @@ void DocxWriter::FlushPageBreaks() {
   }
 }
 
+void DocxWriter::HandOnSettledBody(const std::function<void(std::string_view)>& take) {
+  // A section ending with the last paragraph inserts its properties at
+  // sectionMarkAt_; everything else written is final.
+  const bool lastParagraphEndsBody = paragraphEnd_ > 0 && paragraphEnd_ == body_.size();
+  body_.HandOn(lastParagraphEndsBody ? sectionMarkAt_ : body_.size(), take);
+}
+
 void DocxWriter::FinishBody() {
   EndParagraph();
   FlushPageBreaks();  // empty last pages
@@ -713,7 +718,7 @@ std::string DocxWriter::DocumentXmlTail() const {
 
 std::string DocxWriter::RenderDocumentXml() {
   FinishBody();
-  return DocumentXmlHead() + body_ + DocumentXmlTail();
+  return DocumentXmlHead() + body_.Held() + DocumentXmlTail();
 }
 
 std::string DocxWriter::RenderNumberingXml() const {

@@ -4,11 +4,14 @@
 #define VORLAN_DOCX_DOCX_WRITER_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "docx/body_text.h"
 #include "docx/document_model.h"
 #include "docx/sections.h"
 
@@ -65,7 +68,7 @@ class DocxWriter {
                   ListState& lists);
   void WriteTable(const TableModel& table, const PageModel& page, const DocumentModel& document);
   void WriteImage(const Block& image, const PageModel& page);
-  std::string RegisterMedia(const std::vector<uint8_t>& bytes, const std::string& extension);
+  std::string RegisterMedia(const SharedBytes& bytes, const std::string& extension);
   // The relationship of the media part of the picture (registered with its
   // first draw).
   std::string RegisterPicture(const ImageItem& image);
@@ -94,10 +97,16 @@ class DocxWriter {
   // Word lays every page of a section out alike.
   double TextWidth() const { return section_.TextWidth(); }
 
+  // The whole document part; only while no body was handed on.
   std::string RenderDocumentXml();
-  // The document part in three pieces, so that a large body is written out
-  // without a copy: FinishBody, then the head, Body() and the tail.
+  // The document part in pieces, so that a large body is written out as it
+  // grows: the head, the body handed on page by page (HandOnSettledBody),
+  // then FinishBody, the rest (Body()) and the tail.
   void FinishBody();
+  // Passes the body written so far to `take` and lets it go, all but what a
+  // later call may still change: the properties of the last paragraph, into
+  // which a section ending with it puts its own.
+  void HandOnSettledBody(const std::function<void(std::string_view)>& take);
   static std::string DocumentXmlHead();
   std::string DocumentXmlTail() const;
   // The font table: every font a run, a bullet or a style names.
@@ -109,8 +118,10 @@ class DocxWriter {
   static std::string SettingsXml();
   static std::string PackageRels();
 
-  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Media() const { return media_; }
-  const std::string& Body() const { return body_; }
+  // The media parts share the pictures' bytes: nothing is copied.
+  const std::vector<std::pair<std::string, SharedBytes>>& Media() const { return media_; }
+  // The body not yet handed on: all of it unless HandOnSettledBody was called.
+  const std::string& Body() const { return body_.Held(); }
 
  private:
   std::string RunProperties(const std::string& font, double size, uint32_t flags, Colour colour,
@@ -123,9 +134,9 @@ class DocxWriter {
   void NoteLinkTargets(const DocumentModel& document);
   void BookmarkPageStart(const PageModel& page);
 
-  std::string body_;
+  BodyText body_;
   std::string relationships_;
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> media_;
+  std::vector<std::pair<std::string, SharedBytes>> media_;
   std::vector<std::string> mediaExtensions_;
   std::vector<ListDefinition> lists_;
   PageGeometry section_;

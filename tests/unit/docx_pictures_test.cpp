@@ -405,8 +405,8 @@ TEST(DocxWriterPictures, EveryDrawOfAPictureRefersToItsOneMediaPart) {
     w.WriteBlock(PictureBlock(7, png, {72, 100, 172, 200}), page, doc, lists);
   w.WriteBlock(PictureBlock(8, other, {72, 100, 172, 200}), page, doc, lists);
   ASSERT_EQ(w.Media().size(), 2u);
-  EXPECT_EQ(w.Media()[0].second, png.bytes());
-  EXPECT_EQ(w.Media()[1].second, other.bytes());
+  EXPECT_EQ(w.Media()[0].second.bytes(), png.bytes());
+  EXPECT_EQ(w.Media()[1].second.bytes(), other.bytes());
   const std::string body = w.RenderDocumentXml();
   EXPECT_EQ(Count(body, "<w:drawing>"), 4u);
   EXPECT_EQ(Count(body, "r:embed=\"rId100\""), 3u);
