@@ -70,18 +70,29 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   DocxWriter writer;
   const std::vector<Section> sections = GroupIntoSections(model.pages);
   size_t nextSection = 0;
+  const PageGeometry* geometry = nullptr;  // the section being written, as measured
   // One list state for the whole document: lists go on across page breaks.
   ListState lists;
   for (size_t i = 0; i < model.pages.size(); ++i) {
     if (nextSection < sections.size() && sections[nextSection].firstPage == i) {
+      geometry = &sections[nextSection].geometry;
       writer.StartSection(WithRoomBelow(sections[nextSection++].geometry));
     }
+    const bool full = geometry && FillsTextArea(model.pages[i], *geometry);
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }
     // Written: the page's blocks are the writer's XML and media now.
     std::vector<Block>().swap(model.pages[i].blocks);
-    if (i + 1 < model.pages.size()) writer.WritePageBreak();
+    if (i + 1 >= model.pages.size()) break;
+    const bool nextHasBody = BodyExtentOf(model.pages[i + 1]).weight > 0;
+    // A page whose body fills its text area ends where the word processor
+    // breaks it anyway; the next page's body follows without a hard break,
+    // so that a full page set a line longer spills a line, not a page. An
+    // empty next page and a new section keep their break.
+    const bool sectionStarts =
+        nextSection < sections.size() && sections[nextSection].firstPage == i + 1;
+    if (!full || !nextHasBody || sectionStarts) writer.WritePageBreak();
   }
   return WritePackage(writer, outputPath);
 }

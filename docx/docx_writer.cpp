@@ -1,5 +1,6 @@
 #include "docx/docx_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -166,6 +167,23 @@ std::string TextFont(const Paragraph* p, const DocumentModel& document) {
                                                                             : document.defaultFont;
 }
 
+// Lines set exactly at the page's pitch: at least that pitch, a word
+// processor would give each line the height of its own font (a substitute's
+// ascent and descent, often well above the PDF's pitch for CJK and other
+// fallback faces), and a full page would no longer fit. Held only where the
+// pitch is plausible for every span, so that no glyph is cut off.
+constexpr double kExactPitchRatio = 0.9;
+
+bool HoldsExactPitch(const Paragraph& p) {
+  double largest = 0;
+  for (const Line& line : p.lines) {
+    for (const Span& s : line.spans) {
+      if (!s.text.empty()) largest = std::max(largest, s.size);
+    }
+  }
+  return largest > 0 && p.linePitch >= kExactPitchRatio * largest;
+}
+
 void EndBulletLists(ListState& lists) {
   lists.bulletNumId = -1;
   std::erase_if(lists.running, [](const ListState::Running& r) { return r.numFmt == "bullet"; });
@@ -243,7 +261,11 @@ std::string DocxWriter::SectionProperties(const PageGeometry& g) {
          (g.Landscape() ? " w:orient=\"landscape\"" : "") + "/><w:pgMar w:top=\"" +
          Twips(g.marginTop) + "\" w:right=\"" + Twips(g.marginRight) + "\" w:bottom=\"" +
          Twips(g.marginBottom) + "\" w:left=\"" + Twips(g.marginLeft) +
-         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>" +
+         (g.columns > 1 ? "<w:cols w:num=\"" + Int(g.columns) + "\" w:space=\"" +
+                              Twips(std::max(0.0, g.columnGap)) + "\"/>"
+                        : std::string()) +
+         "</w:sectPr>";
 }
 
 void DocxWriter::BeginParagraph() {
@@ -491,8 +513,8 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
   if (p.linePitch > 0) {
     properties_ += "<w:spacing w:before=\"" + Twips(std::max(0.0, p.spaceBefore)) +
-                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) +
-                   "\" w:lineRule=\"atLeast\"/>";
+                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) + "\" w:lineRule=\"" +
+                   (HoldsExactPitch(p) ? "exact" : "atLeast") + "\"/>";
   }
   if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";

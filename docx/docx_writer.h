@@ -90,9 +90,9 @@ class DocxWriter {
   // paragraph (one is added when it ends in a table or holds none).
   void StartSection(const PageGeometry& geometry);
   const PageGeometry& Geometry() const { return section_; }
-  // Pictures and tables are fitted into this width: the section's, since
-  // Word lays every page of a section out alike.
-  double TextWidth() const { return section_.TextWidth(); }
+  // Pictures and tables are fitted into this width: a column of the
+  // section's, since Word lays every page of a section out alike.
+  double TextWidth() const { return section_.ColumnWidth(); }
 
   std::string RenderDocumentXml();
   // The document part in three pieces, so that a large body is written out
