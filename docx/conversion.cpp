@@ -17,6 +17,21 @@
 
 namespace vorlan::docx {
 
+namespace {
+
+// Whether the first body block of `page` is a heading.
+bool OpensWithHeading(const PageModel& page) {
+  for (const Block& block : page.blocks) {
+    if (block.kind != BlockKind::kParagraph) return false;
+    const uint8_t kind = block.paragraph.kind;
+    if (kind == kRunningHeader || kind == kRunningFooter || kind == kPageNumber) continue;
+    return kind >= 1 && kind <= 6;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
                      const Progress& progress) {
   VORLAN_REQUIRE_ENGINE_LOCK();
@@ -79,6 +94,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       writer.StartSection(WithRoomBelow(sections[nextSection++].geometry));
     }
     const bool full = geometry && FillsTextArea(model.pages[i], *geometry);
+    const bool overfull = geometry && OverfillsTextArea(model.pages[i], *geometry);
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }
@@ -86,13 +102,18 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     std::vector<Block>().swap(model.pages[i].blocks);
     if (i + 1 >= model.pages.size()) break;
     const bool nextHasBody = BodyExtentOf(model.pages[i + 1]).weight > 0;
+    const bool nextOpensWithHeading = OpensWithHeading(model.pages[i + 1]);
     // A page whose body fills its text area ends where the word processor
     // breaks it anyway; the next page's body follows without a hard break,
     // so that a full page set a line longer spills a line, not a page. An
-    // empty next page and a new section keep their break.
+    // empty next page and a new section keep their break, and so does a
+    // page opening with a heading after a page that stacks no taller than
+    // the text area's room takes: a chapter that starts a page in the PDF
+    // starts one in the print.
     const bool sectionStarts =
         nextSection < sections.size() && sections[nextSection].firstPage == i + 1;
-    if (!full || !nextHasBody || sectionStarts) writer.WritePageBreak();
+    if (!full || !nextHasBody || sectionStarts || (nextOpensWithHeading && !overfull))
+      writer.WritePageBreak();
   }
   return WritePackage(writer, outputPath);
 }

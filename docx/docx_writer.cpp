@@ -649,6 +649,11 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   const std::string cy = Int(std::max<long long>(1, Emu(h)));
   const std::string id = Int(NextId());
   BeginParagraph();
+  // Single spacing and nothing after: the document's default spacing sets a
+  // picture's line 8 % taller than the picture, with 8 pt after it, and a
+  // picture that fills the text area would push its page's end onto a page
+  // of its own.
+  properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
   SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
   AppendRun(
       std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "

@@ -22,6 +22,8 @@ constexpr double kRoomShare = 0.06;
 constexpr double kRoomMarginFloor = 24;
 // A page whose blocks stack to this share of its text height fills it.
 constexpr double kFullShare = 0.97;
+// ... and overfills it at this share, beyond what the room below takes.
+constexpr double kOverfullShare = 1.03;
 // Body columns: at most this many; the share of the body that must fit the
 // slots, and the share each of the outer slots must hold; how far a block
 // may reach past its slot, as a share of the slot; and the least amount of
@@ -241,9 +243,21 @@ double StackedHeight(const PageModel& page, const PageGeometry& g) {
   return height;
 }
 
-bool FillsTextArea(const PageModel& page, const PageGeometry& g) {
+namespace {
+
+bool StacksTo(const PageModel& page, const PageGeometry& g, double share) {
   const double height = g.TextHeight();
-  return height > 0 && StackedHeight(page, g) / std::max(1, g.columns) >= kFullShare * height;
+  return height > 0 && StackedHeight(page, g) / std::max(1, g.columns) >= share * height;
+}
+
+}  // namespace
+
+bool FillsTextArea(const PageModel& page, const PageGeometry& g) {
+  return StacksTo(page, g, kFullShare);
+}
+
+bool OverfillsTextArea(const PageModel& page, const PageGeometry& g) {
+  return StacksTo(page, g, kOverfullShare);
 }
 
 std::vector<Section> GroupIntoSections(const std::vector<PageModel>& pages) {

@@ -83,6 +83,9 @@ double StackedHeight(const PageModel& page, const PageGeometry& g);
 // little taller, and any text the stacking adds, spill onto a page of its
 // own.
 bool FillsTextArea(const PageModel& page, const PageGeometry& g);
+// Whether they stack clearly taller than the text area: more than the room
+// WithRoomBelow gives can take.
+bool OverfillsTextArea(const PageModel& page, const PageGeometry& g);
 
 // How the page's body stands in columns: k columns (2 to 4) when nearly all
 // of its written blocks (by lines, rows and pictures) each fit one of k
