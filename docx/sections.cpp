@@ -21,7 +21,7 @@ constexpr double kMarginQuantile = 0.1;
 constexpr double kRoomShare = 0.06;
 constexpr double kRoomMarginFloor = 24;
 // A page whose blocks stack to this share of its text height fills it.
-constexpr double kFullShare = 0.97;
+constexpr double kFullShare = 0.93;
 // ... and overfills it at this share, beyond what the room below takes.
 constexpr double kOverfullShare = 1.03;
 // Body columns: at most this many; the share of the body that must fit the

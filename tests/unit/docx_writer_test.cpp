@@ -280,10 +280,23 @@ TEST(DocxWriter, ParagraphsAndCellsStateTheirSpacing) {
   measured.paragraph.spaceBefore = 6;
   measured.paragraph.linePitch = 13.8;
   w.WriteBlock(measured, page, doc, lists);
+  // Set exactly at the page's pitch: a substitute font's taller lines would
+  // make a full page overflow.
   EXPECT_NE(w.Body().find("<w:spacing w:before=\"120\" w:after=\"0\" w:line=\"276\" "
-                          "w:lineRule=\"atLeast\"/>"),
+                          "w:lineRule=\"exact\"/>"),
             std::string::npos)
       << w.Body();
+  // A span too large for that pitch (a formula, a drop capital) would be
+  // cut off: such a paragraph's lines are at least the pitch.
+  Block tall = ParagraphBlock({{MakeSpan("measured"), MakeSpan("TALL", 16)}});
+  tall.paragraph.spaceBefore = 0;
+  tall.paragraph.linePitch = 13.8;
+  DocxWriter tallWriter;
+  tallWriter.WriteBlock(tall, page, doc, lists);
+  EXPECT_NE(tallWriter.Body().find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"276\" "
+                                   "w:lineRule=\"atLeast\"/>"),
+            std::string::npos)
+      << tallWriter.Body();
   const Block block = testing::OneCellTable({ParagraphBlock({{MakeSpan("cell")}}).paragraph});
   w.WriteBlock(block, page, doc, lists);
   const std::string body = w.Body();
