@@ -93,16 +93,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       geometry = &sections[nextSection].geometry;
       writer.StartSection(WithRoomBelow(sections[nextSection++].geometry));
     }
-    const bool full = geometry && FillsTextArea(model.pages[i], *geometry);
-    const bool overfull = geometry && OverfillsTextArea(model.pages[i], *geometry);
-    for (const Block& block : model.pages[i].blocks) {
-      writer.WriteBlock(block, model.pages[i], model, lists);
-    }
-    // Written: the page's blocks are the writer's XML and media now.
-    std::vector<Block>().swap(model.pages[i].blocks);
-    if (i + 1 >= model.pages.size()) break;
-    const bool nextHasBody = BodyExtentOf(model.pages[i + 1]).weight > 0;
-    const bool nextOpensWithHeading = OpensWithHeading(model.pages[i + 1]);
+    const bool last = i + 1 >= model.pages.size();
     // A page whose body fills its text area ends where the word processor
     // breaks it anyway; the next page's body follows without a hard break,
     // so that a full page set a line longer spills a line, not a page. An
@@ -110,10 +101,20 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     // page opening with a heading after a page that stacks no taller than
     // the text area's room takes: a chapter that starts a page in the PDF
     // starts one in the print.
-    const bool sectionStarts =
-        nextSection < sections.size() && sections[nextSection].firstPage == i + 1;
-    if (!full || !nextHasBody || sectionStarts || (nextOpensWithHeading && !overfull))
-      writer.WritePageBreak();
+    bool breakAfter = !last;
+    if (!last && geometry && FillsTextArea(model.pages[i], *geometry)) {
+      const PageModel& next = model.pages[i + 1];
+      const bool sectionStarts =
+          nextSection < sections.size() && sections[nextSection].firstPage == i + 1;
+      breakAfter = !(BodyExtentOf(next).weight > 0) || sectionStarts ||
+                   (OpensWithHeading(next) && !OverfillsTextArea(model.pages[i], *geometry));
+    }
+    for (const Block& block : model.pages[i].blocks) {
+      writer.WriteBlock(block, model.pages[i], model, lists);
+    }
+    // Written: the page's blocks are the writer's XML and media now.
+    std::vector<Block>().swap(model.pages[i].blocks);
+    if (breakAfter) writer.WritePageBreak();
   }
   return WritePackage(writer, outputPath);
 }
