@@ -1,8 +1,8 @@
 // Page fit of converted documents: LibreOffice prints them on as many pages
-// as the PDF has. Full pages whose lines a substitute font sets taller, pages
-// in two columns, and pages whose blocks stack taller than the page each
-// made it print a page or more per page; a page opening with a heading
-// still starts a page.
+// as the PDF has. Full pages of lines set closer than a word processor's own
+// line height, pages of short lines in two columns, and pages whose blocks
+// stack taller than the page each made it print a page or more per page; a
+// page opening with a heading still starts a page.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,6 +90,18 @@ PdfBuilder SolidItemsDocument() {
   return b;
 }
 
+// Two pages, each two columns of items side by side, the right column's
+// lines half a line lower than the left one's.
+PdfBuilder ItemColumnsDocument() {
+  PdfBuilder b;
+  for (unsigned p = 0; p < 2; ++p) {
+    PdfPageBuilder& page = b.AddPage();
+    Items(page, 330 + 2 * p, 72, 720, 80, 13, 10);
+    Items(page, 331 + 2 * p, 324, 713.5, 80, 13, 10);
+  }
+  return b;
+}
+
 // Four full pages of items with a picture beside them: one below the other,
 // items and picture are taller than the page.
 PdfBuilder ItemsBesidePicturesDocument() {
@@ -160,10 +172,10 @@ TEST(DocxPageFit, AFullPageBreaksHardOnlyBeforeAHeading) {
   }
 }
 
-// LibreOffice prints each of these on the PDF's pages: the solid pages and
-// the two-column pages on as many, the pages taller than their page when
-// stacked on at most one more (their overflow runs on, a page each no
-// longer).
+// LibreOffice prints each of these on the PDF's pages: the solid items and
+// the pages in two columns on as many, the pages taller than their page
+// when stacked on at most one more (their overflow runs on, no longer a
+// page each).
 TEST(DocxPageFit, LibreOfficePrintsThePdfsPageCount) {
   VORLAN_REQUIRE_HOST_TOOLS();
   struct Case {
@@ -174,6 +186,7 @@ TEST(DocxPageFit, LibreOfficePrintsThePdfsPageCount) {
   const Case cases[] = {
       {"print-fit-solid", SolidItemsDocument, 0},
       {"print-fit-two-columns", TwoColumnDocument, 0},
+      {"print-fit-item-columns", ItemColumnsDocument, 0},
       {"print-fit-beside-pictures", ItemsBesidePicturesDocument, 1},
   };
   std::string docxFiles;
