@@ -13,6 +13,9 @@
 namespace vorlan::docx {
 namespace {
 
+constexpr const char* kHeldPageBreak =
+    "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+    "w:lineRule=\"exact\"/></w:pPr></w:p>";
 constexpr const char* kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -709,9 +712,10 @@ void DocxWriter::WritePageBreak() {
 }
 
 void DocxWriter::FlushPageBreaks() {
-  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) {
-    body_ += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
-  }
+  // An empty paragraph that starts a page and takes one point of it: a
+  // break inside a paragraph would need a line of its own first, and after
+  // a full page that line alone makes a page.
+  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) body_ += kHeldPageBreak;
 }
 
 void DocxWriter::FinishBody() {

@@ -77,7 +77,8 @@ class DocxWriter {
   // The bookmark internal links to page `pageIndex` (zero-based) point at.
   static std::string PageBookmark(int32_t pageIndex);
   void WritePageBreak();
-  // Paragraphs, one per page break still waiting, each holding that break.
+  // Paragraphs, one per page break still waiting, each empty and starting
+  // its page.
   void FlushPageBreaks();
   // A paragraph after a table that nothing else follows yet.
   void SeparateAdjacentTable();

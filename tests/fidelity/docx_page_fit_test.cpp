@@ -125,6 +125,15 @@ PdfBuilder SecondPageOpeningWith(bool heading) {
   return b;
 }
 
+// A page of text, a blank page, a page of text.
+PdfBuilder BlankMiddlePageDocument() {
+  PdfBuilder b;
+  Prose(b.AddPage(), 340, 72, 720, 400, 468, 14, 12);
+  b.AddPage();
+  Prose(b.AddPage(), 341, 72, 720, 400, 468, 14, 12);
+  return b;
+}
+
 std::string Convert(const std::string& name, const PdfBuilder& builder) {
   const std::string docx = ScratchPath(name + ".docx");
   return ConvertPdfFileToDocx(FixtureFile(name + ".pdf", builder), docx) ? docx : "";
@@ -175,9 +184,10 @@ TEST(DocxPageFit, AFullPageBreaksHardOnlyBeforeAHeading) {
 // LibreOffice prints each of these on the PDF's pages: the solid items and
 // the pages in two columns on as many, the pages taller than their page
 // when stacked on at most one more (their overflow runs on, no longer a
-// page each).
+// page each); a blank page stays a page.
 TEST(DocxPageFit, LibreOfficePrintsThePdfsPageCount) {
   VORLAN_REQUIRE_HOST_TOOLS();
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
   struct Case {
     const char* name;
     PdfBuilder (*make)();
@@ -187,6 +197,7 @@ TEST(DocxPageFit, LibreOfficePrintsThePdfsPageCount) {
       {"print-fit-solid", SolidItemsDocument, 0},
       {"print-fit-two-columns", TwoColumnDocument, 0},
       {"print-fit-item-columns", ItemColumnsDocument, 0},
+      {"print-fit-blank-page", BlankMiddlePageDocument, 0},
       {"print-fit-beside-pictures", ItemsBesidePicturesDocument, 1},
   };
   std::string docxFiles;

@@ -308,7 +308,8 @@ TEST(DocxWriterSections, ASectionEndingInATableOrAnEmptyPageGetsAParagraphForIt)
       << xml;
   // The landscape section's empty page keeps its break; its section mark
   // stands on that page.
-  EXPECT_NE(xml.find("after the table</w:t></w:r></w:p><w:p><w:r><w:br w:type=\"page\"/></w:r>"
+  EXPECT_NE(xml.find("after the table</w:t></w:r></w:p><w:p><w:pPr><w:pageBreakBefore/><w:spacing "
+                     "w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/></w:pPr>"
                      "</w:p><w:p><w:pPr>" +
                      kLandscapeSection + "</w:pPr></w:p>" + kPortraitSection + "</w:body>"),
             std::string::npos)

@@ -376,7 +376,10 @@ TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
   DocumentModel doc;
   ListState lists;
   const std::string before = "<w:pPr><w:pStyle w:val=\"Heading1\"/><w:pageBreakBefore/>";
-  const std::string held = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  // A held break: an empty paragraph that starts its page and takes a point.
+  const std::string held =
+      "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+      "w:lineRule=\"exact\"/></w:pPr></w:p>";
   {
     DocxWriter w;
     w.WriteBlock(ParagraphBlock({{MakeSpan("one")}}), page, doc, lists);
@@ -394,7 +397,8 @@ TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
     w.EndParagraph();
     EXPECT_EQ(w.Body().find(held), 0u) << w.Body();
     EXPECT_EQ(Count(w.Body(), held), 1u);
-    EXPECT_EQ(Count(w.Body(), "<w:pageBreakBefore/>"), 1u);
+    EXPECT_EQ(Count(w.Body(), "<w:pageBreakBefore/>"), 2u);
+    EXPECT_EQ(Count(w.Body(), "w:type=\"page\""), 0u);
   }
   {
     DocxWriter w;  // a table first on its page, and a break at the very end
@@ -411,7 +415,7 @@ TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
     const std::string xml = w.RenderDocumentXml();
     EXPECT_EQ(Count(xml, held), 2u) << xml;
     EXPECT_LT(xml.find(held), xml.find("<w:tbl>"));
-    EXPECT_EQ(Count(xml, "<w:pageBreakBefore/>"), 0u);
+    EXPECT_EQ(Count(xml, "<w:pageBreakBefore/>"), 2u);
   }
 }
 
@@ -434,7 +438,7 @@ TEST(DocxWriter, HeadingsCaptionsIndentsAndSections) {
   EXPECT_NE(xml.find("<w:pStyle w:val=\"Caption\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:ind w:left=\"360\" w:hanging=\"360\"/><w:jc w:val=\"both\"/>"),
             std::string::npos);
-  EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:pageBreakBefore/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:pgSz w:w=\"16840\" w:h=\"11900\" w:orient=\"landscape\"/>"),
             std::string::npos);
   EXPECT_NE(xml.find("<w:pgMar w:top=\"1000\" w:right=\"720\" w:bottom=\"1000\" w:left=\"720\""),
