@@ -31,6 +31,17 @@ void Compact(std::vector<Paragraph>& paragraphs) {
   }
 }
 
+// Whether the first body block of `page` is a heading.
+bool OpensWithHeading(const PageModel& page) {
+  for (const Block& block : page.blocks) {
+    if (block.kind != BlockKind::kParagraph) return false;
+    const uint8_t kind = block.paragraph.kind;
+    if (kind == kRunningHeader || kind == kRunningFooter || kind == kPageNumber) continue;
+    return kind >= 1 && kind <= 6;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
@@ -105,18 +116,36 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   const auto handOn = [&documentPart](std::string_view text) { documentPart.Append(text); };
   const std::vector<Section> sections = GroupIntoSections(model.pages);
   size_t nextSection = 0;
+  const PageGeometry* geometry = nullptr;  // the section being written, as measured
   // One list state for the whole document: lists go on across page breaks.
   ListState lists;
   for (size_t i = 0; i < model.pages.size(); ++i) {
     if (nextSection < sections.size() && sections[nextSection].firstPage == i) {
+      geometry = &sections[nextSection].geometry;
       writer.StartSection(WithRoomBelow(sections[nextSection++].geometry));
+    }
+    const bool last = i + 1 >= model.pages.size();
+    // A page whose body fills its text area ends where the word processor
+    // breaks it anyway; the next page's body follows without a hard break,
+    // so that a full page set a line longer spills a line, not a page. An
+    // empty next page and a new section keep their break, and so does a
+    // page opening with a heading after a page that stacks no taller than
+    // the text area's room takes: a chapter that starts a page in the PDF
+    // starts one in the print.
+    bool breakAfter = !last;
+    if (!last && geometry && FillsTextArea(model.pages[i], *geometry)) {
+      const PageModel& next = model.pages[i + 1];
+      const bool sectionStarts =
+          nextSection < sections.size() && sections[nextSection].firstPage == i + 1;
+      breakAfter = !(BodyExtentOf(next).weight > 0) || sectionStarts ||
+                   (OpensWithHeading(next) && !OverfillsTextArea(model.pages[i], *geometry));
     }
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }
     // Written: the page's blocks are the writer's XML and media now.
     std::vector<Block>().swap(model.pages[i].blocks);
-    if (i + 1 < model.pages.size()) writer.WritePageBreak();
+    if (breakAfter) writer.WritePageBreak();
     writer.HandOnSettledBody(handOn);
   }
   return WritePackage(writer, documentPart, outputPath);

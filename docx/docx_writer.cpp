@@ -1,5 +1,6 @@
 #include "docx/docx_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,9 @@
 namespace vorlan::docx {
 namespace {
 
+constexpr const char* kHeldPageBreak =
+    "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+    "w:lineRule=\"exact\"/></w:pPr></w:p>";
 constexpr const char* kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -166,6 +170,23 @@ std::string TextFont(const Paragraph* p, const DocumentModel& document) {
                                                                             : document.defaultFont;
 }
 
+// Lines set exactly at the page's pitch: at least that pitch, a word
+// processor would give each line the height of its own font (a substitute's
+// ascent and descent, often well above the PDF's pitch for CJK and other
+// fallback faces), and a full page would no longer fit. Held only where the
+// pitch is plausible for every span, so that no glyph is cut off.
+constexpr double kExactPitchRatio = 0.9;
+
+bool HoldsExactPitch(const Paragraph& p) {
+  double largest = 0;
+  for (const Line& line : p.lines) {
+    for (const Span& s : line.spans) {
+      if (!s.text.empty()) largest = std::max(largest, s.size);
+    }
+  }
+  return largest > 0 && p.linePitch >= kExactPitchRatio * largest;
+}
+
 void EndBulletLists(ListState& lists) {
   lists.bulletNumId = -1;
   std::erase_if(lists.running, [](const ListState::Running& r) { return r.numFmt == "bullet"; });
@@ -243,7 +264,11 @@ std::string DocxWriter::SectionProperties(const PageGeometry& g) {
          (g.Landscape() ? " w:orient=\"landscape\"" : "") + "/><w:pgMar w:top=\"" +
          Twips(g.marginTop) + "\" w:right=\"" + Twips(g.marginRight) + "\" w:bottom=\"" +
          Twips(g.marginBottom) + "\" w:left=\"" + Twips(g.marginLeft) +
-         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>" +
+         (g.columns > 1 ? "<w:cols w:num=\"" + Int(g.columns) + "\" w:space=\"" +
+                              Twips(std::max(0.0, g.columnGap)) + "\"/>"
+                        : std::string()) +
+         "</w:sectPr>";
 }
 
 void DocxWriter::BeginParagraph() {
@@ -491,8 +516,8 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
   if (p.linePitch > 0) {
     properties_ += "<w:spacing w:before=\"" + Twips(std::max(0.0, p.spaceBefore)) +
-                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) +
-                   "\" w:lineRule=\"atLeast\"/>";
+                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) + "\" w:lineRule=\"" +
+                   (HoldsExactPitch(p) ? "exact" : "atLeast") + "\"/>";
   }
   if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";
@@ -635,6 +660,11 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   const std::string cy = Int(std::max<long long>(1, Emu(h)));
   const std::string id = Int(NextId());
   BeginParagraph();
+  // Single spacing and nothing after: the document's default spacing sets a
+  // picture's line 8 % taller than the picture, with 8 pt after it, and a
+  // picture that fills the text area would push its page's end onto a page
+  // of its own.
+  properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
   SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
   AppendRun(
       std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
@@ -688,9 +718,10 @@ void DocxWriter::WritePageBreak() {
 }
 
 void DocxWriter::FlushPageBreaks() {
-  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) {
-    body_ += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
-  }
+  // An empty paragraph that starts a page and takes one point of it: a
+  // break inside a paragraph would need a line of its own first, and after
+  // a full page that line alone makes a page.
+  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) body_ += kHeldPageBreak;
 }
 
 void DocxWriter::HandOnSettledBody(const std::function<void(std::string_view)>& take) {

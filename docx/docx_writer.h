@@ -80,7 +80,8 @@ class DocxWriter {
   // The bookmark internal links to page `pageIndex` (zero-based) point at.
   static std::string PageBookmark(int32_t pageIndex);
   void WritePageBreak();
-  // Paragraphs, one per page break still waiting, each holding that break.
+  // Paragraphs, one per page break still waiting, each empty and starting
+  // its page.
   void FlushPageBreaks();
   // A paragraph after a table that nothing else follows yet.
   void SeparateAdjacentTable();
@@ -93,9 +94,9 @@ class DocxWriter {
   // paragraph (one is added when it ends in a table or holds none).
   void StartSection(const PageGeometry& geometry);
   const PageGeometry& Geometry() const { return section_; }
-  // Pictures and tables are fitted into this width: the section's, since
-  // Word lays every page of a section out alike.
-  double TextWidth() const { return section_.TextWidth(); }
+  // Pictures and tables are fitted into this width: a column of the
+  // section's, since Word lays every page of a section out alike.
+  double TextWidth() const { return section_.ColumnWidth(); }
 
   // The whole document part; only while no body was handed on.
   std::string RenderDocumentXml();
