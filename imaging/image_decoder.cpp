@@ -57,11 +57,13 @@ std::optional<PnmHeader> ReadPnmHeader(const uint8_t* data, size_t size) {
   return header;
 }
 
-// The bytes an uncompressed picture of the declared size needs, for the
-// formats that store their samples raw (binary PNM, uncompressed TGA and
-// BMP); nothing for the others (compressed or not recognised).
+// The bytes a picture of the declared size needs: for the formats that
+// store their samples raw (binary PNM, uncompressed TGA and BMP), all of
+// them; for PNG, the least its deflated samples can take; nothing for the
+// others (other compressions, or not recognised).
 std::optional<uint64_t> RawBytesNeeded(const uint8_t* data, size_t size, uint64_t width,
                                        uint64_t height) {
+  if (const std::optional<PngSize> png = ReadPngSize(data, size)) return MinimumPngFileSize(*png);
   if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6')) {
     const std::optional<PnmHeader> header = ReadPnmHeader(data, size);
     if (!header) return UINT64_MAX;

@@ -5,7 +5,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "core/log.h"
 
@@ -69,9 +68,10 @@ class PngReader {
 };
 
 // Reads the header and sets the transformations to 8-bit RGBA; the output
-// size in `width` and `height`. False when libpng stops. Only plain data
+// size in `width` and `height`, the number of passes over the rows (7 for
+// an interlaced file) in `passes`. False when libpng stops. Only plain data
 // lives in this frame between setjmp and the jumps back to it.
-bool ReadHeader(const PngReader& reader, png_uint_32* width, png_uint_32* height) {
+bool ReadHeader(const PngReader& reader, png_uint_32* width, png_uint_32* height, int* passes) {
   png_structp png = reader.png();
   png_infop info = reader.info();
   if (setjmp(png_jmpbuf(png))) return false;
@@ -91,19 +91,25 @@ bool ReadHeader(const PngReader& reader, png_uint_32* width, png_uint_32* height
   // Opaque kinds get an alpha of 255 after each pixel (a no-op where alpha
   // is already there).
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  *passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   *width = png_get_image_width(png, info);
   *height = png_get_image_height(png, info);
   return png_get_rowbytes(png, info) == static_cast<size_t>(*width) * 4;
 }
 
-// Decodes every row (all passes of an interlaced file) into `rows`. False
+// Decodes every row into `pixels` (width x 4 bytes a row), pass by pass:
+// each pass of an interlaced file fills in its pixels of every row. False
 // when libpng stops.
-bool ReadRows(const PngReader& reader, png_bytep* rows) {
+bool ReadRows(const PngReader& reader, uint8_t* pixels, png_uint_32 width, png_uint_32 height,
+              int passes) {
   png_structp png = reader.png();
   if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 r = 0; r < height; ++r) {
+      png_read_row(png, pixels + static_cast<size_t>(r) * width * 4, nullptr);
+    }
+  }
   png_read_end(png, nullptr);
   return true;
 }
@@ -119,7 +125,29 @@ std::optional<PngSize> ReadPngSize(const uint8_t* data, size_t size) {
   if (!IsPng(data, size) || size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) {
     return std::nullopt;
   }
-  return PngSize{BigEndian32(data + 16), BigEndian32(data + 20)};
+  return PngSize{BigEndian32(data + 16), BigEndian32(data + 20), data[24], data[25]};
+}
+
+uint64_t MinimumPngFileSize(const PngSize& header) {
+  uint64_t channels = 1;
+  switch (header.colourType) {
+    case 2:
+      channels = 3;
+      break;
+    case 4:
+      channels = 2;
+      break;
+    case 6:
+      channels = 4;
+      break;
+    default:
+      break;
+  }
+  const uint64_t depth = header.depth ? header.depth : 1;
+  const uint64_t sampleBytes =
+      (static_cast<uint64_t>(header.width) * header.height * channels * depth + 7) / 8;
+  // Signature, IHDR chunk (25 bytes), one IDAT chunk's length, type and CRC.
+  return 8 + 25 + 12 + sampleBytes / 1032;
 }
 
 std::optional<RgbaImage> DecodePngPixels(const uint8_t* data, size_t size) {
@@ -130,7 +158,8 @@ std::optional<RgbaImage> DecodePngPixels(const uint8_t* data, size_t size) {
     return std::nullopt;
   }
   png_uint_32 width = 0, height = 0;
-  if (!ReadHeader(reader, &width, &height) || width == 0 || height == 0 ||
+  int passes = 1;
+  if (!ReadHeader(reader, &width, &height, &passes) || width == 0 || height == 0 ||
       width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX) {
     LogLine("image: the PNG file does not decode (%s)",
             source.reason[0] ? source.reason : "its header does not read");
@@ -140,10 +169,7 @@ std::optional<RgbaImage> DecodePngPixels(const uint8_t* data, size_t size) {
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-  std::vector<png_bytep> rows(height);
-  for (png_uint_32 r = 0; r < height; ++r)
-    rows[r] = image.pixels.data() + static_cast<size_t>(r) * width * 4;
-  if (!ReadRows(reader, rows.data())) {
+  if (!ReadRows(reader, image.pixels.data(), width, height, passes)) {
     LogLine("image: the PNG file does not decode (%s)", source.reason);
     return std::nullopt;
   }

@@ -259,7 +259,20 @@ TEST_F(PngOnAPage, EveryKindGivesTheSamplesItStores) {
   }
 }
 
-// A damaged file is refused with the decoder's line and the export's.
+// A strip longer than a million pixels (libpng's own default limit of a
+// side, past which it calls the header invalid) is within the library's
+// pixel cap and decodes.
+TEST_F(PngOnAPage, ALongStripDecodes) {
+  const PngKind kind{"grey", kGrey, 8, false, false};
+  const int height = 1'500'000;
+  ::testing::internal::CaptureStderr();
+  EXPECT_GE(Place(WritePng(kind, 1, height), 1, height), 0);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("image:"), std::string::npos) << log;
+}
+
+// A damaged file is refused with a line saying why (libpng's reason, or
+// the size check's) and the export's line.
 TEST_F(PngOnAPage, TruncatedAndCorruptFilesFailWithALine) {
   const PngKind kind{"RGB", kRgb, 8, false, false};
   const std::string good = WritePng(kind, 40, 30);
@@ -274,21 +287,25 @@ TEST_F(PngOnAPage, TruncatedAndCorruptFilesFailWithALine) {
   }
   std::string badCrc = good;
   badCrc[firstData + 5] ^= 0x55;
+  const std::string decoderLine = "image: the PNG file does not decode (";
   const struct {
     const char* name;
     std::string bytes;
+    std::string line;
   } cases[] = {
-      {"cut inside the image data", good.substr(0, firstData + 20)},
-      {"cut after the header", good.substr(0, 33)},
-      {"a damaged data chunk (CRC)", badCrc},
-      {"image data that does not inflate", badStream},
+      {"cut inside the image data", good.substr(0, firstData + 20), decoderLine},
+      // Too short for 40 x 30 samples however deflated: not even decoded.
+      {"cut after the header", good.substr(0, 33),
+       "image: a 40 x 30 picture needs more data than its 33 bytes; not decoded\n"},
+      {"a damaged data chunk (CRC)", badCrc, decoderLine},
+      {"image data that does not inflate", badStream, decoderLine},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Place(c.bytes, 40, 30), -1);
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("image: the PNG file does not decode ("), std::string::npos) << log;
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
     EXPECT_NE(log.find("AddImageObjectWithData Error: Failed to decode image data\n"),
               std::string::npos)
         << log;
@@ -313,6 +330,43 @@ TEST_F(PngOnAPage, ADeclaredSizeOverTheCapIsRefusedBeforeDecoding) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("image: the PNG file does not decode"), std::string::npos) << log;
+}
+
+// Deflate packs at most 1032 bytes into one: a file too short to hold its
+// declared samples even so is refused before anything is allocated, while
+// a picture compressed about as far as deflate goes still decodes.
+TEST_F(PngOnAPage, AFileTooShortForItsSamplesIsRefusedBeforeDecoding) {
+  const PngKind grey{"grey", kGrey, 8, false, false};
+  std::string claims = WritePng(grey, 2, 2);
+  // 9000 x 9000 (within the pixel cap), the IHDR's CRC made right again.
+  claims.replace(16, 8, std::string("\0\0\x23\x28\0\0\x23\x28", 8));
+  std::string crc;
+  Put32(crc,
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(claims.data() + 12), 17)));
+  claims.replace(29, 4, crc);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Place(claims, 9000, 9000), -1);
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("image: a 9000 x 9000 picture needs more data than its " +
+                     std::to_string(claims.size()) + " bytes; not decoded"),
+            std::string::npos)
+      << log;
+
+  // 4000 x 4000 transparent black pixels: 64 MB of samples in about 62 KB.
+  const int side = 4000;
+  std::string header;
+  Put32(header, side);
+  Put32(header, side);
+  header += std::string("\x08\x06\0\0\0", 5);
+  std::string dense("\x89PNG\r\n\x1A\n", 8);
+  Chunk(dense, "IHDR", header);
+  Chunk(dense, "IDAT", Deflate(std::string(static_cast<size_t>(side) * (1 + side * 4), '\0')));
+  Chunk(dense, "IEND", "");
+  ASSERT_LT(dense.size(), 64u * 1000 * 1000 / 1000);
+  ::testing::internal::CaptureStderr();
+  EXPECT_GE(Place(dense, side, side), 0);
+  log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("image:"), std::string::npos) << log;
 }
 
 }  // namespace
