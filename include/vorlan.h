@@ -1313,8 +1313,7 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
  * less: no cap. */
 VORLAN_API VorlanBool CompressDocumentToResolution(VorlanDocument document, int32_t quality,
                                                    int32_t maxWidth, int32_t maxHeight,
-                                                   int32_t maxPixelsPerInch,
-                                                   VorlanBool watermark,
+                                                   int32_t maxPixelsPerInch, VorlanBool watermark,
                                                    PageProgressCallback progress);
 
 /* A new document with one page per picture file of `paths` (`count` paths;
