@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "imaging/exif_orientation.h"
 #include "imaging/jpeg_errors.h"  // libjpeg (libjpeg-turbo, which the engine links)
+#include "imaging/png_decoder.h"
 
 namespace vorlan::imaging {
 namespace {
@@ -56,11 +57,13 @@ std::optional<PnmHeader> ReadPnmHeader(const uint8_t* data, size_t size) {
   return header;
 }
 
-// The bytes an uncompressed picture of the declared size needs, for the
-// formats that store their samples raw (binary PNM, uncompressed TGA and
-// BMP); nothing for the others (compressed or not recognised).
+// The bytes a picture of the declared size needs: for the formats that
+// store their samples raw (binary PNM, uncompressed TGA and BMP), all of
+// them; for PNG, the least its deflated samples can take; nothing for the
+// others (other compressions, or not recognised).
 std::optional<uint64_t> RawBytesNeeded(const uint8_t* data, size_t size, uint64_t width,
                                        uint64_t height) {
+  if (const std::optional<PngSize> png = ReadPngSize(data, size)) return MinimumPngFileSize(*png);
   if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6')) {
     const std::optional<PnmHeader> header = ReadPnmHeader(data, size);
     if (!header) return UINT64_MAX;
@@ -92,8 +95,23 @@ bool DeclaredSizeAcceptable(const uint8_t* data, size_t size) {
   // one of the faults kept away), and the decoder checks the size there.
   if (StartsWith(data, size, "\xFF\xD8\xFF", 3)) return true;
   int width = 0, height = 0, channels = 0;
-  // A PNM header stb would overflow on is read by our own code first.
-  if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') {
+  if (IsPng(data, size)) {
+    // libpng reads no further than this check lets it.
+    const std::optional<PngSize> declared = ReadPngSize(data, size);
+    if (!declared || declared->width == 0 || declared->height == 0) {
+      LogLine("image: the picture's header does not read");
+      return false;
+    }
+    if (declared->width > INT32_MAX || declared->height > INT32_MAX) {
+      LogLine("image: a %u x %u picture is larger than %llu pixels; not decoded",
+              static_cast<unsigned>(declared->width), static_cast<unsigned>(declared->height),
+              static_cast<unsigned long long>(kMaxImagePixels));
+      return false;
+    }
+    width = static_cast<int>(declared->width);
+    height = static_cast<int>(declared->height);
+  } else if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') {
+    // A PNM header stb would overflow on is read by our own code first.
     const std::optional<PnmHeader> header = ReadPnmHeader(data, size);
     if (!header || header->width == 0 || header->height == 0 || header->maxValue == 0 ||
         header->maxValue > 65535) {
@@ -192,6 +210,7 @@ std::optional<RgbaImage> DecodeImage(const uint8_t* data, size_t size) {
     }
     return image;
   }
+  if (IsPng(data, size)) return DecodePngPixels(data, size);
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, void (*)(void*)> decoded(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4),

@@ -1,10 +1,11 @@
 // Encoded image files decoded into 8-bit RGBA, as stored or upright: JPEG
-// through libjpeg (libjpeg-turbo, which the engine links), PNG, BMP, GIF,
-// TGA, PSD and PNM through stb_image. Before any decoding the size a header
-// declares is checked: at most kMaxImagePixels, and for the formats that
-// store samples raw (binary PNM, uncompressed TGA and BMP) no more than the
-// bytes hold. HDR is not read (stb's reader of it could loop for ever on a
-// truncated file).
+// through libjpeg (libjpeg-turbo, which the engine links), PNG through
+// libpng, BMP, GIF, TGA, PSD and PNM through stb_image. Before any decoding
+// the size a header declares is checked: at most kMaxImagePixels; for the
+// formats that store samples raw (binary PNM, uncompressed TGA and BMP) no
+// more than the bytes hold; for PNG no more than its bytes can hold deflated
+// (at most 1032 bytes of samples to a byte). HDR is not read (stb's reader
+// of it could loop for ever on a truncated file).
 #ifndef VORLAN_IMAGING_IMAGE_DECODER_H_
 #define VORLAN_IMAGING_IMAGE_DECODER_H_
 

@@ -1,11 +1,12 @@
 #include "imaging/png_turn.h"
 
-#include <stb/stb_image.h>
-
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
+#include "imaging/image_decoder.h"
 #include "imaging/png_encoder.h"
 
 namespace vorlan::imaging {
@@ -14,14 +15,11 @@ std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& png, int* width, int*
   *width = 0;
   *height = 0;
   if (png.empty() || png.size() > static_cast<size_t>(INT_MAX)) return {};
-  int w = 0, h = 0, channels = 0;
-  const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4),
-      stbi_image_free);
-  if (!pixels || w <= 0 || h <= 0) return {};
-  *width = w;
-  *height = h;
-  return std::vector<uint8_t>(pixels.get(), pixels.get() + static_cast<size_t>(w) * h * 4);
+  std::optional<RgbaImage> decoded = DecodeImage(png.data(), png.size());
+  if (!decoded) return {};
+  *width = decoded->width;
+  *height = decoded->height;
+  return std::move(decoded->pixels);
 }
 
 std::vector<uint8_t> TurnRgba(const std::vector<uint8_t>& rgba, int width, int height,

@@ -1,5 +1,5 @@
 // Turning pictures by quarter turns: RGBA pixels, and PNG files the library
-// encoded (decoded with stb_image, turned, encoded again).
+// encoded (decoded with libpng, turned, encoded again).
 #ifndef VORLAN_IMAGING_PNG_TURN_H_
 #define VORLAN_IMAGING_PNG_TURN_H_
 

@@ -27,13 +27,15 @@ static unsigned char* ZlibCompressForStb(unsigned char* data, int length, int* o
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
-// The decoder reads the PNG files the library itself encodes and the image
-// files callers place on pages (every format stb_image knows).
+// The decoder reads the image files callers place on pages in the rarer
+// formats (BMP, GIF, TGA, PSD, PNM).
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
-// JPEG goes to libjpeg (image_decoder.cpp); HDR is not read at all: stb's
-// reader loops for ever on some truncated files.
+// JPEG goes to libjpeg (image_decoder.cpp) and PNG to libpng
+// (png_decoder.cpp); HDR is not read at all: stb's reader loops for ever on
+// some truncated files.
 #define STBI_NO_HDR
+#define STBI_NO_PNG
 #include <stb/stb_image.h>
 // stb_image_resize (v1, Debian's libstb-dev): 8-bit RGBA resizing.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION

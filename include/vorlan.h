@@ -621,18 +621,26 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
 VORLAN_API VorlanBool SaveDocument(VorlanDocument document, const char* path);
 
 /* The document's bytes as SaveDocument's engine save writes them (pending
- * page edits included; no date, compression or validation): a new buffer in
- * `*outData` of `*outSize` bytes, released with FreeBuffer. 0 for a null
- * argument, a closed document (logs "SaveDocumentToMemory: stale doc handle
- * %p") or a failed save; the outputs are then not written. */
+ * page edits included; no date or compression): a new buffer in `*outData`
+ * of `*outSize` bytes, released with FreeBuffer. The bytes are opened again
+ * first and must open with the document's page count; otherwise the
+ * function logs "SaveDocumentToMemory: post-save validation FAILED <U+2014>
+ * page=-1 kind=%s before=%d after=%d. Refusing to write; original file
+ * kept." (kind "parse" or "page-count", before and after the two counts)
+ * and fails. 0 for a null argument, a closed document (logs
+ * "SaveDocumentToMemory: stale doc handle %p"), a failed save or a failed
+ * check; the outputs are then not written. */
 VORLAN_API VorlanBool SaveDocumentToMemory(VorlanDocument document, uint8_t** outData,
                                            int32_t* outSize);
 
 /* As SaveDocumentToMemory, but as an incremental save where possible: the
  * bytes the document was loaded from with the changed objects appended
- * (fast for small edits of a large file). Logs
- * "SaveDocumentSnapshotToMemory: stale doc handle %p" for a closed
- * document. */
+ * (fast for small edits of a large file). The bytes are checked in the same
+ * way; the lines name "SaveDocumentSnapshotToMemory" ("...: stale doc handle
+ * %p" for a closed document). A document opened with a user password gives
+ * the full save instead (in plain form, as SaveDocument writes it): its
+ * incremental update would keep the encryption, and the library does not
+ * keep the password to check it. */
 VORLAN_API VorlanBool SaveDocumentSnapshotToMemory(VorlanDocument document, uint8_t** outData,
                                                    int32_t* outSize);
 
@@ -1305,8 +1313,7 @@ VORLAN_API VorlanBool CompressDocument(VorlanDocument document, int32_t quality,
  * less: no cap. */
 VORLAN_API VorlanBool CompressDocumentToResolution(VorlanDocument document, int32_t quality,
                                                    int32_t maxWidth, int32_t maxHeight,
-                                                   int32_t maxPixelsPerInch,
-                                                   VorlanBool watermark,
+                                                   int32_t maxPixelsPerInch, VorlanBool watermark,
                                                    PageProgressCallback progress);
 
 /* A new document with one page per picture file of `paths` (`count` paths;

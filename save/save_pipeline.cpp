@@ -346,15 +346,13 @@ bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path, std::string* w
   return WriteWholeFileOrLog("SaveDocument", path, bytes);
 }
 
-bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes) {
-  EngineLockGuard lock;
-  if (!IsDocumentLive(document)) {
-    LogLine(snapshot ? "SaveDocumentSnapshotToMemory: stale doc handle %p"
-                     : "SaveDocumentToMemory: stale doc handle %p",
-            document);
-    return false;
-  }
-  RegenerateModifiedPages(document, ContentRule::kAsMarked);
+namespace {
+
+// The memory exports' serialisation; `incremental` tells whether the bytes
+// are an incremental update.
+bool SerialiseForMemory(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes,
+                        bool* incremental) {
+  *incremental = false;
   // After a redaction an incremental update would carry the original bytes
   // along, and any save their metadata and identifier: the document is
   // written in full and scrubbed.
@@ -366,10 +364,47 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
     return true;
   }
   if (snapshot) {
-    if (SerialiseDocument(document, kSaveFlagsIncremental, bytes) && !bytes.empty()) return true;
+    if (SerialiseDocument(document, kSaveFlagsIncremental, bytes) && !bytes.empty()) {
+      *incremental = true;
+      return true;
+    }
     bytes.clear();
   }
   return SerialiseDocument(document, kSaveFlagsOrdinary, bytes);
+}
+
+}  // namespace
+
+bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes) {
+  const char* operation = snapshot ? "SaveDocumentSnapshotToMemory" : "SaveDocumentToMemory";
+  EngineLockGuard lock;
+  if (!IsDocumentLive(document)) {
+    LogLine("%s: stale doc handle %p", operation, document);
+    return false;
+  }
+  RegenerateModifiedPages(document, ContentRule::kAsMarked);
+  bool incremental = false;
+  if (!SerialiseForMemory(document, snapshot, bytes, &incremental)) return false;
+  // The bytes handed out must open again with the document's page count,
+  // as a written file must: a page tree the engine could not write back
+  // would lose pages.
+  const int pageCount = FPDF_GetPageCount(document);
+  std::optional<ValidationFailure> failure = ValidateSavedBytes(bytes, {}, pageCount);
+  if (failure && incremental && FPDF_GetLastError() == FPDF_ERR_PASSWORD) {
+    // An incremental update keeps the encryption of a document opened with
+    // a user password, which the library does not keep to open the update
+    // again: the full save (in plain form, as SaveDocument writes it) is
+    // made and checked instead.
+    bytes.clear();
+    if (!SerialiseDocument(document, kSaveFlagsOrdinary, bytes)) return false;
+    failure = ValidateSavedBytes(bytes, {}, pageCount);
+  }
+  if (failure) {
+    LogValidationFailure(operation, *failure);
+    bytes.clear();
+    return false;
+  }
+  return true;
 }
 
 void SetTextCompressionLevel(FPDF_DOCUMENT document, int level) {

@@ -23,7 +23,8 @@ if [ "$variant" = windows ]; then
   engine="$("$REPO_ROOT/scripts/build_engine.sh" --windows)"
   extra+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
           -DVORLAN_WINDOWS_DEPS="$("$REPO_ROOT/scripts/build_windows_deps.sh")"
-          -DVORLAN_WINDOWS_NETTLE="$("$REPO_ROOT/scripts/build_windows_nettle.sh")")
+          -DVORLAN_WINDOWS_NETTLE="$("$REPO_ROOT/scripts/build_windows_nettle.sh")"
+          -DVORLAN_WINDOWS_PNG="$("$REPO_ROOT/scripts/build_windows_png.sh")")
 else
   engine="$("$REPO_ROOT/scripts/build_engine.sh")"
 fi

@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libopenjp2-7-dev libjpeg62-turbo-dev
   zlib1g-dev libicu-dev libabsl-dev liblcms2-dev
   # library (libharfbuzz-subset0: the font subsetter, with libharfbuzz-dev's headers)
-  libstb-dev libminizip-dev nettle-dev libharfbuzz-subset0
+  libstb-dev libminizip-dev nettle-dev libharfbuzz-subset0 libpng-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
   libxml2-dev libreoffice-writer-nogui fonts-liberation2 fonts-dejavu-core

@@ -170,6 +170,111 @@ TEST(SaveMemory, BuffersHoldTheDocumentAndTheSnapshotAppends) {
   CloseDocument(doc);
 }
 
+// Found by the assembly fuzz target: a damaged page tree (its /Kids list
+// names itself) to which a page is added that the engine counts but does not
+// write back. Neither memory export hands out bytes that reopen with fewer
+// pages; they fail with the validation line and leave the outputs alone, as
+// SaveDocument does. Untouched, the same file saves and reopens whole.
+TEST(SaveMemory, BytesThatWouldReopenWithOtherPagesAreNotHandedOut) {
+  const std::string source = ReadFileBytes(std::string(VORLAN_HOSTILE_INPUTS) +
+                                           "/../fuzz/memory-save-would-lose-a-page.pdf");
+  ASSERT_FALSE(source.empty());
+  VorlanDocument doc =
+      LoadDocumentFromMemory(source.data(), static_cast<int32_t>(source.size()), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const int32_t pages = GetPageCount(doc);
+  ASSERT_GT(pages, 0);
+  struct Export {
+    const char* name;
+    VorlanBool (*save)(VorlanDocument, uint8_t**, int32_t*);
+  };
+  const Export exports[] = {{"SaveDocumentToMemory", SaveDocumentToMemory},
+                            {"SaveDocumentSnapshotToMemory", SaveDocumentSnapshotToMemory}};
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.name);
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(e.save(doc, &data, &size));
+    VorlanDocument reread = LoadDocumentFromMemory(data, size, nullptr);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(GetPageCount(reread), pages);
+    CloseDocument(reread);
+    FreeBuffer(data);
+  }
+
+  VorlanPage added = AddPage(doc, 1, 120, 200);
+  ASSERT_NE(added, nullptr);
+  ClosePage(added);
+  ASSERT_EQ(GetPageCount(doc), pages + 1);
+  const std::string refused =
+      "post-save validation FAILED \xE2\x80\x94 page=-1 kind=page-count before=" +
+      std::to_string(pages + 1) + " after=" + std::to_string(pages) + ".";
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.name);
+    uint8_t* data = reinterpret_cast<uint8_t*>(0x1);
+    int32_t size = -7;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(e.save(doc, &data, &size));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(std::string(e.name) + ": " + refused), std::string::npos) << log;
+    EXPECT_EQ(data, reinterpret_cast<uint8_t*>(0x1));
+    EXPECT_EQ(size, -7);
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveDocument(doc, ScratchPath("memory_save_lost_page.pdf").c_str()));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("SaveDocument: " + refused),
+            std::string::npos);
+  CloseDocument(doc);
+}
+
+// A document opened with its user password: its snapshot cannot be checked
+// as an incremental update (that keeps the encryption), so it is the full
+// save in plain form, which opens without a password with every page and
+// the edit. Protected with an owner password only, the snapshot stays an
+// incremental update that opens without one.
+TEST(SaveMemory, SnapshotsOfPasswordOpenedDocumentsOpenAgain) {
+  PdfBuilder b;
+  b.AddPage(300, 300).Text(20, 250, 14, "First page");
+  b.AddPage(300, 300).Text(20, 250, 14, "Second page");
+  VorlanDocument plain =
+      LoadDocument(FixtureFile("snapshot_protected_source.pdf", b).c_str(), nullptr);
+  ASSERT_NE(plain, nullptr);
+  const struct {
+    const char* name;
+    const char* user;
+    const char* owner;
+    bool incremental;
+  } cases[] = {{"user and owner password", "u", "o", false},
+               {"owner password only", "", "o", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ScratchPath(std::string("snapshot_protected_") + c.user + ".pdf");
+    ASSERT_TRUE(SaveDocumentWithPassword(plain, path.c_str(), c.user, c.owner));
+    const std::string protectedBytes = ReadFileBytes(path);
+    VorlanDocument doc = LoadDocumentFromMemory(
+        protectedBytes.data(), static_cast<int32_t>(protectedBytes.size()), c.user);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(SetDocumentMetadataField(doc, "Title", "Edited"));
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveDocumentSnapshotToMemory(doc, &data, &size));
+    const std::string snapshot(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+    FreeBuffer(data);
+    CloseDocument(doc);
+    EXPECT_EQ(snapshot.compare(0, protectedBytes.size(), protectedBytes) == 0, c.incremental);
+    VorlanDocument reread =
+        LoadDocumentFromMemory(snapshot.data(), static_cast<int32_t>(snapshot.size()), nullptr);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(GetPageCount(reread), 2);
+    {
+      Meta meta(reread);
+      EXPECT_STREQ(meta.record->title, "Edited");
+    }
+    CloseDocument(reread);
+  }
+  CloseDocument(plain);
+}
+
 // The placement matrix of the page's only image, as the records report it.
 std::vector<double> ImageMatrix(VorlanDocument doc) {
   VorlanPage page = LoadPage(doc, 0);

@@ -106,6 +106,36 @@ TEST_F(SaveCalls, ASaveThatWouldLosePagesIsRefused) {
   ASSERT_TRUE(SaveDocument(doc_, path.c_str()));
 }
 
+// The memory exports too hand out no bytes that would reopen with another
+// page count: they fail with the validation line and leave the outputs
+// alone.
+TEST_F(SaveCalls, MemoryBytesThatWouldLosePagesAreRefused) {
+  PdfBuilder two;
+  two.AddPage(200, 200).Text(10, 100, 12, "one");
+  two.AddPage(200, 200).Text(10, 100, 12, "two");
+  ReloadInstead() = ReadFileBytes(FixtureFile("two_pages_memory.pdf", two));
+  for (bool snapshot : {false, true}) {
+    const std::string name = snapshot ? "SaveDocumentSnapshotToMemory" : "SaveDocumentToMemory";
+    SCOPED_TRACE(name);
+    uint8_t* data = reinterpret_cast<uint8_t*>(0x1);
+    int32_t size = -7;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(snapshot ? SaveDocumentSnapshotToMemory(doc_, &data, &size)
+                          : SaveDocumentToMemory(doc_, &data, &size));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, name +
+                       ": post-save validation FAILED \xE2\x80\x94 page=-1 kind=page-count "
+                       "before=1 after=2. Refusing to write; original file kept.\n");
+    EXPECT_EQ(data, reinterpret_cast<uint8_t*>(0x1));
+    EXPECT_EQ(size, -7);
+  }
+  ReloadInstead().clear();
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc_, &data, &size));
+  FreeBuffer(data);
+}
+
 // A redacted document is written in full and in plain form (flags 6, never
 // keeping the input's encryption) and its reloaded bytes are checked with
 // the redaction's own test (what lies outside the redacted areas is kept);
@@ -143,9 +173,9 @@ TEST_F(SaveCalls, MemoryAndSecurityExportsUseTheirFlags) {
   ASSERT_TRUE(SaveDocumentWithPassword(doc_, ScratchPath("calls_pw.pdf").c_str(), "a", nullptr));
   ASSERT_TRUE(RemoveDocumentSecurity(doc_, ScratchPath("calls_plain.pdf").c_str()));
   EXPECT_EQ(SaveFlags(), (std::vector<unsigned long>{6, 1, 1, 6, 6, 3}));
-  // The memory exports are not validated; the protected copy is opened
-  // twice, its bytes before and after the encryption, for the page count.
-  EXPECT_EQ(MemoryLoads(), 2);
+  // Each memory save reopens its bytes once for the page count; the
+  // protected copy twice, its bytes before and after the encryption.
+  EXPECT_EQ(MemoryLoads(), 5);
 }
 
 }  // namespace
