@@ -8,7 +8,8 @@
 // runs each about 10^6 pt wide, set with heavy horizontal scaling (target:
 // under a second and under 100 MB); and a book of 1370 pages of text with a
 // table and a picture on every tenth page (target: under 100 MB of peak
-// growth, flat in the page count). Reports pages converted per
+// growth, flat in the page count), and a real 1370-page file joined from
+// installed manuals (same target; skipped when they are absent). Reports pages converted per
 // second, the peak resident memory a conversion adds, per page of the
 // document, and the media parts of the package.
 //
@@ -406,5 +407,45 @@ void BM_ConvertLongDocument(benchmark::State& state) {
   state.counters["within_target"] = peak < 0 ? -1.0 : peak <= kLongPeakTargetMB ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ConvertLongDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A real book-length document: the 685 pages of bidi's manual, the 459 of
+// tipa's font samples and the first 226 of the Debian reference, joined
+// into one 1370-page file (with MergeDocuments) in the bench's directory.
+// Skipped when one of them is not installed.
+const char* const kRealParts[] = {"/usr/share/doc/texlive-doc/xelatex/bidi/bidi.pdf",
+                                  "/usr/share/doc/tipa/tipaface.pdf",
+                                  "/usr/share/debian-reference/debian-reference.en.pdf"};
+constexpr int kRealReferencePages = 226;
+
+std::string RealLongDocument(const std::filesystem::path& dir) {
+  for (const char* part : kRealParts) {
+    if (!std::filesystem::exists(part)) return {};
+  }
+  const std::string reference = (dir / "reference-part.pdf").string();
+  std::vector<int32_t> indices(kRealReferencePages);
+  for (int i = 0; i < kRealReferencePages; ++i) indices[i] = i;
+  if (!ExtractPages(kRealParts[2], nullptr, indices.data(), kRealReferencePages, reference.c_str(),
+                    0)) {
+    return {};
+  }
+  const std::string joined = (dir / "real-long.pdf").string();
+  const char* const paths[] = {kRealParts[0], kRealParts[1], reference.c_str()};
+  return MergeDocuments(paths, nullptr, 3, joined.c_str(), 0) ? joined : std::string();
+}
+
+void BM_ConvertRealLongDocument(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string path = RealLongDocument(f.dir);
+  if (path.empty()) {
+    state.SkipWithError("the real documents are not installed (or could not be joined)");
+    return;
+  }
+  VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
+  Convert(state, doc, kLongPages, "real-long");
+  CloseDocument(doc);
+  const double peak = state.counters.count("peak_mb") ? state.counters["peak_mb"].value : -1.0;
+  state.counters["within_target"] = peak < 0 ? -1.0 : peak <= kLongPeakTargetMB ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ConvertRealLongDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/engine_lock.h"
+#include "core/pages.h"
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
 #include "docx/deflated_part.h"
@@ -13,6 +14,7 @@
 #include "docx/layout.h"
 #include "docx/package_writer.h"
 #include "docx/page_orientation.h"
+#include "docx/page_source.h"
 #include "docx/paragraph_spacing.h"
 #include "docx/scanned_pages.h"
 #include "docx/sections.h"
@@ -45,8 +47,12 @@ bool OpensWithHeading(const PageModel& page) {
 }  // namespace
 
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
-                     const Progress& progress) {
+                     const Progress& progress, const CopyBytes& copyBytes,
+                     const CopyPolicy& copyPolicy) {
   VORLAN_REQUIRE_ENGINE_LOCK();
+  // Edits still pending on pages the application holds open go into their
+  // content first, as a save does: the pages are read from the content.
+  RegenerateModifiedPages(document, ContentRule::kAsMarked);
   const int count = FPDF_GetPageCount(document);
   if (count <= 0) {
     DocxWriter empty;
@@ -60,10 +66,12 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
   std::vector<std::vector<FillArea>> fills(static_cast<size_t>(count));
   std::map<std::string, int32_t> fontFlags;  // each family's descriptor flags
   LinkTargets linkTargets;                   // each named destination looked up once
+  PageSource source(document, count, copyBytes, copyPolicy);
   for (int i = 0; i < count; ++i) {
+    FPDF_DOCUMENT from = source.DocumentFor(i);
     // One engine page at a time, closed before the next is loaded.
-    if (ScopedFPDFPage page{FPDF_LoadPage(document, i)}) {
-      ExtractPageContent(document, page.get(), i, &contents[i], &pictures, &linkTargets);
+    if (ScopedFPDFPage page{FPDF_LoadPage(from, i)}) {
+      ExtractPageContent(from, page.get(), i, &contents[i], &pictures, &linkTargets);
       turnedPictures.Turn(&contents[i], ShowUpright(&contents[i], ReadPageFrame(page.get())));
       if (contents[i].textLayer) EvenTextLayerSizes(&contents[i].runs);
       DetectedTables detected = DetectTables(contents[i]);
@@ -94,6 +102,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     }
     if (progress) progress(i + 1, count);
   }
+  source.Finish();
   // Every picture the pages draw is held by their records now; the store's
   // own copies of the others (drawn nowhere that is kept) can go.
   pictures = PictureStore{};

@@ -37,6 +37,13 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // that object; callers that write the bytes without it blank it.
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMENT document);
 
+// The password the document was opened with, as given (bytes, NUL-
+// terminated), into `buffer` when it holds `length` bytes or more; returns
+// the length including the NUL, 0 for a document that was not loaded from
+// bytes.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetOpenPassword(FPDF_DOCUMENT document, char* buffer,
+                                                             unsigned long length);
+
 // Nonzero when the file the document was loaded from kept objects in object
 // streams or listed them in a cross-reference stream (hybrid files too); 0
 // for a file of plain objects and a classic table, and for documents made in
