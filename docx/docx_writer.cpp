@@ -23,6 +23,8 @@ constexpr const char* kNsPackageRels =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kNsContentTypes =
     "http://schemas.openxmlformats.org/package/2006/content-types";
+// A word processor's default left and right cell margin, in points.
+constexpr double kCellMargin = 5.4;
 const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // Rounded to the nearest integer, halves away from zero.
@@ -568,7 +570,12 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   body_ += "</w:tblBorders></w:tblPr>" + grid;
   for (const TableRow& row : table.rows) {
     body_ += "<w:tr>";
+    size_t column = 0;  // the cell's first grid column
     for (const TableCell& cell : row.cells) {
+      const size_t span = static_cast<size_t>(std::max<int32_t>(1, cell.gridSpan));
+      double cellWidth = 0;
+      for (size_t k = column; k < column + span && k < widths.size(); ++k) cellWidth += widths[k];
+      column += span;
       const size_t cellStart = body_.size();
       blockShading_ = CommonFill(cell.paragraphs, page);
       const std::string cellProperties = CellProperties(cell, blockShading_);
@@ -584,6 +591,19 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
           if (i > 0) AppendRun("<w:r><w:br/></w:r>");
           for (const Span& span : p.lines[i].spans) WriteSpan(span, page, document);
         }
+        EndParagraph();
+      }
+      // The cell's pictures after its text, each in a paragraph of its own,
+      // fitted into the cell within its default margins.
+      for (const ImageItem& picture : cell.pictures) {
+        double w = picture.box.Width(), h = picture.box.Height();
+        if (picture.png.empty() || !(w > 0) || !(h > 0)) continue;
+        FitInto(std::max(6.0, cellWidth - 2 * kCellMargin), section_.TextHeight(), &w, &h);
+        const std::string run = DrawingRun(picture, w, h);
+        BeginParagraph();
+        properties_ += "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
+        SetAlignment(Alignment::kCenter);
+        AppendRun(run);
         EndParagraph();
       }
       EndParagraph();
@@ -613,37 +633,46 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   // Fitted into the section's text area, keeping its aspect: a word
   // processor squeezes a picture taller than the page into a sliver.
   const double left = section_.marginLeft, right = section_.width - section_.marginRight;
-  const double availableWidth = TextWidth(), availableHeight = section_.TextHeight();
-  if (availableWidth > 0 && w > availableWidth) {
-    h *= availableWidth / w;
-    w = availableWidth;
+  FitInto(TextWidth(), section_.TextHeight(), &w, &h);
+  const std::string run = DrawingRun(image, w, h);
+  BeginParagraph();
+  SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
+  AppendRun(run);
+  EndParagraph();
+}
+
+void DocxWriter::FitInto(double width, double height, double* w, double* h) {
+  if (width > 0 && *w > width) {
+    *h *= width / *w;
+    *w = width;
   }
-  if (availableHeight > 0 && h > availableHeight) {
-    w *= availableHeight / h;
-    h = availableHeight;
+  if (height > 0 && *h > height) {
+    *w *= height / *h;
+    *h = height;
   }
+}
+
+std::string DocxWriter::DrawingRun(const ImageItem& image, double w, double h) {
   const std::string rel = RegisterPicture(image);
   const std::string cx = Int(std::max<long long>(1, Emu(w)));
   const std::string cy = Int(std::max<long long>(1, Emu(h)));
   const std::string id = Int(NextId());
-  BeginParagraph();
-  SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
-  AppendRun(
-      std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
-                  "distR=\"0\" xmlns:wp=\"") +
-      kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
-      cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
-      "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
-      "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
-      "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
-      "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
-      "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
-      "\" r:embed=\"" + rel + "\"/>" + SourceRect(image.crop) +
-      "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
-      "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
-      "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
-      "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
-  EndParagraph();
+  return std::string(
+             "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
+             "distR=\"0\" xmlns:wp=\"") +
+         kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
+         cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
+         "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
+         "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
+         "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
+         "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
+         "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
+         "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
+         "\" r:embed=\"" + rel + "\"/>" + SourceRect(image.crop) +
+         "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
+         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
+         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
+         "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
 }
 
 // Every draw of one picture refers to the one media part made for it.

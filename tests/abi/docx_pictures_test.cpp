@@ -1,6 +1,7 @@
 // Pictures through ConvertPdfToDocx: stored at their own pixel size, placed
 // where the page has them, one media part for every draw of a picture, huge
-// placements, and scanned pages under a recognised text layer.
+// placements, pictures inside table cells, and scanned pages under a
+// recognised text layer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -170,6 +171,44 @@ TEST(DocxPictures, AHugelyPlacedPictureConvertsToACappedPictureOfThePagesPart) {
   const size_t crop = body.find("<a:srcRect ");
   ASSERT_NE(crop, std::string::npos);
   EXPECT_EQ(AttributeAfter(body, crop, "l"), 50000) << "half the picture lies left of the page";
+}
+
+// A ruled table of two rows and three columns whose middle cell of the
+// second row holds a picture (a logo in a cell): the picture is written in
+// that cell, after its text, fitted into the cell's width.
+TEST(DocxPictures, APictureInATableCellIsWrittenInThatCell) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 740, 2);
+  for (double y : {650.0, 560.0, 440.0}) page.Line(72, y, 432, y, 0.8);
+  for (double x : {72.0, 192.0, 312.0, 432.0}) page.Line(x, 440, x, 650, 0.8);
+  page.Text(80, 630, 10, "Name").Text(200, 630, 10, "Logo").Text(320, 630, 10, "Note");
+  page.Text(80, 540, 10, "First").Text(200, 540, 10, "Image").Text(320, 540, 10, "Kept");
+  page.Image(32, 24, GradientRgb(32), 200, 450, 160, 80);  // wider than its cell
+  const Parts parts = Convert(b, "table-picture");
+  ASSERT_EQ(MediaParts(parts).size(), 1u);
+  const std::string& body = parts.at("word/document.xml");
+  ASSERT_EQ(Count(body, "<w:tbl>"), 1u);
+  const size_t drawing = body.find("<w:drawing>");
+  ASSERT_NE(drawing, std::string::npos);
+  EXPECT_EQ(Count(body, "<w:drawing>"), 1u);
+  const size_t table = body.find("<w:tbl>"), tableEnd = body.find("</w:tbl>");
+  EXPECT_GT(drawing, table);
+  EXPECT_LT(drawing, tableEnd);
+  // In the second row's middle cell, after that cell's text.
+  const size_t row2 = body.find("<w:tr>", body.find("<w:tr>", table) + 1);
+  ASSERT_NE(row2, std::string::npos);
+  const size_t cell2 = body.find("<w:tc>", body.find("<w:tc>", row2) + 1);
+  EXPECT_LT(cell2, body.find("Image", row2));
+  EXPECT_LT(body.find("Image", row2), drawing);
+  EXPECT_LT(drawing, body.find("</w:tc>", cell2));
+  // 160 pt wide in a 120 pt column: fitted into the column within its
+  // margins, keeping the aspect.
+  const size_t extent = body.find("<wp:extent ", drawing);
+  const long long cx = AttributeAfter(body, extent, "cx"), cy = AttributeAfter(body, extent, "cy");
+  EXPECT_LE(cx, 120LL * 12700);
+  EXPECT_GT(cx, 100LL * 12700);
+  EXPECT_NEAR(static_cast<double>(cy) / cx, 0.5, 0.01);
 }
 
 // Page 1: a scan under its recognised text (drawn invisibly); page 2: a scan
