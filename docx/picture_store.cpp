@@ -10,7 +10,6 @@
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
 #include "imaging/exif_orientation.h"
-#include "imaging/pixel_formats.h"
 #include "imaging/png_encoder.h"
 
 namespace vorlan::docx {
@@ -40,20 +39,16 @@ int QuantisedLength(double v) {
 // The engine bitmap's pixels as PNG of `size`; empty when they are not
 // that size or cannot be encoded.
 std::vector<uint8_t> EncodeBitmap(FPDF_BITMAP engineBitmap, PixelSize size) {
-  std::vector<uint8_t> rgba;
-  {
-    ScopedFPDFBitmap bitmap(engineBitmap);
-    if (!bitmap) return {};
-    const int width = FPDFBitmap_GetWidth(bitmap.get());
-    const int height = FPDFBitmap_GetHeight(bitmap.get());
-    const int stride = FPDFBitmap_GetStride(bitmap.get());
-    const auto* buffer = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
-    if (width != size.width || height != size.height || stride < 1 || !buffer) return {};
-    rgba = imaging::EngineBitmapToRgba(buffer, width, height, stride,
-                                       FPDFBitmap_GetFormat(bitmap.get()));
-  }
-  if (rgba.empty()) return {};
-  return imaging::EncodePng(rgba, size.width, size.height);
+  ScopedFPDFBitmap bitmap(engineBitmap);
+  if (!bitmap) return {};
+  const int width = FPDFBitmap_GetWidth(bitmap.get());
+  const int height = FPDFBitmap_GetHeight(bitmap.get());
+  const int stride = FPDFBitmap_GetStride(bitmap.get());
+  const auto* buffer = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  if (width != size.width || height != size.height || stride < 1 || !buffer) return {};
+  // Encoded from the engine's pixels in place: no RGBA copy of the picture.
+  return imaging::EncodeEngineBitmapPng(buffer, width, height, stride,
+                                        FPDFBitmap_GetFormat(bitmap.get()));
 }
 
 FS_MATRIX EngineMatrix(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
