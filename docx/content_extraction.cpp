@@ -13,6 +13,7 @@
 #include "docx/font_names.h"
 #include "docx/form_drawings.h"
 #include "docx/form_walk.h"
+#include "docx/page_drawings.h"
 #include "docx/picture_geometry.h"
 #include "docx/scanned_pages.h"
 #include "fpdf_annot.h"
@@ -165,9 +166,10 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
   return true;
 }
 
-void ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
+// Appends the path's box; false when it has no proper box.
+bool ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
   const ObjectGeometry geometry = ObjectBox(object, toPage);
-  if (geometry.box.Empty()) return;
+  if (geometry.box.Empty()) return false;
   PathBox path;
   path.box = geometry.box;
   unsigned int r, g, b, a;
@@ -191,6 +193,7 @@ void ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
   }
   ClassifyRule(&path);
   out->paths.push_back(path);
+  return true;
 }
 
 // An image object worth keeping, before it is rendered: what of it shows.
@@ -316,6 +319,15 @@ struct PlacedText {
   Matrix toPage;
 };
 
+// A path object met by the walk, for drawings made of the page's own
+// paths.
+struct DrawnObject {
+  FPDF_PAGEOBJECT object = nullptr;
+  int index = 0;  // the flat index
+  Matrix toPage;
+  size_t path = 0;  // its entry in out->paths
+};
+
 struct Walked {
   // The page's object texts, kept for the invisible-text pass.
   ScopedFPDFObjectTexts objectTexts;
@@ -323,7 +335,21 @@ struct Walked {
   std::vector<PendingDrawing> drawings;
   std::vector<PlacedText> texts;
   size_t invisibleCharacters = 0;
+  std::vector<DrawnObject> pathObjects;  // one per entry of out->paths
+  std::vector<DrawnPath> drawnPaths;
+  std::vector<LabelRun> labelRuns;  // one per visible text object
 };
+
+// Counts characters and words (blanks not counted) of `text` into `run`.
+void CountLabel(const std::string& text, LabelRun* run) {
+  bool inWord = false;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++run->characters;
+    if (!blank && !inWord) ++run->words;
+    inWord = !blank;
+  }
+}
 
 // Walks the page's objects and, depth first, those of its forms, numbering
 // them by the flat index (a form before its children). A form that is a
@@ -343,12 +369,23 @@ class ObjectWalk {
         if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
           walked_->invisibleCharacters += CharacterCount(run.text);
         } else {
+          LabelRun label;
+          label.box = run.box;
+          label.baseline = run.baseline;
+          label.size = run.size;
+          CountLabel(run.text, &label);
           AddRunPieces(object, texts_, std::move(run), out_);
+          walked_->labelRuns.push_back(label);
         }
         break;
       }
       case FPDF_PAGEOBJ_PATH:
-        ReadPath(object, out_, toPage);
+        if (ReadPath(object, out_, toPage)) {
+          const PathBox& path = out_->paths.back();
+          walked_->pathObjects.push_back({object, index, toPage, out_->paths.size() - 1});
+          walked_->drawnPaths.push_back(
+              {path.box, IsFigurePath(object), path.isHorizontalRule || path.isVerticalRule});
+        }
         break;
       case FPDF_PAGEOBJ_IMAGE:
         CollectPicture(object, index, pageArea_, &walked_->pictures, toPage);
@@ -513,6 +550,40 @@ std::optional<std::string> DestNameOf(FPDF_LINK link, FPDF_ACTION action) {
   return read([&](void* b, unsigned long n) { return FPDFLink_GetDestName(link, b, n); });
 }
 
+// Renders the drawings made of the page's own paths into pictures (without
+// the page's text, which stays text); the paths of every drawing that
+// became a picture leave the page's paths.
+void AddPathDrawings(FPDF_DOCUMENT document, FPDF_PAGE page, const Box& pageArea,
+                     const Walked& walked, PictureStore* store, PageContent* out) {
+  const std::vector<PageDrawing> drawings =
+      FindPageDrawings(walked.drawnPaths, walked.labelRuns, pageArea);
+  if (drawings.empty()) return;
+  std::vector<bool> drop(out->paths.size(), false);
+  for (const PageDrawing& drawing : drawings) {
+    // In page order, so that they paint as the page does.
+    std::vector<FPDF_PAGEOBJECT> objects;
+    std::vector<Matrix> toPage;
+    for (size_t i : drawing.paths) {
+      objects.push_back(walked.pathObjects[i].object);
+      toPage.push_back(walked.pathObjects[i].toPage);
+    }
+    const PictureStore::Picture picture =
+        store->GetObjectsDrawing(document, page, objects, toPage, drawing.region);
+    if (picture.png.empty()) continue;  // its paths stay as they are
+    out->images.push_back(
+        ItemOf(walked.pathObjects[drawing.paths.front()].index, drawing.region, picture));
+    for (size_t i : drawing.paths) {
+      const size_t at = walked.pathObjects[i].path;
+      if (at < drop.size()) drop[at] = true;
+    }
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < out->paths.size(); ++i) {
+    if (!drop[i]) out->paths[kept++] = out->paths[i];
+  }
+  out->paths.resize(kept);
+}
+
 }  // namespace
 
 bool IsBlankText(const std::string& text) {
@@ -625,14 +696,17 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   const std::vector<bool> scans =
       ScansUnderTextLayer(visible, pageArea, walked.invisibleCharacters);
   const bool scanned = std::find(scans.begin(), scans.end(), true) != scans.end();
-  if (out->runs.empty() || scanned) {
+  const bool fallback = out->runs.empty() || scanned;
+  if (fallback) {
     out->runs.clear();
     FallbackInvisibleText(walked, out);
   }
-  CollectAnnotationText(page, out);
   // Pictures are rendered after the walk, so that a scan under its text
   // layer costs nothing.
   pictures->BeginPage();
+  // The walk's runs are the page's runs only without the fallback pass.
+  if (!fallback) AddPathDrawings(document, page, pageArea, walked, pictures, out);
+  CollectAnnotationText(page, out);
   for (size_t i = 0; i < walked.pictures.size(); ++i) {
     if (!scans[i]) AddPicture(document, page, walked.pictures[i], pictures, out);
   }

@@ -246,4 +246,33 @@ PictureStore::Picture PictureStore::GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE
   return picture;
 }
 
+PictureStore::Picture PictureStore::GetObjectsDrawing(FPDF_DOCUMENT document, FPDF_PAGE page,
+                                                      const std::vector<FPDF_PAGEOBJECT>& objects,
+                                                      const std::vector<Matrix>& toPage,
+                                                      const Box& region) {
+  const PixelSize wanted = DrawingPixelSize(region);
+  if (!document || !page || objects.empty() || objects.size() != toPage.size() ||
+      objects.size() > INT_MAX || wanted.width < 1) {
+    return {};
+  }
+  const PixelSize size = Charge(wanted);
+  if (size.width < 1) return {};
+  std::vector<FS_MATRIX> placements;
+  for (const Matrix& m : toPage) placements.push_back(EngineMatrix(m));
+  const FS_RECTF area{static_cast<float>(region.x0), static_cast<float>(region.y1),
+                      static_cast<float>(region.x1), static_cast<float>(region.y0)};
+  Picture picture;
+  picture.png = EncodeBitmap(FPDFPageObj_RenderObjectsRegion(
+                                 document, page, objects.data(), placements.data(),
+                                 static_cast<int>(objects.size()), &area, size.width, size.height),
+                             size);
+  ++rendered_;
+  if (!picture.png.empty()) {
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.id = nextId_++;
+  }
+  return picture;
+}
+
 }  // namespace vorlan::docx

@@ -1,7 +1,7 @@
 // Pictures through ConvertPdfToDocx: stored at their own pixel size, placed
 // where the page has them, one media part for every draw of a picture, huge
-// placements, pictures inside table cells, and scanned pages under a
-// recognised text layer.
+// placements, pictures inside table cells, plots drawn with the page's own
+// paths, and scanned pages under a recognised text layer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -209,6 +209,63 @@ TEST(DocxPictures, APictureInATableCellIsWrittenInThatCell) {
   EXPECT_LE(cx, 120LL * 12700);
   EXPECT_GT(cx, 100LL * 12700);
   EXPECT_NEAR(static_cast<double>(cy) / cx, 0.5, 0.01);
+}
+
+// A small plot drawn on the page itself with paths (two axes, ten ticks, a
+// curve and a slanted polyline), labelled, between two blocks of prose: one
+// picture of the plot's region at 200 dots per inch, between the prose; its
+// labels stay text.
+TEST(DocxPictures, APlotDrawnWithThePagesPathsIsOnePictureAndItsLabelsStayText) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 740, 3);
+  // Axes from (150, 450) to (400, 450) and (150, 600).
+  page.Line(150, 450, 400, 450, 1).Line(150, 450, 150, 600, 1);
+  for (int i = 1; i <= 5; ++i) {
+    page.Line(150 + 50 * i, 446, 150 + 50 * i, 454, 0.5);
+    page.Line(146, 450 + 30 * i, 154, 450 + 30 * i, 0.5);
+  }
+  page.Raw("q 0 0 1 RG 1.5 w 150 450 m 230 460 300 520 390 595 c S Q");
+  page.Raw("q 1 0 0 RG 1 w 150 470 m 200 500 l 250 490 l 300 540 l 350 530 l 400 580 l S Q");
+  page.Text(195, 432, 8, "50").Text(245, 432, 8, "100").Text(120, 507, 8, "200");
+  page.Text(230, 610, 10, "Growth of the queue");
+  BodyLines(page, 400, 3);
+  const Parts parts = Convert(b, "page-plot");
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u);
+  // The paths cover x 146 to 400.75 and y 445.5 to 600.5 or so (strokes
+  // add half their width).
+  const PngSize size = SizeOfPng(parts.at(media[0]));
+  EXPECT_NEAR(size.width, 255 * 200 / 72.0, 8);
+  EXPECT_NEAR(size.height, 155 * 200 / 72.0, 8);
+  const std::string& body = parts.at("word/document.xml");
+  EXPECT_EQ(Count(body, "<w:drawing>"), 1u);
+  const size_t drawing = body.find("<w:drawing>");
+  const size_t firstProse = body.find("Body text of this page");
+  const size_t lastProse = body.rfind("Body text of this page");
+  EXPECT_LT(firstProse, drawing);
+  EXPECT_GT(lastProse, drawing);
+  for (const char* label : {">Growth of the queue<", ">50 100<", ">200<"}) {
+    EXPECT_NE(body.find(label), std::string::npos) << label;
+  }
+  const size_t extent = body.find("<wp:extent ", drawing);
+  EXPECT_NEAR(static_cast<double>(AttributeAfter(body, extent, "cx")) / 12700, 255, 3);
+}
+
+// The same paths as a ruled grid (axis-parallel only, with text in its
+// cells) make no picture.
+TEST(DocxPictures, AGridOfRulesIsNoDrawing) {
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 740, 2);
+  for (int i = 0; i <= 5; ++i) page.Line(100, 400 + 30 * i, 400, 400 + 30 * i, 0.5);
+  for (int i = 0; i <= 5; ++i) page.Line(100 + 60 * i, 400, 100 + 60 * i, 550, 0.5);
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 5; ++c) page.Text(105 + 60 * c, 410 + 30 * r, 9, "cell");
+  }
+  const Parts parts = Convert(b, "page-grid");
+  EXPECT_TRUE(MediaParts(parts).empty());
+  EXPECT_EQ(Count(parts.at("word/document.xml"), "<w:tbl>"), 1u);
 }
 
 // Page 1: a scan under its recognised text (drawn invisibly); page 2: a scan
