@@ -452,8 +452,10 @@ void FallbackInvisibleText(const Walked& walked, PageContent* out) {
 }
 
 // The text of an annotation's appearance objects (forms entered), each
-// object's own text: the page's text page does not hold annotations.
-void ReadAppearanceText(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth, PageContent* out) {
+// object's own text: the page's text page does not hold annotations. Its
+// pictures go into `pictures` when given.
+void ReadAppearance(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth, const Box& pageArea,
+                    PageContent* out, std::vector<PendingPicture>* pictures) {
   const int type = FPDFPageObj_GetType(object);
   if (type == FPDF_PAGEOBJ_TEXT) {
     TextRun run;
@@ -461,41 +463,65 @@ void ReadAppearanceText(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth,
         ReadTextRun(object, nullptr, true, &run, toPage)) {
       out->runs.push_back(std::move(run));
     }
+  } else if (type == FPDF_PAGEOBJ_IMAGE && pictures) {
+    CollectPicture(object, -1, pageArea, pictures, toPage);
   } else if (type == FPDF_PAGEOBJ_FORM && depth < kMaxFormDepth) {
     const std::optional<Matrix> children = ChildrenToPage(object, toPage);
     const int count = children ? FPDFFormObj_CountObjects(object) : 0;
     for (int i = 0; i < count; ++i) {
       if (FPDF_PAGEOBJECT child = FPDFFormObj_GetObject(object, i)) {
-        ReadAppearanceText(child, *children, depth + 1, out);
+        ReadAppearance(child, *children, depth + 1, pageArea, out, pictures);
       }
     }
   }
 }
 
+// Whether a visible annotation of `subtype` draws pictures a reader sees as
+// part of the page: a field's icon, a stamp, a free-text box.
+bool ShowsPictures(int subtype, int flags) {
+  if (subtype != FPDF_ANNOT_WIDGET && subtype != FPDF_ANNOT_FREETEXT &&
+      subtype != FPDF_ANNOT_STAMP) {
+    return false;
+  }
+  return (flags & kHiddenAnnotationFlags) == 0;
+}
+
 // Appends the text a reader sees in the page's visible form fields and
 // free-text annotations, where it is drawn: the objects of their normal
 // appearance, or, for one without appearance objects, its value or
-// contents set in its rectangle.
-void CollectAnnotationText(FPDF_PAGE page, PageContent* out) {
+// contents set in its rectangle; and the pictures of visible fields,
+// stamps and free-text annotations, from `store`.
+void CollectAnnotationContent(FPDF_DOCUMENT document, FPDF_PAGE page, const Box& pageArea,
+                              PictureStore* store, PageContent* out) {
   const int count = FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
-    if (!annot || !ShowsText(FPDFAnnot_GetSubtype(annot.get()), FPDFAnnot_GetFlags(annot.get()))) {
-      continue;
-    }
+    if (!annot) continue;
+    const int subtype = FPDFAnnot_GetSubtype(annot.get());
+    const int flags = FPDFAnnot_GetFlags(annot.get());
+    const bool text = ShowsText(subtype, flags), withPictures = ShowsPictures(subtype, flags);
+    if (!text && !withPictures) continue;
     const int objects = FPDFAnnot_GetObjectCount(annot.get());
     FS_MATRIX m;
     if (objects > 0 && FPDFAnnot_GetAppearanceMatrix(annot.get(), &m)) {
       const Matrix toPage{m.a, m.b, m.c, m.d, m.e, m.f};
+      PageContent read;
+      std::vector<PendingPicture> pictures;
       for (int k = 0; k < objects; ++k) {
         if (FPDF_PAGEOBJECT object = FPDFAnnot_GetObject(annot.get(), k)) {
-          ReadAppearanceText(object, toPage, 0, out);
+          ReadAppearance(object, toPage, 0, pageArea, &read, withPictures ? &pictures : nullptr);
         }
       }
+      if (text) {
+        for (TextRun& run : read.runs) out->runs.push_back(std::move(run));
+      }
+      // Rendered while the annotation, which owns the objects, is open.
+      for (const PendingPicture& picture : pictures)
+        AddPicture(document, page, picture, store, out);
       continue;
     }
     FS_RECTF rect;
-    if (objects == 0 && FPDFAnnot_GetRect(annot.get(), &rect)) {
+    if (text && objects == 0 && FPDFAnnot_GetRect(annot.get(), &rect)) {
       for (TextRun& run : FallbackAnnotationRuns(annot.get(), rect)) {
         out->runs.push_back(std::move(run));
       }
@@ -706,7 +732,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   pictures->BeginPage();
   // The walk's runs are the page's runs only without the fallback pass.
   if (!fallback) AddPathDrawings(document, page, pageArea, walked, pictures, out);
-  CollectAnnotationText(page, out);
+  CollectAnnotationContent(document, page, pageArea, pictures, out);
   for (size_t i = 0; i < walked.pictures.size(); ++i) {
     if (!scans[i]) AddPicture(document, page, walked.pictures[i], pictures, out);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/form_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/render_fixtures.h"
 #include "support/test_env.h"
@@ -266,6 +267,42 @@ TEST(DocxPictures, AGridOfRulesIsNoDrawing) {
   const Parts parts = Convert(b, "page-grid");
   EXPECT_TRUE(MediaParts(parts).empty());
   EXPECT_EQ(Count(parts.at("word/document.xml"), "<w:tbl>"), 1u);
+}
+
+// Pictures in annotation appearances (a stamp's image, a button's icon) show
+// on the page: each becomes a picture where it is drawn; a hidden stamp's
+// does not.
+TEST(DocxPictures, PicturesOfVisibleStampsAndFieldsAreKept) {
+  namespace ff = form_fixtures;
+  std::string pixels;
+  for (int i = 0; i < 8 * 8; ++i) pixels += std::string{char(40 + i), char(200 - i), char(90)};
+  const std::string image =
+      "q 100 0 0 60 0 0 cm BI /W 8 /H 8 /CS /RGB /BPC 8 ID " + pixels + " EI Q\n";
+  ff::HandPage page;
+  page.content = ff::ProseBlock(0, 4, 72, 720) + ff::ProseBlock(10, 4, 72, 300);
+  page.annots = {"/Subtype /Stamp /Rect [72 500 172 560]",
+                 "/Subtype /Widget /FT /Btn /Ff 65536 /T (logo) /Rect [300 400 400 460]",
+                 "/Subtype /Stamp /F 2 /Rect [72 350 172 410]"};
+  page.appearances = {image, image, image};
+  page.appearanceDicts = {"/BBox [0 0 100 60]", "/BBox [0 0 100 60]", "/BBox [0 0 100 60]"};
+  const std::string pdf = ScratchPath("annotation-pictures.pdf");
+  ASSERT_TRUE(WriteFileBytes(pdf, ff::HandDocument({page})));
+  VorlanDocument doc = LoadDocument(pdf.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const std::string out = ScratchPath("annotation-pictures.docx");
+  ASSERT_EQ(ConvertPdfToDocx(doc, out.c_str(), nullptr), 1);
+  CloseDocument(doc);
+  Parts parts;
+  for (auto& [entry, data] : ReadZip(out)) parts[entry] = data;
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u) << "one image, drawn by two annotations";
+  EXPECT_EQ(SizeOfPng(parts.at(media[0])).width, 8u);
+  const std::string& body = parts.at("word/document.xml");
+  EXPECT_EQ(Count(body, "<w:drawing>"), 2u);
+  const size_t extent = body.find("<wp:extent ");
+  ASSERT_NE(extent, std::string::npos);
+  EXPECT_EQ(AttributeAfter(body, extent, "cx"), 100LL * 12700);
+  EXPECT_EQ(AttributeAfter(body, extent, "cy"), 60LL * 12700);
 }
 
 // Page 1: a scan under its recognised text (drawn invisibly); page 2: a scan
