@@ -596,8 +596,10 @@ void AddPathDrawings(FPDF_DOCUMENT document, FPDF_PAGE page, const Box& pageArea
     const PictureStore::Picture picture =
         store->GetObjectsDrawing(document, page, objects, toPage, drawing.region);
     if (picture.png.empty()) continue;  // its paths stay as they are
-    out->images.push_back(
-        ItemOf(walked.pathObjects[drawing.paths.front()].index, drawing.region, picture));
+    ImageItem item =
+        ItemOf(walked.pathObjects[drawing.paths.front()].index, drawing.region, picture);
+    item.behindText = true;
+    out->images.push_back(std::move(item));
     for (size_t i : drawing.paths) {
       const size_t at = walked.pathObjects[i].path;
       if (at < drop.size()) drop[at] = true;

@@ -102,6 +102,23 @@ StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
   return {};
 }
 
+// What follows a drawing's extent and wrapping: its ids, frame locks and
+// the picture `rel` refers to, cx x cy EMU, showing `crop`'s part.
+std::string PictureGraphic(const std::string& id, const std::string& rel, const PictureCrop& crop,
+                           const std::string& cx, const std::string& cy) {
+  return "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
+         "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
+         "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
+         "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
+         "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
+         "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
+         "\" r:embed=\"" + rel + "\"/>" + SourceRect(crop) +
+         "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
+         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
+         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
+         "</pic:pic></a:graphicData></a:graphic>";
+}
+
 std::string Shading(const std::string& fill) {
   return "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + fill + "\"/>";
 }
@@ -626,10 +643,14 @@ void DocxWriter::SeparateAdjacentTable() {
   if (tableEnd_ > 0 && tableEnd_ == body_.size()) body_ += "<w:p/>";
 }
 
-void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
+void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
   const ImageItem& image = block.image;
   double w = block.box.Width(), h = block.box.Height();
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
+  if (image.behindText) {
+    WriteImageBehindText(block, page);
+    return;
+  }
   // Fitted into the section's text area, keeping its aspect: a word
   // processor squeezes a picture taller than the page into a sliver.
   const double left = section_.marginLeft, right = section_.width - section_.marginRight;
@@ -638,6 +659,36 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   BeginParagraph();
   SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
   AppendRun(run);
+  EndParagraph();
+}
+
+// The picture at its place on the page, behind the text, in a paragraph
+// about a point high: the text around it flows as it would without it.
+void DocxWriter::WriteImageBehindText(const Block& block, const PageModel& page) {
+  const ImageItem& image = block.image;
+  double w = block.box.Width(), h = block.box.Height();
+  const double pageWidth = page.width > 0 ? page.width : section_.width;
+  const double pageHeight = page.height > 0 ? page.height : section_.height;
+  FitInto(pageWidth, pageHeight, &w, &h);
+  const double x = std::clamp(block.box.x0, 0.0, std::max(0.0, pageWidth - w));
+  const double y = std::clamp(pageHeight - block.box.y1, 0.0, std::max(0.0, pageHeight - h));
+  const std::string rel = RegisterPicture(image);
+  const std::string cx = Int(std::max<long long>(1, Emu(w)));
+  const std::string cy = Int(std::max<long long>(1, Emu(h)));
+  const std::string id = Int(NextId());
+  BeginParagraph();
+  properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>";
+  AppendRun(std::string("<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" "
+                        "distR=\"0\" simplePos=\"0\" relativeHeight=\"0\" behindDoc=\"1\" "
+                        "locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" xmlns:wp=\"") +
+            kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" +
+            "<wp:simplePos x=\"0\" y=\"0\"/>" +
+            "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + Int(Emu(x)) +
+            "</wp:posOffset></wp:positionH>" +
+            "<wp:positionV relativeFrom=\"page\"><wp:posOffset>" + Int(Emu(y)) +
+            "</wp:posOffset></wp:positionV>" + "<wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/>" +
+            "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>" +
+            PictureGraphic(id, rel, image.crop, cx, cy) + "</wp:anchor></w:drawing></w:r>");
   EndParagraph();
 }
 
@@ -662,17 +713,7 @@ std::string DocxWriter::DrawingRun(const ImageItem& image, double w, double h) {
              "distR=\"0\" xmlns:wp=\"") +
          kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
          cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
-         "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
-         "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
-         "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
-         "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
-         "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
-         "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
-         "\" r:embed=\"" + rel + "\"/>" + SourceRect(image.crop) +
-         "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
-         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
-         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
-         "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+         PictureGraphic(id, rel, image.crop, cx, cy) + "</wp:inline></w:drawing></w:r>";
 }
 
 // Every draw of one picture refers to the one media part made for it.

@@ -214,8 +214,8 @@ TEST(DocxPictures, APictureInATableCellIsWrittenInThatCell) {
 
 // A small plot drawn on the page itself with paths (two axes, ten ticks, a
 // curve and a slanted polyline), labelled, between two blocks of prose: one
-// picture of the plot's region at 200 dots per inch, between the prose; its
-// labels stay text.
+// picture of the plot's region at 200 dots per inch, between the prose,
+// behind the text where the page has it; its labels stay text.
 TEST(DocxPictures, APlotDrawnWithThePagesPathsIsOnePictureAndItsLabelsStayText) {
   PdfBuilder b;
   auto& page = b.AddPage(612, 792);
@@ -251,6 +251,18 @@ TEST(DocxPictures, APlotDrawnWithThePagesPathsIsOnePictureAndItsLabelsStayText) 
   }
   const size_t extent = body.find("<wp:extent ", drawing);
   EXPECT_NEAR(static_cast<double>(AttributeAfter(body, extent, "cx")) / 12700, 255, 3);
+  // Behind the text at its place on the page (146 pt from the left, 792 -
+  // 600.5 pt from the top), taking no room in the flow of the labels.
+  EXPECT_EQ(body.find("<wp:inline"), std::string::npos);
+  EXPECT_NE(body.find("behindDoc=\"1\"", drawing), std::string::npos);
+  EXPECT_NE(body.find("<wp:wrapNone/>", drawing), std::string::npos);
+  const std::string across = "<wp:positionH relativeFrom=\"page\"><wp:posOffset>";
+  const std::string down = "<wp:positionV relativeFrom=\"page\"><wp:posOffset>";
+  const size_t h = body.find(across, drawing), v = body.find(down, drawing);
+  ASSERT_NE(h, std::string::npos);
+  ASSERT_NE(v, std::string::npos);
+  EXPECT_NEAR(std::stod(body.substr(h + across.size())) / 12700, 146, 2);
+  EXPECT_NEAR(std::stod(body.substr(v + down.size())) / 12700, 792 - 600.5, 2);
 }
 
 // The same paths as a ruled grid (axis-parallel only, with text in its
