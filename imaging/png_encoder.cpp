@@ -35,16 +35,18 @@ struct Layout {
 };
 
 Layout LayoutOf(const Source& source) {
-  bool opaque = source.alpha < 0, gray = source.red == source.green && source.green == source.blue;
-  const bool checkOpaque = !opaque, checkGray = !gray;
-  opaque = true;
-  gray = true;
+  // Without alpha every pixel is opaque; with one offset for all three
+  // colours every pixel is gray.
+  const bool checkOpaque = source.alpha >= 0;
+  const bool checkGray = !(source.red == source.green && source.green == source.blue);
+  bool opaque = true, gray = true;
   for (int y = 0; y < source.height && (opaque || gray); ++y) {
     const uint8_t* p = source.Row(y);
     for (int x = 0; x < source.width; ++x, p += source.bpp) {
       if (checkOpaque) opaque = opaque && p[source.alpha] == 255;
-      if (checkGray)
+      if (checkGray) {
         gray = gray && p[source.red] == p[source.green] && p[source.green] == p[source.blue];
+      }
     }
   }
   if (gray) return opaque ? Layout{1, 0} : Layout{2, 4};
@@ -243,19 +245,18 @@ size_t OpenChunk(std::vector<uint8_t>* out, const char* type) {
   return out->size();
 }
 
-// Appends to `out` what `stream` makes of its input with `flush`, growing
-// `out` as it goes; false on a zlib error.
-bool DeflateInto(z_stream* stream, int flush, std::vector<uint8_t>* out) {
+// Writes what `stream` makes of its input with `flush` into `out` from
+// `*used` on, growing `out` (whose bytes past `*used` are room, not data)
+// as it goes; false on a zlib error.
+bool DeflateInto(z_stream* stream, int flush, std::vector<uint8_t>* out, size_t* used) {
   for (;;) {
-    if (out->capacity() - out->size() < 4096) out->reserve(out->capacity() * 2 + 65536);
-    const size_t used = out->size();
-    const size_t room = std::min<size_t>(out->capacity() - used, UINT_MAX);
-    out->resize(used + room);
-    stream->next_out = out->data() + used;
+    if (out->size() - *used < 4096) out->resize(std::max(out->size() * 2, *used + 65536));
+    const size_t room = std::min<size_t>(out->size() - *used, UINT_MAX);
+    stream->next_out = out->data() + *used;
     stream->avail_out = static_cast<uInt>(room);
     const int result = deflate(stream, flush);
     const bool roomLeft = stream->avail_out != 0;
-    out->resize(used + (room - stream->avail_out));
+    *used += room - stream->avail_out;
     if (result == Z_STREAM_END) return true;
     // No progress possible: done for now when all input went in, a failure
     // when there was room to write to.
@@ -304,17 +305,19 @@ std::vector<uint8_t> Encode(const Source& source) {
   }
   deflater.open = true;
   std::vector<uint8_t> row(rowLength), above(rowLength, 0), filtered(rowLength + 1);
+  size_t used = png.size();
   for (int y = 0; y < height; ++y) {
     PackRow(source, y, layout.channels, row.data());
     FilterRow(filter, row.data(), above.data(), rowLength, bpp, filtered.data());
     row.swap(above);
     deflater.stream.next_in = filtered.data();
     deflater.stream.avail_in = static_cast<uInt>(filtered.size());
-    if (!DeflateInto(&deflater.stream, Z_NO_FLUSH, &png)) return {};
+    if (!DeflateInto(&deflater.stream, Z_NO_FLUSH, &png, &used)) return {};
   }
   deflater.stream.next_in = nullptr;
   deflater.stream.avail_in = 0;
-  if (!DeflateInto(&deflater.stream, Z_FINISH, &png)) return {};
+  if (!DeflateInto(&deflater.stream, Z_FINISH, &png, &used)) return {};
+  png.resize(used);
   if (png.size() - start > INT32_MAX) return {};
   CloseChunk(&png, start);
 

@@ -39,8 +39,7 @@ bool Finite(const CFX_Matrix& m) {
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV
 FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object,
                          const FS_MATRIX* toPage, const FS_RECTF* region, int width, int height) {
-  return FPDFPageObj_RenderObjectsRegion(document, page, &object, toPage ? toPage : nullptr, 1,
-                                         region, width, height);
+  return FPDFPageObj_RenderObjectsRegion(document, page, &object, toPage, 1, region, width, height);
 }
 
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFPageObj_RenderObjectsRegion(
