@@ -226,17 +226,22 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
     block.table = std::make_shared<TableModel>(std::move(table));
     placed.push_back(std::move(block));
   }
+  const size_t tableCount = placed.size();
   for (const ImageItem& image : content.images) {
     if (image.png.empty()) continue;
     const double cx = image.box.CenterX(), cy = image.box.CenterY();
-    bool inTable = false;
-    for (const Block& b : placed) {
-      if (b.kind == BlockKind::kTable && cx >= b.box.x0 && cx <= b.box.x1 && cy >= b.box.y0 &&
-          cy <= b.box.y1) {
-        inTable = true;
+    // A picture inside a table stands in the cell that holds its centre.
+    TableCell* cell = nullptr;
+    for (size_t t = 0; t < tableCount && !cell; ++t) {
+      const Box& b = placed[t].box;
+      if (cx >= b.x0 && cx <= b.x1 && cy >= b.y0 && cy <= b.y1) {
+        cell = CellAt(*placed[t].table, cx, cy);
       }
     }
-    if (inTable) continue;
+    if (cell) {
+      cell->pictures.push_back(image);
+      continue;
+    }
     Block block;
     block.kind = BlockKind::kImage;
     block.image = image;

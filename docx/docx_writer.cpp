@@ -27,6 +27,8 @@ constexpr const char* kNsPackageRels =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kNsContentTypes =
     "http://schemas.openxmlformats.org/package/2006/content-types";
+// A word processor's default left and right cell margin, in points.
+constexpr double kCellMargin = 5.4;
 const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // Rounded to the nearest integer, halves away from zero.
@@ -102,6 +104,23 @@ StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
     if (styleId == h.id) return {h.bold, h.italic, true};
   }
   return {};
+}
+
+// What follows a drawing's extent and wrapping: its ids, frame locks and
+// the picture `rel` refers to, cx x cy EMU, showing `crop`'s part.
+std::string PictureGraphic(const std::string& id, const std::string& rel, const PictureCrop& crop,
+                           const std::string& cx, const std::string& cy) {
+  return "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
+         "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
+         "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
+         "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
+         "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
+         "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
+         "\" r:embed=\"" + rel + "\"/>" + SourceRect(crop) +
+         "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
+         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
+         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
+         "</pic:pic></a:graphicData></a:graphic>";
 }
 
 std::string Shading(const std::string& fill) {
@@ -600,8 +619,13 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
     std::vector<const TableCell*> cells;
     for (const TableCell& cell : row.cells) cells.push_back(&cell);
     if (table.rightToLeft) std::reverse(cells.begin(), cells.end());
+    size_t column = 0;  // the cell's first grid column, in the order written
     for (const TableCell* c : cells) {
       const TableCell& cell = *c;
+      const size_t span = static_cast<size_t>(std::max<int32_t>(1, cell.gridSpan));
+      double cellWidth = 0;
+      for (size_t k = column; k < column + span && k < widths.size(); ++k) cellWidth += widths[k];
+      column += span;
       const size_t cellStart = body_.size();
       blockShading_ = CommonFill(cell.paragraphs, page);
       const std::string cellProperties = CellProperties(cell, blockShading_);
@@ -617,6 +641,19 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
           if (i > 0) AppendRun("<w:r><w:br/></w:r>");
           for (const Span& span : p.lines[i].spans) WriteSpan(span, page, document);
         }
+        EndParagraph();
+      }
+      // The cell's pictures after its text, each in a paragraph of its own,
+      // fitted into the cell within its default margins.
+      for (const ImageItem& picture : cell.pictures) {
+        double w = picture.box.Width(), h = picture.box.Height();
+        if (picture.png.empty() || !(w > 0) || !(h > 0)) continue;
+        FitInto(std::max(6.0, cellWidth - 2 * kCellMargin), section_.TextHeight(), &w, &h);
+        const std::string run = DrawingRun(picture, w, h);
+        BeginParagraph();
+        properties_ += "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
+        SetAlignment(Alignment::kCenter);
+        AppendRun(run);
         EndParagraph();
       }
       EndParagraph();
@@ -639,26 +676,19 @@ void DocxWriter::SeparateAdjacentTable() {
   if (tableEnd_ > 0 && tableEnd_ == body_.size()) body_ += "<w:p/>";
 }
 
-void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
+void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
   const ImageItem& image = block.image;
   double w = block.box.Width(), h = block.box.Height();
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
+  if (image.behindText) {
+    WriteImageBehindText(block, page);
+    return;
+  }
   // Fitted into the section's text area, keeping its aspect: a word
   // processor squeezes a picture taller than the page into a sliver.
   const double left = section_.marginLeft, right = section_.width - section_.marginRight;
-  const double availableWidth = TextWidth(), availableHeight = section_.TextHeight();
-  if (availableWidth > 0 && w > availableWidth) {
-    h *= availableWidth / w;
-    w = availableWidth;
-  }
-  if (availableHeight > 0 && h > availableHeight) {
-    w *= availableHeight / h;
-    h = availableHeight;
-  }
-  const std::string rel = RegisterPicture(image);
-  const std::string cx = Int(std::max<long long>(1, Emu(w)));
-  const std::string cy = Int(std::max<long long>(1, Emu(h)));
-  const std::string id = Int(NextId());
+  FitInto(TextWidth(), section_.TextHeight(), &w, &h);
+  const std::string run = DrawingRun(image, w, h);
   BeginParagraph();
   // Single spacing and nothing after: the document's default spacing sets a
   // picture's line 8 % taller than the picture, with 8 pt after it, and a
@@ -666,22 +696,62 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
   // of its own.
   properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
   SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
-  AppendRun(
-      std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
-                  "distR=\"0\" xmlns:wp=\"") +
-      kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
-      cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
-      "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
-      "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
-      "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
-      "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
-      "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
-      "\" r:embed=\"" + rel + "\"/>" + SourceRect(image.crop) +
-      "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
-      "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
-      "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
-      "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
+  AppendRun(run);
   EndParagraph();
+}
+
+// The picture at its place on the page, behind the text, in a paragraph
+// about a point high: the text around it flows as it would without it.
+void DocxWriter::WriteImageBehindText(const Block& block, const PageModel& page) {
+  const ImageItem& image = block.image;
+  double w = block.box.Width(), h = block.box.Height();
+  const double pageWidth = page.width > 0 ? page.width : section_.width;
+  const double pageHeight = page.height > 0 ? page.height : section_.height;
+  FitInto(pageWidth, pageHeight, &w, &h);
+  const double x = std::clamp(block.box.x0, 0.0, std::max(0.0, pageWidth - w));
+  const double y = std::clamp(pageHeight - block.box.y1, 0.0, std::max(0.0, pageHeight - h));
+  const std::string rel = RegisterPicture(image);
+  const std::string cx = Int(std::max<long long>(1, Emu(w)));
+  const std::string cy = Int(std::max<long long>(1, Emu(h)));
+  const std::string id = Int(NextId());
+  BeginParagraph();
+  properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>";
+  AppendRun(std::string("<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" "
+                        "distR=\"0\" simplePos=\"0\" relativeHeight=\"0\" behindDoc=\"1\" "
+                        "locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" xmlns:wp=\"") +
+            kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" +
+            "<wp:simplePos x=\"0\" y=\"0\"/>" +
+            "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + Int(Emu(x)) +
+            "</wp:posOffset></wp:positionH>" +
+            "<wp:positionV relativeFrom=\"page\"><wp:posOffset>" + Int(Emu(y)) +
+            "</wp:posOffset></wp:positionV>" + "<wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/>" +
+            "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>" +
+            PictureGraphic(id, rel, image.crop, cx, cy) + "</wp:anchor></w:drawing></w:r>");
+  EndParagraph();
+}
+
+void DocxWriter::FitInto(double width, double height, double* w, double* h) {
+  if (width > 0 && *w > width) {
+    *h *= width / *w;
+    *w = width;
+  }
+  if (height > 0 && *h > height) {
+    *w *= height / *h;
+    *h = height;
+  }
+}
+
+std::string DocxWriter::DrawingRun(const ImageItem& image, double w, double h) {
+  const std::string rel = RegisterPicture(image);
+  const std::string cx = Int(std::max<long long>(1, Emu(w)));
+  const std::string cy = Int(std::max<long long>(1, Emu(h)));
+  const std::string id = Int(NextId());
+  return std::string(
+             "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
+             "distR=\"0\" xmlns:wp=\"") +
+         kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
+         cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
+         PictureGraphic(id, rel, image.crop, cx, cy) + "</wp:inline></w:drawing></w:r>";
 }
 
 // Every draw of one picture refers to the one media part made for it.

@@ -68,6 +68,12 @@ class DocxWriter {
                   ListState& lists);
   void WriteTable(const TableModel& table, const PageModel& page, const DocumentModel& document);
   void WriteImage(const Block& image, const PageModel& page);
+  void WriteImageBehindText(const Block& image, const PageModel& page);
+  // The run drawing `image` at w x h points (its media registered).
+  std::string DrawingRun(const ImageItem& image, double w, double h);
+  // Scales w x h down, keeping its aspect, to at most width x height (a
+  // bound that is not above 0 is none).
+  static void FitInto(double width, double height, double* w, double* h);
   std::string RegisterMedia(const SharedBytes& bytes, const std::string& extension);
   // The relationship of the media part of the picture (registered with its
   // first draw).

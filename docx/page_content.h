@@ -100,6 +100,9 @@ struct ImageItem {
   // serves them all); 0 when extraction failed.
   uint32_t pictureId = 0;
   PictureCrop crop;  // what of the picture lies outside the box above
+  // Drawn behind the text where the page has it, taking no room in the
+  // text's flow: a drawing whose labels stay text.
+  bool behindText = false;
 };
 
 struct LinkItem {

@@ -209,6 +209,14 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV
 FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object,
                          const FS_MATRIX* toPage, const FS_RECTF* region, int width, int height);
 
+// The same for several page objects drawn into one bitmap, in the order
+// given (later ones over earlier ones): `toPage[i]` maps the space object i
+// lives in onto the page (a null `toPage`: the identity for all). Null when
+// any object is null, `count` is below 1, or as above.
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFPageObj_RenderObjectsRegion(
+    FPDF_DOCUMENT document, FPDF_PAGE page, const FPDF_PAGEOBJECT* objects, const FS_MATRIX* toPage,
+    int count, const FS_RECTF* region, int width, int height);
+
 // The object number of the form XObject stream `form` draws: the same for
 // every draw of that form on any page. 0 for an object that is no form or a
 // form without a numbered stream.
