@@ -113,6 +113,7 @@ struct Measures {
   double minBandGutter = kMinBandGutter;
   double minColumn = kMinColumnWidth;
   double minCore = 3;
+  double textSize = 11;  // the median size of the page's text
 };
 
 struct Gutter {
@@ -212,6 +213,89 @@ bool Crosses(const Row& row, const Gutter& gutter, double bridge) {
   return false;
 }
 
+// Whether a row has text on both sides of `gutter`'s core without running
+// through it (word gaps narrower than `bridge` bridged).
+bool Separated(const Row& row, const Gutter& gutter, double bridge) {
+  bool left = false, right = false;
+  for (const Stretch& s : Join(row.covered, bridge)) {
+    if (s.x0 < gutter.core && gutter.core < s.x1) return false;
+    left = left || s.x1 <= gutter.core;
+    right = right || s.x0 >= gutter.core;
+  }
+  return left && right;
+}
+
+// The page-wide gutters the page's rows keep: more of the rows with text on
+// both sides of one leave it free than run through it. Word gaps that line
+// up by chance in one column's lines, where the other column's rows are
+// few or narrow (a column of references beside one holding little glyphs
+// of another script, each a row of its own), make a stretch few rows cover
+// at one place, and that column's lines all run through it.
+std::vector<Gutter> KeptGutters(const std::vector<Row>& rows, std::vector<Gutter> gutters,
+                                double bridge) {
+  std::erase_if(gutters, [&](const Gutter& g) {
+    size_t crossing = 0, separated = 0;
+    for (const Row& row : rows) {
+      if (Crosses(row, g, bridge)) {
+        ++crossing;
+      } else if (Separated(row, g, bridge)) {
+        ++separated;
+      }
+    }
+    return separated <= crossing;
+  });
+  return gutters;
+}
+
+// A form's rows: far apart (this many text sizes from one to the next), the
+// pieces right of a gutter each level with a piece left of it (their
+// centres within kLevelShare of the taller one's height), at least this
+// share of them.
+constexpr double kFormRowPitch = 2;
+constexpr double kLevelShare = 0.75;
+constexpr double kLevelPaired = 0.7;
+
+// Whether the rows [from, to) beside `gutter` are the rows of a form: a
+// label on the left and the value in the field beside it, set a few points
+// higher or lower than the label, row after row with room between them.
+// Such a page reads row by row; its gutter is no column boundary.
+bool AreFormRows(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
+                 const Gutter& gutter, const Stretch& span, const Measures& m) {
+  std::vector<Box> left, right;
+  std::vector<double> baselines;
+  for (size_t r = from; r < to; ++r) {
+    Box l, rt;
+    for (int i : rows[r].runs) {
+      const TextRun& run = page.runs[i];
+      const Stretch x = Extent(run, span);
+      const Box box{x.x0, run.box.y0, std::max(x.x1, x.x0 + 1e-3), run.box.y1};
+      if (!(box.y0 < box.y1)) continue;
+      ((x.x0 + x.x1) / 2 < gutter.core ? l : rt).Add(box);
+    }
+    if (l.x0 < l.x1) {
+      left.push_back(l);
+      baselines.push_back(rows[r].baseline);
+    }
+    if (rt.x0 < rt.x1) right.push_back(rt);
+  }
+  if (left.size() < 2 || right.size() < 2) return false;
+  std::vector<double> drops;
+  for (size_t k = 1; k < baselines.size(); ++k) drops.push_back(baselines[k - 1] - baselines[k]);
+  if (!(Median(drops, 0) >= kFormRowPitch * m.textSize)) return false;
+  size_t paired = 0;
+  for (const Box& b : right) {
+    for (const Box& a : left) {
+      const double overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+      if (overlap > 0 &&
+          std::fabs(a.CenterY() - b.CenterY()) <= kLevelShare * std::max(a.Height(), b.Height())) {
+        ++paired;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(paired) >= kLevelPaired * static_cast<double>(right.size());
+}
+
 // The columns of the rows [from, to), left to right, appended to `out`.
 // `allowed` rows may cross a gutter of the band.
 void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
@@ -233,6 +317,7 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
   }
   std::vector<double> edges = {area.x0};
   for (const Gutter& g : FindGutters(rows, from, to, {area.x0, area.x1}, allowed, m)) {
+    if (AreFormRows(page, rows, from, to, g, span, m)) continue;
     edges.push_back((g.x0 + g.x1) / 2);
   }
   edges.push_back(area.x1);
@@ -294,6 +379,7 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     m.minBandGutter = std::max(kMinBandGutter, 0.9 * median);
     m.minColumn = std::max(kMinColumnWidth, 4 * median);
     m.minCore = kMinGutterCore * median;
+    m.textSize = median;
   }
   const std::vector<Row> rows = GroupRows(page, free, span);
 
@@ -305,8 +391,10 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     area.Add({x.x0, 0, std::max(x.x1, x.x0 + 1e-3), 1});
   }
   const std::vector<Gutter> candidates =
-      FindGutters(rows, 0, rows.size(), {area.x0, area.x1},
-                  std::ceil(kSpanningShare * static_cast<double>(rows.size())), m);
+      KeptGutters(rows,
+                  FindGutters(rows, 0, rows.size(), {area.x0, area.x1},
+                              std::ceil(kSpanningShare * static_cast<double>(rows.size())), m),
+                  0.5 * m.minGutter);
   std::vector<bool> spanning(rows.size(), false);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (const Gutter& g : candidates) {

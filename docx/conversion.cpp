@@ -8,6 +8,7 @@
 #include "docx/content_extraction.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
+#include "docx/hyperlinks.h"
 #include "docx/layout.h"
 #include "docx/package_writer.h"
 #include "docx/page_orientation.h"
@@ -48,6 +49,9 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
         MergeSpans(line, &fills[i]);
       }
       paragraphs[i] = BuildParagraphs(contents[i], columns, lines);
+      for (LinkItem& link : WholeEntryLinks(paragraphs[i], contents[i].links)) {
+        contents[i].links.push_back(std::move(link));
+      }
       for (const TextRun& run : contents[i].runs) {
         if (!run.family.empty() && run.fontFlags >= 0) fontFlags.emplace(run.family, run.fontFlags);
       }
