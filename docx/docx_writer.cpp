@@ -1,7 +1,10 @@
 #include "docx/docx_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 #include "core/utf.h"
 #include "docx/bidi.h"
@@ -384,19 +387,72 @@ void DocxWriter::NoteLinkTargets(const DocumentModel& document) {
   if (linkTargetsNoted_) return;
   linkTargetsNoted_ = true;
   linkTarget_.assign(document.pages.size(), false);
+  targetTops_.assign(document.pages.size(), {});
   for (const PageModel& page : document.pages) {
     for (const LinkItem& link : page.links) {
       if (link.uri.empty() && link.destPage >= 0 &&
           static_cast<size_t>(link.destPage) < linkTarget_.size()) {
         linkTarget_[static_cast<size_t>(link.destPage)] = true;
+        if (std::isfinite(link.destTop)) {
+          targetTops_[static_cast<size_t>(link.destPage)].push_back(link.destTop);
+        }
       }
     }
+  }
+  for (std::vector<double>& tops : targetTops_) {
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  }
+}
+
+std::string DocxWriter::PlaceBookmark(int32_t pageIndex, double top) const {
+  if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= targetTops_.size()) return {};
+  const std::vector<double>& tops = targetTops_[static_cast<size_t>(pageIndex)];
+  const auto it = std::lower_bound(tops.begin(), tops.end(), top);
+  if (it == tops.end() || *it != top) return {};
+  return "_Place" + Int(static_cast<long long>(pageIndex) + 1) + "_" + Int(it - tops.begin() + 1);
+}
+
+void DocxWriter::PlacePageTargets(const PageModel& page) {
+  blockBookmarks_.clear();
+  if (page.pageIndex < 0 || static_cast<size_t>(page.pageIndex) >= targetTops_.size()) return;
+  // Paragraphs that are written: not running heads, not empty.
+  std::vector<size_t> written;
+  for (size_t b = 0; b < page.blocks.size(); ++b) {
+    const Block& block = page.blocks[b];
+    if (block.kind != BlockKind::kParagraph) continue;
+    const Paragraph& p = block.paragraph;
+    if (p.kind == kRunningHeader || p.kind == kRunningFooter || p.kind == kPageNumber) continue;
+    bool hasText = false;
+    for (const Line& line : p.lines) {
+      for (const Span& span : line.spans) hasText = hasText || !span.text.empty();
+    }
+    if (hasText) written.push_back(b);
+  }
+  if (written.empty()) return;
+  // A view's top lies a little above the heading it shows.
+  constexpr double kAboveTop = 2;
+  for (const double top : targetTops_[static_cast<size_t>(page.pageIndex)]) {
+    size_t best = written.front();
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t b : written) {
+      const double below = top - page.blocks[b].box.y1;
+      if (below >= -kAboveTop && below < nearest) {
+        nearest = below;
+        best = b;
+      }
+    }
+    const std::string id = Int(nextBookmarkId_++);
+    blockBookmarks_[best] += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" +
+                             PlaceBookmark(page.pageIndex, top) + "\"/><w:bookmarkEnd w:id=\"" +
+                             id + "\"/>";
   }
 }
 
 void DocxWriter::BookmarkPageStart(const PageModel& page) {
   if (page.pageIndex <= bookmarkedUpTo_) return;
   bookmarkedUpTo_ = page.pageIndex;
+  PlacePageTargets(page);
   const auto at = static_cast<size_t>(page.pageIndex);
   if (page.pageIndex < 0 || at >= linkTarget_.size() || !linkTarget_[at]) return;
   const std::string id = Int(page.pageIndex);
@@ -423,8 +479,13 @@ void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const Docume
       WriteHyperlinkRun(link->uri, piece.text, font, size, span.flags, colour);
     } else if (link && link->destPage >= 0 &&
                static_cast<size_t>(link->destPage) < linkTarget_.size()) {
-      WriteInternalLinkRun(PageBookmark(link->destPage), piece.text, font, size, span.flags,
-                           colour);
+      // To the place on the page the link shows when it says where, else
+      // to the page's start.
+      std::string anchor = std::isfinite(link->destTop)
+                               ? PlaceBookmark(link->destPage, link->destTop)
+                               : std::string();
+      if (anchor.empty()) anchor = PageBookmark(link->destPage);
+      WriteInternalLinkRun(anchor, piece.text, font, size, span.flags, colour);
     } else {
       WriteRun(piece.text, font, size, span.flags, colour);
     }
@@ -477,6 +538,13 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   }
   if (!hasText) return;
   BeginParagraph();
+  // The bookmarks of places links lead to that start with this paragraph.
+  const std::less<const Block*> before;
+  if (!page.blocks.empty() && !before(&block, page.blocks.data()) &&
+      before(&block, page.blocks.data() + page.blocks.size())) {
+    const auto placed = blockBookmarks_.find(static_cast<size_t>(&block - page.blocks.data()));
+    if (placed != blockBookmarks_.end()) pendingBookmarks_ += placed->second;
+  }
   if (p.kind >= 1 && p.kind <= 6) style_ = kHeadingStyles[p.kind - 1];
   if (p.kind == kCaption) style_ = "Caption";
   if (p.kind == kListItem) {

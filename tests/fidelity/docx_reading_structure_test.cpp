@@ -149,6 +149,143 @@ TEST(ReadingStructure, TwoColumnReferencesOfARealPaperReadInOrder) {
   }
 }
 
+// --- Blocks set side by side ------------------------------------------------
+
+// Lines of `words` exactly `width` characters long (the last one shorter),
+// the spaces between words widened as justified text widens them.
+std::vector<std::string> Justified(const std::vector<std::string>& words, size_t width) {
+  std::vector<std::vector<std::string>> lines(1);
+  size_t length = 0;
+  for (const std::string& w : words) {
+    if (!lines.back().empty() && length + 1 + w.size() > width) {
+      lines.emplace_back();
+      length = 0;
+    }
+    length += (lines.back().empty() ? 0 : 1) + w.size();
+    lines.back().push_back(w);
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string>& l = lines[i];
+    size_t chars = 0;
+    for (const std::string& w : l) chars += w.size();
+    const size_t gaps = l.size() - 1;
+    const size_t room = width > chars ? width - chars : 0;
+    std::string line;
+    for (size_t k = 0; k < l.size(); ++k) {
+      line += l[k];
+      if (k == gaps) break;
+      const bool last = i + 1 == lines.size();
+      const size_t spaces = last || gaps == 0 ? 1 : room / gaps + (k < room % gaps ? 1 : 0);
+      line += std::string(spaces, ' ');
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Courier text centred on `centre` (its glyphs are 0.6 of the size wide).
+void CentredCourier(pdf_builder::PdfPageBuilder& page, double centre, double y, double size,
+                    const std::string& text) {
+  page.Text(centre - 0.3 * size * static_cast<double>(text.size()), y, size, text, "Courier");
+}
+
+struct Author {
+  std::string name, affiliation, place, mail;
+};
+
+const std::vector<Author>& Authors() {
+  static const std::vector<Author> authors = {
+      {"Ada Fielding", "Institute of River Surveys", "Lowmeadow", "ada@rivers.example"},
+      {"Bruno Marsh", "Northern Flood Office", "Highbank", "bmarsh@flood.example"},
+      {"Clara Stone", "University of Eastford", "Eastford", "c.stone@eastford.example"},
+  };
+  return authors;
+}
+
+// Page 1: a title, three authors side by side (name, affiliation, place
+// and mail, each centred in the author's column), the abstract's heading
+// and the abstract across the page. Page 2: keywords in a narrow column
+// beside the abstract's second version in a wide one, both justified, then
+// the body across the page.
+PdfBuilder PaperFrontDocument() {
+  PdfBuilder b;
+  auto& first = b.AddPage();
+  CentredCourier(first, 306, 740, 16, "Water levels of the northern valley");
+  const double centres[] = {160, 306, 452};
+  for (size_t k = 0; k < Authors().size(); ++k) {
+    const Author& a = Authors()[k];
+    CentredCourier(first, centres[k], 712, 10, a.name);
+    CentredCourier(first, centres[k], 700, 8, a.affiliation);
+    CentredCourier(first, centres[k], 690, 8, a.place);
+    CentredCourier(first, centres[k], 680, 8, a.mail);
+  }
+  CentredCourier(first, 306, 650, 11, "Abstract");
+  double y = 630;
+  for (const std::string& line : Justified(ProseWords(7201, 90), 78)) {
+    first.Text(72, y, 10, line, "Courier");
+    y -= 12;
+  }
+  auto& second = b.AddPage();
+  second.Text(72, 720, 10, "KEYWORDS", "Courier");
+  y = 706;
+  std::vector<std::string> keywords = {"keywordfirst"};
+  for (const std::string& w : ProseWords(7202, 26)) keywords.push_back(w);
+  keywords.push_back("keywordlast");
+  for (const std::string& line : Justified(keywords, 26)) {
+    second.Text(72, y, 10, line, "Courier");
+    y -= 12;
+  }
+  second.Text(276, 720, 10, "ABSTRACT", "Courier");
+  y = 706;
+  std::vector<std::string> abstract = {"abstractfirst"};
+  for (const std::string& w : ProseWords(7203, 90)) abstract.push_back(w);
+  abstract.push_back("abstractlast");
+  for (const std::string& line : Justified(abstract, 44)) {
+    second.Text(276, y, 10, line, "Courier");
+    y -= 12;
+  }
+  y -= 20;
+  std::vector<std::string> body = {"bodyfirst"};
+  for (const std::string& w : ProseWords(7204, 120)) body.push_back(w);
+  for (const std::string& line : Justified(body, 78)) {
+    second.Text(72, y, 10, line, "Courier");
+    y -= 12;
+  }
+  return b;
+}
+
+TEST(ReadingStructure, AuthorBlocksAndAnAbstractBesideItsKeywordsReadAsUnits) {
+  const Converted c =
+      ConvertPdf(FixtureFile("paper-front.pdf", PaperFrontDocument()), "paper-front");
+  ASSERT_FALSE(c.xml.empty());
+  std::string text;
+  for (const std::string& p : c.paragraphs) text += p + "\n";
+  // Each author's lines together, the authors left to right, then the
+  // abstract.
+  size_t last = 0;
+  for (const Author& a : Authors()) {
+    for (const std::string& part : {a.name, a.affiliation, a.place, a.mail}) {
+      const size_t at = text.find(part);
+      ASSERT_NE(at, std::string::npos) << part;
+      EXPECT_GT(at, last) << part << " comes after what precedes it in its author's block";
+      last = at;
+    }
+  }
+  EXPECT_GT(text.find("Abstract"), last) << text;
+  // The keywords whole, then the abstract whole, then the body.
+  const size_t keywordsEnd = text.find("keywordlast");
+  const size_t abstractStart = text.find("abstractfirst");
+  const size_t abstractEnd = text.find("abstractlast");
+  ASSERT_NE(keywordsEnd, std::string::npos);
+  ASSERT_NE(abstractStart, std::string::npos);
+  EXPECT_LT(text.find("KEYWORDS"), text.find("keywordfirst"));
+  EXPECT_LT(keywordsEnd, text.find("ABSTRACT"));
+  EXPECT_LT(text.find("ABSTRACT"), abstractStart);
+  EXPECT_LT(abstractEnd, text.find("bodyfirst"));
+  EXPECT_EQ(DocxXPathNumber(c.xml, "count(//w:tbl)"), 0);
+}
+
 // --- Tables of contents ----------------------------------------------------
 
 struct Entry {
@@ -156,31 +293,35 @@ struct Entry {
   int page;          // zero-based target page
   bool wholeLink;    // the link covers the entry (else only its page number)
   std::string more;  // a second line of the entry, or ""
+  double heading;    // the baseline of the entry's heading on its page
 };
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
-      {"1 Overview", 1, false, ""},
-      {"2 Getting started", 1, false, ""},
+      {"1 Overview", 1, false, "", 720},
+      {"2 Getting started", 1, false, "", 560},
       {"3 Keeping several versions of one file apart", 2, true,
-       "while the team works on each of them"},
-      {"3.1 Branches", 2, true, ""},
-      {"3.2 Merging", 2, true, ""},
-      {"4 Reference", 3, false, ""},
+       "while the team works on each of them", 720},
+      {"3.1 Branches", 2, true, "", 560},
+      {"3.2 Merging", 2, true, "", 400},
+      {"4 Reference", 3, false, "", 720},
   };
   return entries;
 }
 
 // A contents page: entries at the body's pitch in one font, each ending in
 // leader dots and its page number at the right margin; some linked over the
-// whole entry, some over the number only. A body paragraph follows with a
-// reference to a page at the end of a line. Then three pages with headings.
+// whole entry, some over the number only, each showing its page from just
+// above the entry's heading. A body paragraph follows with a reference to a
+// page at the end of a line. Then three pages with the entries' headings,
+// each followed by text.
 PdfBuilder ContentsDocument() {
   PdfBuilder b;
   auto& toc = b.AddPage();
   toc.Text(72, 720, 16, "Contents", "Times-Bold");
   double y = 690;
-  auto line = [&](double x, const std::string& text, int number, int target, bool whole) {
+  auto line = [&](double x, const std::string& text, int number, int target, bool whole,
+                  double top) {
     toc.Text(x, y, 11, text, "Times-Roman");
     const double textEnd = x + 5.5 * static_cast<double>(text.size());
     std::string dots;
@@ -190,21 +331,22 @@ PdfBuilder ContentsDocument() {
     const std::string n = std::to_string(number);
     toc.Text(540 - 5.5 * static_cast<double>(n.size()), y, 11, n, "Times-Roman");
     if (whole) {
-      toc.PageLink(x - 1, y - 3, 541, y + 10, target);
+      toc.PageLink(x - 1, y - 3, 541, y + 10, target, top);
     } else {
-      toc.PageLink(540 - 5.5 * static_cast<double>(n.size()) - 1, y - 3, 541, y + 10, target);
+      toc.PageLink(540 - 5.5 * static_cast<double>(n.size()) - 1, y - 3, 541, y + 10, target, top);
     }
     y -= 14;
   };
   for (const Entry& e : Entries()) {
     const double x = e.text.find('.') == 1 ? 90 : 72;
+    const double top = e.heading + 20;
     if (e.more.empty()) {
-      line(x, e.text, e.page + 1, e.page, e.wholeLink);
+      line(x, e.text, e.page + 1, e.page, e.wholeLink, top);
     } else {
       toc.Text(x, y, 11, e.text, "Times-Roman");
-      toc.PageLink(x - 1, y - 3, 541, y + 10, e.page);
+      toc.PageLink(x - 1, y - 3, 541, y + 10, e.page, top);
       y -= 14;
-      line(x + 18, e.more, e.page + 1, e.page, e.wholeLink);
+      line(x + 18, e.more, e.page + 1, e.page, e.wholeLink, top);
     }
   }
   y -= 20;
@@ -220,8 +362,15 @@ PdfBuilder ContentsDocument() {
   toc.PageLink(360, y + 28 - 3, 371, y + 28 + 10, 3);
   for (int p = 1; p <= 3; ++p) {
     auto& page = b.AddPage();
-    page.Text(72, 720, 16, "Chapter " + std::to_string(p), "Times-Bold");
-    page.Text(72, 690, 11, "Text of chapter " + std::to_string(p) + ".", "Times-Roman");
+    for (const Entry& e : Entries()) {
+      if (e.page != p) continue;
+      page.Text(72, e.heading, 16, e.text + (e.more.empty() ? "" : " " + e.more), "Times-Bold");
+      for (int k = 0; k < 4; ++k) {
+        page.Text(72, e.heading - 30 - 14 * k, 11,
+                  "Text under the heading " + e.text + ", line " + std::to_string(k + 1) + ".",
+                  "Times-Roman");
+      }
+    }
   }
   return b;
 }
@@ -252,12 +401,15 @@ TEST(ReadingStructure, EachContentsEntryIsAParagraphLinkedAsAWhole) {
                                    "//w:t[not(ancestor::w:hyperlink)][normalize-space(.) != ''])"),
         0)
         << e.text;
-    const std::string anchor = "_Page" + std::to_string(e.page + 1);
-    EXPECT_EQ(
-        DocxXPathNumber(c.xml, "count(" + entry + "//w:hyperlink[@w:anchor != '" + anchor + "'])"),
-        0)
-        << e.text;
-    EXPECT_EQ(DocxXPathNumber(c.xml, "count(//w:bookmarkStart[@w:name='" + anchor + "'])"), 1);
+    // Every link of the entry leads to one bookmark, which marks the
+    // entry's heading.
+    const std::vector<std::string> anchors = DocxXPath(c.xml, entry + "//w:hyperlink/@w:anchor");
+    ASSERT_FALSE(anchors.empty()) << e.text;
+    for (const std::string& a : anchors) EXPECT_EQ(a, anchors.front()) << e.text;
+    const std::vector<std::string> marked =
+        DocxXPath(c.xml, "//w:body/w:p[w:bookmarkStart/@w:name = '" + anchors.front() + "']");
+    ASSERT_EQ(marked.size(), 1u) << e.text << " -> " << anchors.front();
+    EXPECT_EQ(marked[0].rfind(e.text, 0), 0u) << marked[0];
   }
   // The body paragraph after the contents, whose line ends with a linked
   // page number, stays one paragraph.
