@@ -436,6 +436,17 @@ TEST(ReadingStructure, ContentsOfARealManualAreOneLinkedParagraphPerEntry) {
       DocxXPathNumber(
           c.xml, "count(" + entry + "//w:t[not(ancestor::w:hyperlink)][normalize-space(.) != ''])"),
       0);
+  // The entry leads to its chapter's heading, not to the top of its page.
+  for (const char* chapter : {"1 Overview", "2 The Repository", "4 Revisions"}) {
+    const std::string link = "//w:body/w:p[starts-with(string(.), '" + std::string(chapter) +
+                             " ')][1]//w:hyperlink/@w:anchor";
+    const std::vector<std::string> anchors = DocxXPath(c.xml, link);
+    ASSERT_FALSE(anchors.empty()) << chapter;
+    const std::vector<std::string> marked =
+        DocxXPath(c.xml, "//w:body/w:p[w:bookmarkStart/@w:name = '" + anchors.front() + "']");
+    ASSERT_EQ(marked.size(), 1u) << chapter;
+    EXPECT_EQ(marked[0], chapter);
+  }
 }
 
 // --- Forms -----------------------------------------------------------------
