@@ -598,9 +598,9 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, Link
         target.page = FPDFDest_GetDestPageIndex(document, dest);
         FPDF_BOOL hasX = 0, hasY = 0, hasZoom = 0;
         FS_FLOAT x = 0, y = 0, zoom = 0;
-        if (FPDFDest_GetLocationInPage(dest, &hasX, &hasY, &hasZoom, &x, &y, &zoom) && hasY &&
-            std::isfinite(y)) {
-          target.top = y;
+        if (FPDFDest_GetLocationInPage(dest, &hasX, &hasY, &hasZoom, &x, &y, &zoom)) {
+          if (hasY && std::isfinite(y)) target.top = y;
+          if (hasX && std::isfinite(x)) target.left = x;
         }
         return target;
       };
@@ -611,6 +611,7 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, Link
                : resolve();
       item.destPage = target.page;
       item.destTop = target.top;
+      item.destLeft = target.left;
     }
     if (!item.uri.empty() || item.destPage >= 0) out->links.push_back(std::move(item));
   }

@@ -20,11 +20,12 @@ namespace vorlan::docx {
 // The pages of a document's named destinations, each name looked up once:
 // a document whose links name their targets (a table of contents, cross
 // references) would otherwise search its name tree once per link.
-// Where a link leads: a page (-1 when none) and the top of the view there
-// (NaN when not given).
+// Where a link leads: a page (-1 when none) and the top and left edge of
+// the view there (NaN when not given).
 struct LinkTarget {
   int page = -1;
   double top = std::numeric_limits<double>::quiet_NaN();
+  double left = std::numeric_limits<double>::quiet_NaN();
 };
 
 class LinkTargets {

@@ -31,6 +31,14 @@ const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2
 // Rounded to the nearest integer, halves away from zero.
 long long Round(double v) { return std::llround(v); }
 std::string Int(long long v) { return std::to_string(v); }
+
+// A link's place on its target page as the writer keys it: the view's top
+// and left edge, -inf for an edge not given.
+std::pair<double, double> PlaceOf(const LinkItem& link) {
+  const double none = -std::numeric_limits<double>::infinity();
+  return {std::isfinite(link.destTop) ? link.destTop : none,
+          std::isfinite(link.destLeft) ? link.destLeft : none};
+}
 std::string Twips(double points) { return Int(Round(points * 20)); }
 long long Emu(double points) { return Round(points * 12700); }
 
@@ -387,35 +395,40 @@ void DocxWriter::NoteLinkTargets(const DocumentModel& document) {
   if (linkTargetsNoted_) return;
   linkTargetsNoted_ = true;
   linkTarget_.assign(document.pages.size(), false);
-  targetTops_.assign(document.pages.size(), {});
+  targetPlaces_.assign(document.pages.size(), {});
   for (const PageModel& page : document.pages) {
     for (const LinkItem& link : page.links) {
       if (link.uri.empty() && link.destPage >= 0 &&
           static_cast<size_t>(link.destPage) < linkTarget_.size()) {
         linkTarget_[static_cast<size_t>(link.destPage)] = true;
         if (std::isfinite(link.destTop)) {
-          targetTops_[static_cast<size_t>(link.destPage)].push_back(link.destTop);
+          targetPlaces_[static_cast<size_t>(link.destPage)].push_back(PlaceOf(link));
         }
       }
     }
   }
-  for (std::vector<double>& tops : targetTops_) {
-    std::sort(tops.begin(), tops.end());
-    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  for (std::vector<std::pair<double, double>>& places : targetPlaces_) {
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
   }
 }
 
-std::string DocxWriter::PlaceBookmark(int32_t pageIndex, double top) const {
-  if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= targetTops_.size()) return {};
-  const std::vector<double>& tops = targetTops_[static_cast<size_t>(pageIndex)];
-  const auto it = std::lower_bound(tops.begin(), tops.end(), top);
-  if (it == tops.end() || *it != top) return {};
-  return "_Place" + Int(static_cast<long long>(pageIndex) + 1) + "_" + Int(it - tops.begin() + 1);
+std::string DocxWriter::PlaceBookmark(int32_t pageIndex, const LinkItem& link) const {
+  if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= targetPlaces_.size() ||
+      !std::isfinite(link.destTop)) {
+    return {};
+  }
+  const std::vector<std::pair<double, double>>& places =
+      targetPlaces_[static_cast<size_t>(pageIndex)];
+  const std::pair<double, double> place = PlaceOf(link);
+  const auto it = std::lower_bound(places.begin(), places.end(), place);
+  if (it == places.end() || *it != place) return {};
+  return "_Place" + Int(static_cast<long long>(pageIndex) + 1) + "_" + Int(it - places.begin() + 1);
 }
 
 void DocxWriter::PlacePageTargets(const PageModel& page) {
   blockBookmarks_.clear();
-  if (page.pageIndex < 0 || static_cast<size_t>(page.pageIndex) >= targetTops_.size()) return;
+  if (page.pageIndex < 0 || static_cast<size_t>(page.pageIndex) >= targetPlaces_.size()) return;
   // Paragraphs that are written: not running heads, not empty.
   std::vector<size_t> written;
   for (size_t b = 0; b < page.blocks.size(); ++b) {
@@ -430,21 +443,33 @@ void DocxWriter::PlacePageTargets(const PageModel& page) {
     if (hasText) written.push_back(b);
   }
   if (written.empty()) return;
-  // A view's top lies a little above the heading it shows.
+  // A view's top lies a little above the heading it shows, its left edge
+  // a little left of it.
   constexpr double kAboveTop = 2;
-  for (const double top : targetTops_[static_cast<size_t>(page.pageIndex)]) {
+  constexpr double kLeftOf = 6;
+  for (const auto& [top, left] : targetPlaces_[static_cast<size_t>(page.pageIndex)]) {
+    // The nearest paragraph below the top; of those in the column the left
+    // edge lies in, when it is given and there is one.
     size_t best = written.front();
     double nearest = std::numeric_limits<double>::infinity();
+    bool inColumn = false;
     for (size_t b : written) {
-      const double below = top - page.blocks[b].box.y1;
-      if (below >= -kAboveTop && below < nearest) {
+      const Box& box = page.blocks[b].box;
+      const double below = top - box.y1;
+      if (below < -kAboveTop) continue;
+      const bool here = std::isfinite(left) && box.x0 - kLeftOf <= left && left <= box.x1;
+      if ((here && !inColumn) || (here == inColumn && below < nearest)) {
         nearest = below;
         best = b;
+        inColumn = here;
       }
     }
+    LinkItem place;
+    place.destTop = top;
+    place.destLeft = left;
     const std::string id = Int(nextBookmarkId_++);
     blockBookmarks_[best] += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" +
-                             PlaceBookmark(page.pageIndex, top) + "\"/><w:bookmarkEnd w:id=\"" +
+                             PlaceBookmark(page.pageIndex, place) + "\"/><w:bookmarkEnd w:id=\"" +
                              id + "\"/>";
   }
 }
@@ -481,9 +506,7 @@ void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const Docume
                static_cast<size_t>(link->destPage) < linkTarget_.size()) {
       // To the place on the page the link shows when it says where, else
       // to the page's start.
-      std::string anchor = std::isfinite(link->destTop)
-                               ? PlaceBookmark(link->destPage, link->destTop)
-                               : std::string();
+      std::string anchor = PlaceBookmark(link->destPage, *link);
       if (anchor.empty()) anchor = PageBookmark(link->destPage);
       WriteInternalLinkRun(anchor, piece.text, font, size, span.flags, colour);
     } else {

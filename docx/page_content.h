@@ -109,9 +109,10 @@ struct LinkItem {
   Box box;
   std::string uri;        // empty for internal links
   int32_t destPage = -1;  // zero-based, -1 when none
-  // The top of the destination's view on that page (y up), where a heading
-  // a link leads to stands; NaN when the destination gives none.
+  // The top and left edge of the destination's view on that page, where a
+  // heading a link leads to stands; NaN when the destination gives none.
   double destTop = std::numeric_limits<double>::quiet_NaN();
+  double destLeft = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct PageContent {

@@ -419,6 +419,48 @@ TEST(ReadingStructure, EachContentsEntryIsAParagraphLinkedAsAWhole) {
       << c.paragraphs[body];
 }
 
+// A contents entry leading to a heading in the right column of a two-column
+// page, just below where a paragraph of the left column starts: the view's
+// left edge tells the two apart.
+PdfBuilder ColumnHeadingDocument() {
+  PdfBuilder b;
+  auto& toc = b.AddPage();
+  toc.Text(72, 720, 16, "Contents", "Times-Bold");
+  toc.Text(72, 690, 11, "5 Results . . . . . . . . . . . . . . . . . . . . . . . . . 2",
+           "Times-Roman");
+  toc.PageLink(71, 687, 400, 700, 1, 612, 318);
+  auto& page = b.AddPage();
+  const std::vector<std::string> words = ProseWords(7301, 400);
+  size_t w = 0;
+  auto line = [&] {
+    std::string s;
+    for (int k = 0; k < 6; ++k) s += (k ? " " : "") + words[w++ % words.size()];
+    return s;
+  };
+  // Left: a paragraph from the top, a gap, one whose first line stands at
+  // 602 (its top near 610).
+  for (double y = 700; y > 630; y -= 13) page.Text(72, y, 11, line(), "Times-Roman");
+  for (double y = 602; y > 400; y -= 13) page.Text(72, y, 11, "Left " + line(), "Times-Roman");
+  // Right: text, the heading at 594 (its top near 605), text below it.
+  for (double y = 700; y > 630; y -= 13) page.Text(320, y, 11, line(), "Times-Roman");
+  page.Text(320, 594, 14, "5 Results", "Times-Bold");
+  for (double y = 572; y > 400; y -= 13) page.Text(320, y, 11, line(), "Times-Roman");
+  return b;
+}
+
+TEST(ReadingStructure, AnEntryLeadsToItsHeadingInTheColumnItsViewShows) {
+  const Converted c =
+      ConvertPdf(FixtureFile("column-heading.pdf", ColumnHeadingDocument()), "column-heading");
+  ASSERT_FALSE(c.xml.empty());
+  const std::vector<std::string> anchors = DocxXPath(
+      c.xml, "//w:body/w:p[starts-with(string(.), '5 Results .')]//w:hyperlink/@w:anchor");
+  ASSERT_FALSE(anchors.empty());
+  const std::vector<std::string> marked =
+      DocxXPath(c.xml, "//w:body/w:p[w:bookmarkStart/@w:name = '" + anchors.front() + "']");
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked[0], "5 Results");
+}
+
 // The short contents of the CVS manual: one paragraph per chapter, each
 // linked over its whole text.
 TEST(ReadingStructure, ContentsOfARealManualAreOneLinkedParagraphPerEntry) {
