@@ -476,6 +476,7 @@ void ReadAppearance(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth, con
     TextRun run;
     if (FPDFTextObj_GetTextRenderMode(object) != FPDF_TEXTRENDERMODE_INVISIBLE &&
         ReadTextRun(object, nullptr, true, &run, toPage)) {
+      run.inAnnotation = true;
       out->runs.push_back(std::move(run));
     }
   } else if (type == FPDF_PAGEOBJ_IMAGE && pictures) {
@@ -538,6 +539,7 @@ void CollectAnnotationContent(FPDF_DOCUMENT document, FPDF_PAGE page, const Box&
     FS_RECTF rect;
     if (text && objects == 0 && FPDFAnnot_GetRect(annot.get(), &rect)) {
       for (TextRun& run : FallbackAnnotationRuns(annot.get(), rect)) {
+        run.inAnnotation = true;
         out->runs.push_back(std::move(run));
       }
     }
@@ -705,13 +707,25 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, Link
       auto resolve = [&] {
         FPDF_DEST dest =
             action ? FPDFAction_GetDest(document, action) : FPDFLink_GetDest(document, link);
-        return dest ? FPDFDest_GetDestPageIndex(document, dest) : -1;
+        LinkTarget target;
+        if (!dest) return target;
+        target.page = FPDFDest_GetDestPageIndex(document, dest);
+        FPDF_BOOL hasX = 0, hasY = 0, hasZoom = 0;
+        FS_FLOAT x = 0, y = 0, zoom = 0;
+        if (FPDFDest_GetLocationInPage(dest, &hasX, &hasY, &hasZoom, &x, &y, &zoom)) {
+          if (hasY && std::isfinite(y)) target.top = y;
+          if (hasX && std::isfinite(x)) target.left = x;
+        }
+        return target;
       };
       const std::optional<std::string> name = targets ? DestNameOf(link, action) : std::nullopt;
-      item.destPage =
-          name ? targets->PageOf(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L,
-                                 *name, resolve)
+      const LinkTarget target =
+          name ? targets->Of(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L, *name,
+                             resolve)
                : resolve();
+      item.destPage = target.page;
+      item.destTop = target.top;
+      item.destLeft = target.left;
     }
     if (!item.uri.empty() || item.destPage >= 0) out->links.push_back(std::move(item));
   }

@@ -11,6 +11,7 @@
 #include "docx/deflated_part.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
+#include "docx/hyperlinks.h"
 #include "docx/layout.h"
 #include "docx/package_writer.h"
 #include "docx/page_orientation.h"
@@ -90,6 +91,9 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
         TurnedReading reading = ReadTurnedText(*turned);
         InsertTurnedParagraphs(&paragraphs[i], std::move(reading.paragraphs), turned->frame.box);
         for (TableModel& table : reading.tables) tables[i].push_back(std::move(table));
+      }
+      for (LinkItem& link : WholeEntryLinks(paragraphs[i], contents[i].links)) {
+        contents[i].links.push_back(std::move(link));
       }
       Compact(paragraphs[i]);
       for (const TextRun& run : contents[i].runs) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 #include "core/utf.h"
 #include "docx/bidi.h"
@@ -34,6 +36,14 @@ const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2
 // Rounded to the nearest integer, halves away from zero.
 long long Round(double v) { return std::llround(v); }
 std::string Int(long long v) { return std::to_string(v); }
+
+// A link's place on its target page as the writer keys it: the view's top
+// and left edge, -inf for an edge not given.
+std::pair<double, double> PlaceOf(const LinkItem& link) {
+  const double none = -std::numeric_limits<double>::infinity();
+  return {std::isfinite(link.destTop) ? link.destTop : none,
+          std::isfinite(link.destLeft) ? link.destLeft : none};
+}
 std::string Twips(double points) { return Int(Round(points * 20)); }
 long long Emu(double points) { return Round(points * 12700); }
 
@@ -428,19 +438,89 @@ void DocxWriter::NoteLinkTargets(const DocumentModel& document) {
   if (linkTargetsNoted_) return;
   linkTargetsNoted_ = true;
   linkTarget_.assign(document.pages.size(), false);
+  targetPlaces_.assign(document.pages.size(), {});
   for (const PageModel& page : document.pages) {
     for (const LinkItem& link : page.links) {
       if (link.uri.empty() && link.destPage >= 0 &&
           static_cast<size_t>(link.destPage) < linkTarget_.size()) {
         linkTarget_[static_cast<size_t>(link.destPage)] = true;
+        if (std::isfinite(link.destTop)) {
+          targetPlaces_[static_cast<size_t>(link.destPage)].push_back(PlaceOf(link));
+        }
       }
     }
+  }
+  for (std::vector<std::pair<double, double>>& places : targetPlaces_) {
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+  }
+}
+
+std::string DocxWriter::PlaceBookmark(int32_t pageIndex, const LinkItem& link) const {
+  if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= targetPlaces_.size() ||
+      !std::isfinite(link.destTop)) {
+    return {};
+  }
+  const std::vector<std::pair<double, double>>& places =
+      targetPlaces_[static_cast<size_t>(pageIndex)];
+  const std::pair<double, double> place = PlaceOf(link);
+  const auto it = std::lower_bound(places.begin(), places.end(), place);
+  if (it == places.end() || *it != place) return {};
+  return "_Place" + Int(static_cast<long long>(pageIndex) + 1) + "_" + Int(it - places.begin() + 1);
+}
+
+void DocxWriter::PlacePageTargets(const PageModel& page) {
+  blockBookmarks_.clear();
+  if (page.pageIndex < 0 || static_cast<size_t>(page.pageIndex) >= targetPlaces_.size()) return;
+  // Paragraphs that are written: not running heads, not empty.
+  std::vector<size_t> written;
+  for (size_t b = 0; b < page.blocks.size(); ++b) {
+    const Block& block = page.blocks[b];
+    if (block.kind != BlockKind::kParagraph) continue;
+    const Paragraph& p = block.paragraph;
+    if (p.kind == kRunningHeader || p.kind == kRunningFooter || p.kind == kPageNumber) continue;
+    bool hasText = false;
+    for (const Line& line : p.lines) {
+      for (const Span& span : line.spans) hasText = hasText || !span.text.empty();
+    }
+    if (hasText) written.push_back(b);
+  }
+  if (written.empty()) return;
+  // A view's top lies a little above the heading it shows, its left edge
+  // a little left of it.
+  constexpr double kAboveTop = 2;
+  constexpr double kLeftOf = 6;
+  for (const auto& [top, left] : targetPlaces_[static_cast<size_t>(page.pageIndex)]) {
+    // The nearest paragraph below the top; of those in the column the left
+    // edge lies in, when it is given and there is one.
+    size_t best = written.front();
+    double nearest = std::numeric_limits<double>::infinity();
+    bool inColumn = false;
+    for (size_t b : written) {
+      const Box& box = page.blocks[b].box;
+      const double below = top - box.y1;
+      if (below < -kAboveTop) continue;
+      const bool here = std::isfinite(left) && box.x0 - kLeftOf <= left && left <= box.x1;
+      if ((here && !inColumn) || (here == inColumn && below < nearest)) {
+        nearest = below;
+        best = b;
+        inColumn = here;
+      }
+    }
+    LinkItem place;
+    place.destTop = top;
+    place.destLeft = left;
+    const std::string id = Int(nextBookmarkId_++);
+    blockBookmarks_[best] += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" +
+                             PlaceBookmark(page.pageIndex, place) + "\"/><w:bookmarkEnd w:id=\"" +
+                             id + "\"/>";
   }
 }
 
 void DocxWriter::BookmarkPageStart(const PageModel& page) {
   if (page.pageIndex <= bookmarkedUpTo_) return;
   bookmarkedUpTo_ = page.pageIndex;
+  PlacePageTargets(page);
   const auto at = static_cast<size_t>(page.pageIndex);
   if (page.pageIndex < 0 || at >= linkTarget_.size() || !linkTarget_[at]) return;
   const std::string id = Int(page.pageIndex);
@@ -467,8 +547,11 @@ void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const Docume
       WriteHyperlinkRun(link->uri, piece.text, font, size, span.flags, colour);
     } else if (link && link->destPage >= 0 &&
                static_cast<size_t>(link->destPage) < linkTarget_.size()) {
-      WriteInternalLinkRun(PageBookmark(link->destPage), piece.text, font, size, span.flags,
-                           colour);
+      // To the place on the page the link shows when it says where, else
+      // to the page's start.
+      std::string anchor = PlaceBookmark(link->destPage, *link);
+      if (anchor.empty()) anchor = PageBookmark(link->destPage);
+      WriteInternalLinkRun(anchor, piece.text, font, size, span.flags, colour);
     } else {
       WriteRun(piece.text, font, size, span.flags, colour);
     }
@@ -521,6 +604,13 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   }
   if (!hasText) return;
   BeginParagraph();
+  // The bookmarks of places links lead to that start with this paragraph.
+  const std::less<const Block*> before;
+  if (!page.blocks.empty() && !before(&block, page.blocks.data()) &&
+      before(&block, page.blocks.data() + page.blocks.size())) {
+    const auto placed = blockBookmarks_.find(static_cast<size_t>(&block - page.blocks.data()));
+    if (placed != blockBookmarks_.end()) pendingBookmarks_ += placed->second;
+  }
   if (p.kind >= 1 && p.kind <= 6) style_ = kHeadingStyles[p.kind - 1];
   if (p.kind == kCaption) style_ = "Caption";
   if (p.kind == kListItem) {

@@ -140,6 +140,14 @@ class DocxWriter {
   void WriteListItem(const Paragraph& p, const DocumentModel& document, ListState& lists);
   void NoteLinkTargets(const DocumentModel& document);
   void BookmarkPageStart(const PageModel& page);
+  // The bookmark of the place on page `pageIndex` a link leads to (the top
+  // and left edge of its view), for links that say where on their page they
+  // lead; empty when no link leads there.
+  std::string PlaceBookmark(int32_t pageIndex, const LinkItem& link) const;
+  // Bookmarks of the places links lead to on `page`, each at the paragraph
+  // that starts there (the first below the place's top, or the page's
+  // first paragraph): paragraph block index -> bookmark XML.
+  void PlacePageTargets(const PageModel& page);
 
   BodyText body_;
   std::string relationships_;
@@ -159,6 +167,12 @@ class DocxWriter {
   std::vector<bool> linkTarget_;
   int32_t bookmarkedUpTo_ = -1;  // pages before this one have their turn behind them
   std::string pendingBookmarks_;
+  // Per page, the distinct places links lead to (top, left edge; -inf for
+  // an edge not given), ascending.
+  std::vector<std::vector<std::pair<double, double>>> targetPlaces_;
+  // The current page's place bookmarks by paragraph block index.
+  std::map<size_t, std::string> blockBookmarks_;
+  int32_t nextBookmarkId_ = 1 << 20;                      // ids after the pages' bookmarks
   std::map<uint32_t, std::string> pictureRelationships_;  // picture id -> relationship
   int32_t nextId_ = 100;
   bool paragraphOpen_ = false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ struct TextRun {
   // direction it advances in, a unit vector: (1, 0) for upright text.
   double originX = 0;
   double dirX = 1, dirY = 0;
+  // Drawn by an annotation: a form field's value or a free-text note.
+  bool inAnnotation = false;
 };
 
 struct PathBox {
@@ -109,6 +112,10 @@ struct LinkItem {
   Box box;
   std::string uri;        // empty for internal links
   int32_t destPage = -1;  // zero-based, -1 when none
+  // The top and left edge of the destination's view on that page, where a
+  // heading a link leads to stands; NaN when the destination gives none.
+  double destTop = std::numeric_limits<double>::quiet_NaN();
+  double destLeft = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct PageContent {

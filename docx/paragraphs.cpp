@@ -1,6 +1,7 @@
 // BuildParagraphs and FinishParagraph.
 #include "docx/bidi.h"
 #include "docx/document_model.h"
+#include "docx/hyperlinks.h"
 #include "docx/layout.h"
 #include "docx/list_markers.h"
 #include "docx/monospace.h"
@@ -39,10 +40,16 @@ bool IsMonospacedLine(const Line& line) {
 }
 
 bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, bool fewLines,
-                        double typical, const Column& column) {
+                        double typical, const Column& column, const std::vector<LinkItem>& links) {
   const Line& g = current.lines.back();
   if (g.hyphenated) return false;  // the word continues on this line
   if (IsMonospacedLine(g) && IsMonospacedLine(e)) return true;
+  // Each entry of a table of contents is a paragraph of its own, though
+  // the entries stand at the body's pitch, in one font, full to the right.
+  if (PartsEntries(g, e, links)) return true;
+  // Each row of a form, its label and the value beside it, is a line of
+  // its own.
+  if (g.sideBySide || e.sideBySide) return true;
   // Items set at the body's line pitch would otherwise run together into
   // one paragraph and the list would be lost.
   if (MarkerLineStartsItem(current, g, e, pitch, column)) return true;
@@ -139,7 +146,7 @@ void FinishParagraph(Paragraph& p, const Column& column) {
   if (std::fabs(p.firstLineIndent) < 1.5) p.firstLineIndent = 0;
 }
 
-std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Column>& columns,
+std::vector<Paragraph> BuildParagraphs(const PageContent& page, const std::vector<Column>& columns,
                                        const std::vector<Line>& lines) {
   std::vector<Paragraph> result;
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -162,7 +169,7 @@ std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Col
     current.lines.push_back(*mine[0]);
     for (size_t i = 1; i < mine.size(); ++i) {
       if (StartsNewParagraph(current, *mine[i], pitch, drops.size() < kReliablePitchDrops, typical,
-                             columns[c])) {
+                             columns[c], page.links)) {
         FinishParagraph(current, columns[c]);
         result.push_back(std::move(current));
         current = Paragraph();
