@@ -51,6 +51,7 @@ void StructureImporter::CopyPage(const RetainPtr<CPDF_Dictionary>& dest_page,
 
 bool StructureImporter::Import(const std::vector<int>& indices, int index) {
   if (!Init()) return false;
+  const uint32_t first_new = dest()->GetLastObjNum() + 1;
   // Every page first: a link to a page imported later in the run resolves
   // like one to a page imported before it.
   std::vector<RetainPtr<CPDF_Dictionary>> dest_pages;
@@ -71,6 +72,8 @@ bool StructureImporter::Import(const std::vector<int>& indices, int index) {
   RepairAnnotations(dest_pages);
   ImportOutline(static_cast<int>(page_map_.size()) == src()->GetPageCount());
   FinishForm();
+  // The source may be closed as soon as this returns.
+  AdoptForeignReferences(first_new);
   return true;
 }
 
