@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,15 +63,26 @@ std::string ReferencesFixture() {
   return path;
 }
 
-// Each reference ("5 0 R") anywhere in the file names an object the file has.
+// qpdf's text of a reference: "5 0 R".
+bool IsReference(const std::string& text) {
+  size_t at = 0;
+  for (int part = 0; part < 2; ++part) {
+    const size_t digits = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == digits || at >= text.size() || text[at] != ' ') return false;
+    ++at;
+  }
+  return text.compare(at, std::string::npos, "R") == 0;
+}
+
+// Each reference anywhere in the file names an object the file has.
 std::vector<std::string> DanglingReferences(const QpdfJson& file) {
-  static const std::regex kRef("^\\d+ \\d+ R$");
   std::vector<std::string> dangling;
   const JsonValue& parsed = file.Root()["qpdf"];
   if (parsed.items.size() != 2) return {"(no objects)"};
   const JsonValue& objects = parsed.items[1];
   std::function<void(const JsonValue&)> walk = [&](const JsonValue& v) {
-    if (v.kind == JsonValue::Kind::kString && std::regex_match(v.text, kRef)) {
+    if (v.kind == JsonValue::Kind::kString && IsReference(v.text)) {
       // Values and streams alike are listed under "obj:N G R".
       if (!objects.Has("obj:" + v.text)) dangling.push_back(v.text);
     }
