@@ -16,6 +16,7 @@
 #include "support/pdf_builder.h"
 #include "support/qpdf_json.h"
 #include "support/test_env.h"
+#include "test_paths.h"
 #include "vorlan.h"
 
 namespace vorlan::testing {
@@ -311,6 +312,38 @@ TEST(ImportedReferences, RealFormsFilledImportedAndEditedAfterTheirSourcesClose)
     ASSERT_TRUE(file.Ok());
     EXPECT_EQ(DanglingReferences(file), std::vector<std::string>());
   }
+}
+
+// The tool's way: the cups forms filled by `vorlan fill`, then merged with
+// the watermark, the sources closed before the mark (twice each, so the
+// second copy's fields are renamed).
+TEST(ImportedReferences, ToolMergesFilledRealFormsWithTheWatermark) {
+  VORLAN_REQUIRE_HOST_TOOLS();
+  const std::string english = "/usr/share/cups/data/form_english.pdf";
+  const std::string russian = "/usr/share/cups/data/form_russian.pdf";
+  if (!fs::exists(english) || !fs::exists(russian)) GTEST_SKIP() << "cups-filters' forms absent";
+  const std::string tool = std::string("'") + VORLAN_TOOL + "' ";
+  const std::string a = ScratchPath("english.pdf"), b = ScratchPath("russian.pdf");
+  CommandResult r = RunCommand(tool + "fill '" + english + "' '" + a + "' job-id=42 user=alice");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  r = RunCommand(tool + "fill '" + russian + "' '" + b + "' job-id=7 printer-name=lp0");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string out = ScratchPath("merged.pdf");
+  r = RunCommand(tool + "merge '" + out + "' '" + a + "' '" + b + "' '" + a + "' '" + b +
+                 "' --watermark");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(RunCommand("qpdf --check '" + out + "' >/dev/null 2>&1").exitCode, 0);
+  const QpdfJson file(out);
+  ASSERT_TRUE(file.Ok());
+  EXPECT_EQ(DanglingReferences(file), std::vector<std::string>());
+  // The mark (without an icon, its label) is on each of the four pages.
+  EXPECT_EQ(RunCommand("pdftotext '" + out + "' - | grep -c 'Edited with Vorlan'").output, "4\n");
+  // Every page and the filled values came along.
+  const CommandResult fields = RunCommand(tool + "fields '" + out + "'");
+  ASSERT_EQ(fields.exitCode, 0) << fields.output;
+  EXPECT_NE(fields.output.find("Page 4 "), std::string::npos) << fields.output;
+  EXPECT_NE(fields.output.find("value=alice"), std::string::npos) << fields.output;
+  EXPECT_NE(fields.output.find("value=lp0"), std::string::npos) << fields.output;
 }
 
 }  // namespace
