@@ -52,20 +52,29 @@ void StructureImporter::CopyPage(const RetainPtr<CPDF_Dictionary>& dest_page,
 bool StructureImporter::Import(const std::vector<int>& indices, int index) {
   if (!Init()) return false;
   const uint32_t first_new = dest()->GetLastObjNum() + 1;
+  // Every source page is found before the destination changes: a failed
+  // import leaves the destination's pages as they were.
+  std::vector<RetainPtr<const CPDF_Dictionary>> src_pages;
+  for (int page : indices) {
+    RetainPtr<const CPDF_Dictionary> src_page = src()->GetPageDictionary(page);
+    if (!src_page) return false;
+    src_pages.push_back(std::move(src_page));
+  }
   // Every page first: a link to a page imported later in the run resolves
   // like one to a page imported before it.
   std::vector<RetainPtr<CPDF_Dictionary>> dest_pages;
-  std::vector<RetainPtr<const CPDF_Dictionary>> src_pages;
-  for (size_t i = 0; i < indices.size(); ++i) {
-    RetainPtr<const CPDF_Dictionary> src_page = src()->GetPageDictionary(indices[i]);
-    if (!src_page) return false;
+  for (size_t i = 0; i < src_pages.size(); ++i) {
     RetainPtr<CPDF_Dictionary> dest_page = dest()->CreateNewPage(index + static_cast<int>(i));
-    if (!dest_page) return false;
-    // A page imported twice: links go to its first copy.
-    if (page_map_.emplace(src_page->GetObjNum(), dest_page->GetObjNum()).second) {
-      AddObjectMapping(src_page->GetObjNum(), dest_page->GetObjNum());
+    if (!dest_page) {
+      for (size_t made = i; made > 0; --made) {
+        dest()->SetPageToNullObject(dest()->DeletePage(index + static_cast<int>(made) - 1));
+      }
+      return false;
     }
-    src_pages.push_back(std::move(src_page));
+    // A page imported twice: links go to its first copy.
+    if (page_map_.emplace(src_pages[i]->GetObjNum(), dest_page->GetObjNum()).second) {
+      AddObjectMapping(src_pages[i]->GetObjNum(), dest_page->GetObjNum());
+    }
     dest_pages.push_back(std::move(dest_page));
   }
   for (size_t i = 0; i < dest_pages.size(); ++i) CopyPage(dest_pages[i], src_pages[i]);

@@ -3,7 +3,8 @@
 // source reads freed memory at the first use after the close (a reset
 // button's field, a link's target, a popup's parent), and in the written
 // file it names whatever object has that number there. Checked on a
-// fixture with each such reference, and on real forms filled first.
+// fixture with each such reference, and on real forms filled first; and an
+// import that fails changes nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -192,6 +193,46 @@ TEST(ImportedReferences, NameCopiesInTheDestinationOnceTheSourceIsClosed) {
   EXPECT_EQ(linksSeen, 2);
   EXPECT_EQ(notesSeen, 1);
   EXPECT_EQ(buttonsSeen, 1);
+}
+
+// A source whose page tree counts a page it does not hold (the second kid
+// is no dictionary): importing every page fails, and the destination keeps
+// exactly the pages it had; the page the source does hold still imports.
+TEST(ImportedPages, AFailedImportLeavesTheDestinationAsItWas) {
+  const std::string path = ScratchPath("missing_page.pdf");
+  WriteFileBytes(
+      path, PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "[1 2 3]"},
+                           1));
+  VorlanDocument source = LoadDocument(path.c_str(), nullptr);
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(GetPageCount(source), 2);
+  VorlanDocument destination = CreateNewDocument();
+  VorlanPage own = AddPage(destination, 0, 300, 300);
+  ASSERT_NE(own, nullptr);
+  ClosePage(own);
+  EXPECT_FALSE(Vorlan_ImportPages(destination, source, nullptr, 0));
+  EXPECT_FALSE(Vorlan_ImportPages(destination, source, "1-2", 1));
+  EXPECT_EQ(GetPageCount(destination), 1);
+  EXPECT_TRUE(Vorlan_ImportPages(destination, source, "1", 1));
+  CloseDocument(source);
+  ASSERT_EQ(GetPageCount(destination), 2);
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(destination, &bytes, &size));
+  VorlanDocument reopened = LoadDocumentFromMemory(bytes, size, nullptr);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(GetPageCount(reopened), 2);
+  // The destination's own page first, then the imported 200 x 200 one.
+  const int32_t indices[] = {0, 1};
+  double widths[2] = {}, heights[2] = {};
+  ASSERT_TRUE(Vorlan_GetPageSizeBatch(reopened, indices, 2, widths, heights));
+  EXPECT_EQ(widths[0], 300);
+  EXPECT_EQ(widths[1], 200);
+  CloseDocument(reopened);
+  FreeBuffer(bytes);
+  CloseDocument(destination);
 }
 
 // ---- Real forms ---------------------------------------------------------------
