@@ -1,5 +1,6 @@
 // The page import that keeps links, outline and form (structure_import.h),
 // and its entry point.
+#include <set>
 #include <vector>
 
 #include "constants/page_object.h"
@@ -21,6 +22,46 @@ void AppendKid(CPDF_Document* doc, const RetainPtr<CPDF_Dictionary>& parent,
   kids->AppendNew<CPDF_Reference>(doc, child->GetObjNum());
 }
 
+namespace {
+
+// A page tree deeper than this is not read further (the engine's own page
+// tree walk stops at the same depth).
+constexpr int kMaxInheritanceDepth = 1024;
+
+// The value of `key` on the page, or on the nearest node above it that has
+// one, as the stock lookup finds it; that lookup follows /Parent without
+// end when the chain loops.
+RetainPtr<const CPDF_Object> InheritedValue(const RetainPtr<const CPDF_Dictionary>& page,
+                                            ByteStringView key) {
+  if (!page->KeyExist(pdfium::page_object::kParent) ||
+      page->GetNameFor(pdfium::page_object::kType) != "Page") {
+    return nullptr;
+  }
+  RetainPtr<const CPDF_Dictionary> node = page->GetDictFor(pdfium::page_object::kParent);
+  if (!node) return nullptr;
+  if (page->KeyExist(key)) return page->GetObjectFor(key);
+  std::set<const CPDF_Dictionary*> seen;
+  for (int depth = 0; node && depth < kMaxInheritanceDepth; ++depth) {
+    if (!seen.insert(node.Get()).second) return nullptr;
+    if (node->KeyExist(key)) return node->GetObjectFor(key);
+    node = node->GetDictFor(pdfium::page_object::kParent);
+  }
+  return nullptr;
+}
+
+// Gives `dest_page` the value of `key` the source page has or inherits;
+// false when it has none.
+bool CopyInheritedValue(const RetainPtr<CPDF_Dictionary>& dest_page,
+                        const RetainPtr<const CPDF_Dictionary>& src_page, ByteStringView key) {
+  if (dest_page->KeyExist(key)) return true;
+  RetainPtr<const CPDF_Object> value = InheritedValue(src_page, key);
+  if (!value) return false;
+  dest_page->SetFor(ByteString(key), value->Clone());
+  return true;
+}
+
+}  // namespace
+
 void StructureImporter::CopyPage(const RetainPtr<CPDF_Dictionary>& dest_page,
                                  const RetainPtr<const CPDF_Dictionary>& src_page) {
   {
@@ -32,20 +73,19 @@ void StructureImporter::CopyPage(const RetainPtr<CPDF_Dictionary>& dest_page,
       dest_page->SetFor(it.first, it.second->Clone());
     }
   }
-  if (!CopyInheritable(dest_page, src_page, pdfium::page_object::kMediaBox)) {
-    RetainPtr<const CPDF_Object> crop =
-        PageDictGetInheritableTag(src_page, pdfium::page_object::kCropBox);
+  if (!CopyInheritedValue(dest_page, src_page, pdfium::page_object::kMediaBox)) {
+    RetainPtr<const CPDF_Object> crop = InheritedValue(src_page, pdfium::page_object::kCropBox);
     if (crop) {
       dest_page->SetFor(pdfium::page_object::kMediaBox, crop->Clone());
     } else {
       dest_page->SetRectFor(pdfium::page_object::kMediaBox, CFX_FloatRect(0, 0, 612, 792));
     }
   }
-  if (!CopyInheritable(dest_page, src_page, pdfium::page_object::kResources)) {
+  if (!CopyInheritedValue(dest_page, src_page, pdfium::page_object::kResources)) {
     dest_page->SetNewFor<CPDF_Dictionary>(pdfium::page_object::kResources);
   }
-  CopyInheritable(dest_page, src_page, pdfium::page_object::kCropBox);
-  CopyInheritable(dest_page, src_page, pdfium::page_object::kRotate);
+  CopyInheritedValue(dest_page, src_page, pdfium::page_object::kCropBox);
+  CopyInheritedValue(dest_page, src_page, pdfium::page_object::kRotate);
   UpdateReference(dest_page);
 }
 

@@ -235,6 +235,37 @@ TEST(ImportedPages, AFailedImportLeavesTheDestinationAsItWas) {
   CloseDocument(destination);
 }
 
+// Pages whose /Parent chains loop (the page tree proper reaches them through
+// /Kids): the copy looks for inherited values along each chain once, keeps
+// what it finds before the loop, and ends.
+TEST(ImportedPages, ParentChainsThatLoopEnd) {
+  const std::string path = ScratchPath("parent_loop.pdf");
+  WriteFileBytes(
+      path, PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                            "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 200 100] >>",
+                            "<< /Type /Page /Parent 6 0 R >>", "<< /Type /Pages /Parent 5 0 R >>",
+                            "<< /Type /Pages /MediaBox [0 0 300 400] /Rotate 90 /Parent 7 0 R >>",
+                            "<< /Type /Pages /Parent 6 0 R >>"},
+                           1));
+  VorlanDocument source = LoadDocument(path.c_str(), nullptr);
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(GetPageCount(source), 2);
+  VorlanDocument destination = CreateNewDocument();
+  ASSERT_TRUE(Vorlan_ImportPages(destination, source, nullptr, 0));
+  CloseDocument(source);
+  ASSERT_EQ(GetPageCount(destination), 2);
+  // The second page's box and rotation come from the node above it.
+  const int32_t indices[] = {0, 1};
+  double widths[2] = {}, heights[2] = {};
+  ASSERT_TRUE(Vorlan_GetPageSizeBatch(destination, indices, 2, widths, heights));
+  EXPECT_EQ(widths[0], 200);
+  EXPECT_EQ(heights[0], 100);
+  EXPECT_EQ(widths[1], 400);  // turned a quarter
+  EXPECT_EQ(heights[1], 300);
+  CloseDocument(destination);
+}
+
 // ---- Real forms ---------------------------------------------------------------
 
 // Forms installed by Debian packages and PDFium's form test files.
