@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_resources.h"
+#include "fuzz/import_entries.h"
 #include "support/pdf_builder.h"
 #include "support/qpdf_json.h"
 #include "support/test_env.h"
@@ -264,6 +265,27 @@ TEST(ImportedPages, ParentChainsThatLoopEnd) {
   EXPECT_EQ(widths[1], 400);  // turned a quarter
   EXPECT_EQ(heights[1], 300);
   CloseDocument(destination);
+}
+
+// The import fuzz target's sequence over its findings (a /Parent chain that
+// looped, a page tree that counts a page it lacks), the hostile files and
+// the fixtures above; it aborts on a broken promise.
+TEST(ImportedPages, TheImportFuzzSequenceGetsThroughEachFile) {
+  std::vector<std::string> files = {ReferencesFixture()};
+  for (const char* dir : {VORLAN_HOSTILE_INPUTS, VORLAN_HOSTILE_INPUTS "/../fuzz"}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
+    }
+  }
+  int found = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string bytes = ReadFileBytes(file);
+    ASSERT_FALSE(bytes.empty());
+    found += file.find("/import-") != std::string::npos;
+    fuzz::ImportAndEditOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  EXPECT_EQ(found, 2);
 }
 
 // ---- Real forms ---------------------------------------------------------------
