@@ -72,7 +72,9 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION actio
 // target in the document only when every page is imported or they keep
 // descendants); the fields of imported widgets join the result's form, with
 // a suffix ("name_2") where the result already has a top-level field of that
-// name, and the source form's /DR, /DA and /NeedAppearances. False for an
+// name, and the source form's /DR, /DA and /NeedAppearances. Every object
+// the import makes refers to objects of `dest_doc` only, so `src_doc` may be
+// closed as soon as it returns. False for an
 // empty list, an index outside the source or the same document twice.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesKeepingStructure(FPDF_DOCUMENT dest_doc,
                                                                      FPDF_DOCUMENT src_doc,
