@@ -143,6 +143,7 @@ TEST(ImportedReferences, NameCopiesInTheDestinationOnceTheSourceIsClosed) {
   ASSERT_TRUE(SaveDocument(doc, out.c_str()));
   CloseDocument(doc);
 
+  VORLAN_REQUIRE_HOST_TOOLS();  // qpdf reads the written file
   const QpdfJson file(out);
   ASSERT_TRUE(file.Ok());
   EXPECT_EQ(DanglingReferences(file), std::vector<std::string>());
@@ -282,7 +283,7 @@ TEST(ImportedPages, TheImportFuzzSequenceGetsThroughEachFile) {
     SCOPED_TRACE(file);
     const std::string bytes = ReadFileBytes(file);
     ASSERT_FALSE(bytes.empty());
-    found += file.find("/import-") != std::string::npos;
+    found += fs::path(file).filename().string().rfind("import-", 0) == 0;
     fuzz::ImportAndEditOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   EXPECT_EQ(found, 2);
@@ -402,9 +403,11 @@ TEST(ImportedReferences, RealFormsFilledImportedAndEditedAfterTheirSourcesClose)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(GetPageCount(reopened), pages);
     CloseDocument(reopened);
+#if VORLAN_HOST_TOOLS  // qpdf reads the written files
     const QpdfJson file(written);
     ASSERT_TRUE(file.Ok());
     EXPECT_EQ(DanglingReferences(file), std::vector<std::string>());
+#endif
   }
 }
 
