@@ -14,7 +14,7 @@ namespace vorlan::imaging {
 // libdeflate's level for the image data. Deflating is most of a picture's
 // encoding time; this level already makes files no larger than zlib's
 // level 6 does, at a fraction of its time.
-constexpr int kPngDeflateLevel = 3;
+constexpr int kPngDeflateLevel = 2;
 // Rows the filter of a picture is chosen on.
 constexpr int kSampledRows = 32;
 
