@@ -11,7 +11,9 @@
 // (the median of 5 renders: `engine_render_ms`) and encodes that bitmap as
 // the conversion does (`png_encode_ms`, the median of 5), then converts the
 // document once per iteration; `x_engine_render` is the mean conversion time
-// over the engine's render time, `png_kib` the encoded picture's size.
+// over the engine's render time, `png_kib` the encoded picture's size and
+// `idat_vs_zlib6` its image data's size over what zlib's level 6 makes of the
+// same filtered rows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -117,8 +119,42 @@ FPDF_PAGEOBJECT FirstObjectOf(FPDF_PAGE page, int type) {
 struct Rendering {
   double renderMs = 0, encodeMs = 0;
   size_t pngBytes = 0;
+  double idatVsZlib6 = 0;
   bool ok = false;
 };
+
+// The PNG's image data over zlib's level 6 of the same inflated bytes; 0
+// when the file cannot be read.
+double ImageDataVsZlib6(const std::vector<uint8_t>& png) {
+  std::string idat;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
+                            (uint32_t{png[at + 2]} << 8) | png[at + 3];
+    if (length > png.size() - at - 12) return 0;
+    if (std::equal(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                   png.begin() + static_cast<std::ptrdiff_t>(at + 8), "IDAT")) {
+      idat.append(reinterpret_cast<const char*>(png.data() + at + 8), length);
+    }
+    at += 12 + length;
+  }
+  std::string raw;
+  z_stream stream{};
+  if (idat.empty() || inflateInit(&stream) != Z_OK) return 0;
+  stream.next_in = reinterpret_cast<Bytef*>(idat.data());
+  stream.avail_in = static_cast<uInt>(idat.size());
+  int result = Z_OK;
+  std::vector<char> chunk(1 << 16);
+  while (result == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    result = inflate(&stream, Z_NO_FLUSH);
+    raw.append(chunk.data(), chunk.size() - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) return 0;
+  const std::string zlib6 = Deflated(raw);
+  return zlib6.empty() ? 0 : static_cast<double>(idat.size()) / static_cast<double>(zlib6.size());
+}
 
 // The engine's render of the page's picture at the conversion's size, and
 // the encoding of that bitmap.
@@ -157,6 +193,7 @@ Rendering RenderPicture(VorlanDocument doc, bool diagram) {
         FPDFBitmap_GetStride(bitmap.get()), FPDFBitmap_GetFormat(bitmap.get()));
   });
   r.pngBytes = png.size();
+  r.idatVsZlib6 = ImageDataVsZlib6(png);
   r.ok = !png.empty();
   return r;
 }
@@ -185,6 +222,7 @@ void PicturePage(benchmark::State& state, bool diagram) {
     state.counters["engine_render_ms"] = rendering.renderMs;
     state.counters["png_encode_ms"] = rendering.encodeMs;
     state.counters["png_kib"] = static_cast<double>(rendering.pngBytes) / 1024.0;
+    state.counters["idat_vs_zlib6"] = rendering.idatVsZlib6;
     state.counters["x_engine_render"] = runs > 0 ? total / runs / rendering.renderMs : 0;
   }
   CloseDocument(doc);

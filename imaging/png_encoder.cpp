@@ -1,5 +1,6 @@
 #include "imaging/png_encoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -28,11 +29,72 @@ struct Source {
   const uint8_t* Row(int y) const { return data + static_cast<size_t>(y) * stride; }
 };
 
-// How the pixels are stored: the fewest channels that keep every pixel.
-struct Layout {
-  int channels = 4;    // 1 gray, 2 gray and alpha, 3 RGB, 4 RGBA
-  uint8_t colourType;  // the PNG colour type of those channels
+// The pixel's colour as 0xRRGGBBAA (alpha 255 without an alpha channel).
+inline uint32_t ColourOf(const Source& source, const uint8_t* p) {
+  const uint32_t alpha = source.alpha >= 0 ? p[source.alpha] : 255u;
+  return static_cast<uint32_t>(p[source.red]) << 24 | static_cast<uint32_t>(p[source.green]) << 16 |
+         static_cast<uint32_t>(p[source.blue]) << 8 | alpha;
+}
+
+// The distinct colours of a picture while there are at most 256 of them,
+// each with its index, in an open-addressed table.
+class Palette {
+ public:
+  static constexpr size_t kMaxColours = 256;
+
+  // The colour's index, added when new; -1 once there would be too many.
+  int IndexOf(uint32_t colour) {
+    if (colour == lastColour_ && lastIndex_ >= 0) return lastIndex_;
+    size_t slot = Slot(colour);
+    while (used_[slot]) {
+      if (keys_[slot] == colour) return Remember(colour, indices_[slot]);
+      slot = (slot + 1) % kSlots;
+    }
+    if (colours_.size() == kMaxColours) return -1;
+    used_[slot] = true;
+    keys_[slot] = colour;
+    indices_[slot] = static_cast<uint8_t>(colours_.size());
+    colours_.push_back(colour);
+    return Remember(colour, indices_[slot]);
+  }
+  // For a colour known to be in the table.
+  uint8_t Known(uint32_t colour) { return static_cast<uint8_t>(IndexOf(colour)); }
+  const std::vector<uint32_t>& Colours() const { return colours_; }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  static size_t Slot(uint32_t colour) { return (colour * 2654435761u) >> 22; }
+  int Remember(uint32_t colour, int index) {
+    lastColour_ = colour;
+    lastIndex_ = index;
+    return index;
+  }
+  bool used_[kSlots] = {};
+  uint32_t keys_[kSlots] = {};
+  uint8_t indices_[kSlots] = {};
+  std::vector<uint32_t> colours_;
+  uint32_t lastColour_ = 0;
+  int lastIndex_ = -1;
 };
+
+// How the pixels are stored: the fewest channels that keep every pixel, or
+// indices into a palette of at most 256 colours where that is smaller.
+struct Layout {
+  int channels = 4;    // 1 gray, 2 gray and alpha, 3 RGB, 4 RGBA; 1 for indices
+  uint8_t colourType;  // the PNG colour type of those channels
+  int depth = 8;       // bits a sample
+  std::shared_ptr<Palette> palette = nullptr;  // set for indexed pixels
+};
+
+constexpr int64_t kMinIndexedPixels = 4096;
+
+// Bits an index takes for `colours` palette entries.
+int IndexDepth(size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
 
 Layout LayoutOf(const Source& source) {
   // Without alpha every pixel is opaque; with one offset for all three
@@ -40,17 +102,32 @@ Layout LayoutOf(const Source& source) {
   const bool checkOpaque = source.alpha >= 0;
   const bool checkGray = !(source.red == source.green && source.green == source.blue);
   bool opaque = true, gray = true;
-  for (int y = 0; y < source.height && (opaque || gray); ++y) {
+  auto palette = std::make_shared<Palette>();
+  bool fewColours = true;
+  for (int y = 0; y < source.height && (opaque || gray || fewColours); ++y) {
     const uint8_t* p = source.Row(y);
     for (int x = 0; x < source.width; ++x, p += source.bpp) {
       if (checkOpaque) opaque = opaque && p[source.alpha] == 255;
       if (checkGray) {
         gray = gray && p[source.red] == p[source.green] && p[source.green] == p[source.blue];
       }
+      if (fewColours) fewColours = palette->IndexOf(ColourOf(source, p)) >= 0;
     }
   }
-  if (gray) return opaque ? Layout{1, 0} : Layout{2, 4};
-  return opaque ? Layout{3, 2} : Layout{4, 6};
+  Layout layout;
+  if (gray) {
+    layout = opaque ? Layout{1, 0} : Layout{2, 4};
+  } else {
+    layout = opaque ? Layout{3, 2} : Layout{4, 6};
+  }
+  // Indices where they are smaller than the channels: one byte or less a
+  // pixel for colour, fewer bits than eight for gray. A small picture keeps
+  // its channels: the palette's own chunk would weigh about what it saves.
+  if (fewColours && static_cast<int64_t>(source.width) * source.height >= kMinIndexedPixels) {
+    const int depth = IndexDepth(palette->Colours().size());
+    if (layout.channels > 1 || depth < 8) layout = Layout{1, 3, depth, std::move(palette)};
+  }
+  return layout;
 }
 
 // Row `y` in `channels` channels: gray keeps the red channel, alpha is the
@@ -88,6 +165,25 @@ void PackRow(const Source& source, int y, int channels, uint8_t* out) {
         out[x * 4 + 3] = in[x * bpp + a];
       }
       break;
+  }
+}
+
+// Row `y` as palette indices of `depth` bits, packed from the high bits of
+// each byte on; `out` holds RowBytes() bytes.
+void PackIndexRow(const Source& source, int y, Palette& palette, int depth, uint8_t* out) {
+  const uint8_t* in = source.Row(y);
+  if (depth == 8) {
+    for (int x = 0; x < source.width; ++x)
+      out[x] = palette.Known(ColourOf(source, in + x * source.bpp));
+    return;
+  }
+  const int perByte = 8 / depth;
+  const size_t bytes = (static_cast<size_t>(source.width) + perByte - 1) / perByte;
+  std::memset(out, 0, bytes);
+  for (int x = 0; x < source.width; ++x) {
+    const unsigned index = palette.Known(ColourOf(source, in + x * source.bpp));
+    const int shift = 8 - depth * (x % perByte + 1);
+    out[x / perByte] = static_cast<uint8_t>(out[x / perByte] | index << shift);
   }
 }
 
@@ -245,80 +341,81 @@ size_t OpenChunk(std::vector<uint8_t>* out, const char* type) {
   return out->size();
 }
 
-// Writes what `stream` makes of its input with `flush` into `out` from
-// `*used` on, growing `out` (whose bytes past `*used` are room, not data)
-// as it goes; false on a zlib error.
-bool DeflateInto(z_stream* stream, int flush, std::vector<uint8_t>* out, size_t* used) {
-  for (;;) {
-    if (out->size() - *used < 4096) out->resize(std::max(out->size() * 2, *used + 65536));
-    const size_t room = std::min<size_t>(out->size() - *used, UINT_MAX);
-    stream->next_out = out->data() + *used;
-    stream->avail_out = static_cast<uInt>(room);
-    const int result = deflate(stream, flush);
-    const bool roomLeft = stream->avail_out != 0;
-    *used += room - stream->avail_out;
-    if (result == Z_STREAM_END) return true;
-    // No progress possible: done for now when all input went in, a failure
-    // when there was room to write to.
-    if (result == Z_BUF_ERROR) {
-      if (flush != Z_FINISH && stream->avail_in == 0) return true;
-      if (roomLeft) return false;
-      continue;
-    }
-    if (result != Z_OK) return false;
-    // Output may still be pending only when the room ran out.
-    if (flush != Z_FINISH && stream->avail_in == 0 && roomLeft) return true;
-  }
-}
-
-struct Deflater {
-  z_stream stream{};
-  bool open = false;
-  ~Deflater() {
-    if (open) deflateEnd(&stream);
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
   }
 };
 
 std::vector<uint8_t> Encode(const Source& source) {
   const int width = source.width, height = source.height;
   const Layout layout = LayoutOf(source);
-  const size_t rowLength = static_cast<size_t>(width) * layout.channels;
+  const bool indexed = layout.palette != nullptr;
+  const size_t rowLength = indexed ? (static_cast<size_t>(width) * layout.depth + 7) / 8
+                                   : static_cast<size_t>(width) * layout.channels;
   if (rowLength + 1 > UINT_MAX / static_cast<size_t>(height)) return {};
   const auto bpp = static_cast<size_t>(layout.channels);
-  const Filter filter = ChooseFilter(source, layout.channels);
+  // Indices are not numbers that predict each other: they go unfiltered.
+  const Filter filter = indexed ? kNone : ChooseFilter(source, layout.channels);
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   size_t start = OpenChunk(&png, "IHDR");
   PutU32(&png, static_cast<uint32_t>(width));
   PutU32(&png, static_cast<uint32_t>(height));
-  png.insert(png.end(),
-             {8, layout.colourType, 0, 0, 0});  // depth, type, deflate, filters, no interlace
+  png.insert(png.end(), {static_cast<uint8_t>(layout.depth), layout.colourType, 0, 0,
+                         0});  // depth, type, deflate, filters, no interlace
   CloseChunk(&png, start);
+  if (indexed) {
+    const std::vector<uint32_t>& colours = layout.palette->Colours();
+    start = OpenChunk(&png, "PLTE");
+    for (const uint32_t c : colours) {
+      png.insert(png.end(), {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c >> 16),
+                             static_cast<uint8_t>(c >> 8)});
+    }
+    CloseChunk(&png, start);
+    // Alpha of the entries up to the last one that is not opaque.
+    size_t alphas = 0;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      if ((colours[i] & 0xFF) != 0xFF) alphas = i + 1;
+    }
+    if (alphas > 0) {
+      start = OpenChunk(&png, "tRNS");
+      for (size_t i = 0; i < alphas; ++i) png.push_back(static_cast<uint8_t>(colours[i] & 0xFF));
+      CloseChunk(&png, start);
+    }
+  }
 
   // The image data: each row packed, filtered and deflated in turn, straight
   // into the chunk.
+  // The image data: every row packed and filtered into one buffer, which is
+  // deflated at once into the chunk.
   start = OpenChunk(&png, "IDAT");
-  Deflater deflater;
-  if (deflateInit2(&deflater.stream, kPngDeflateLevel, Z_DEFLATED, 15, 8, kPngDeflateStrategy) !=
-      Z_OK) {
-    return {};
-  }
-  deflater.open = true;
-  std::vector<uint8_t> row(rowLength), above(rowLength, 0), filtered(rowLength + 1);
-  size_t used = png.size();
+  const size_t stride = rowLength + 1;
+  const size_t filteredSize = static_cast<size_t>(height) * stride;
+  // Neither buffer is cleared first: every byte of the filtered rows is
+  // written, and only what the compressor wrote is read back.
+  const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(filteredSize);
+  std::vector<uint8_t> row(rowLength), above(rowLength, 0);
   for (int y = 0; y < height; ++y) {
-    PackRow(source, y, layout.channels, row.data());
-    FilterRow(filter, row.data(), above.data(), rowLength, bpp, filtered.data());
+    if (indexed) {
+      PackIndexRow(source, y, *layout.palette, layout.depth, row.data());
+    } else {
+      PackRow(source, y, layout.channels, row.data());
+    }
+    FilterRow(filter, row.data(), above.data(), rowLength, bpp,
+              filtered.get() + static_cast<size_t>(y) * stride);
     row.swap(above);
-    deflater.stream.next_in = filtered.data();
-    deflater.stream.avail_in = static_cast<uInt>(filtered.size());
-    if (!DeflateInto(&deflater.stream, Z_NO_FLUSH, &png, &used)) return {};
   }
-  deflater.stream.next_in = nullptr;
-  deflater.stream.avail_in = 0;
-  if (!DeflateInto(&deflater.stream, Z_FINISH, &png, &used)) return {};
-  png.resize(used);
-  if (png.size() - start > INT32_MAX) return {};
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(kPngDeflateLevel));
+  if (!compressor) return {};
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+  if (bound > INT32_MAX) return {};
+  const auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  const size_t written = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize,
+                                                  deflated.get(), bound);
+  if (written == 0) return {};
+  png.insert(png.end(), deflated.get(), deflated.get() + written);
   CloseChunk(&png, start);
 
   start = OpenChunk(&png, "IEND");

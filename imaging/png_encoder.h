@@ -1,22 +1,20 @@
-// PNG encoding of RGBA pixels into memory, deflated with zlib. The pixels
-// are stored in the fewest channels that keep them all (gray, gray and
-// alpha, RGB or RGBA), all rows with the one filter a sample of them
-// favours, and deflated row by row as they are filtered.
+// PNG encoding of RGBA pixels into memory, deflated with libdeflate. The
+// pixels are stored as indices into a palette when they have at most 256
+// colours and that is smaller, otherwise in the fewest channels that keep
+// them all (gray, gray and alpha, RGB or RGBA), all rows with the one filter
+// a sample of them favours.
 #ifndef VORLAN_IMAGING_PNG_ENCODER_H_
 #define VORLAN_IMAGING_PNG_ENCODER_H_
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace vorlan::imaging {
 
-// zlib settings of the image data. Deflating is most of a picture's
-// encoding time: level 6 takes about six times as long as level 1 on
-// photograph-like pictures, for about a tenth less size.
-constexpr int kPngDeflateLevel = 1;
-constexpr int kPngDeflateStrategy = Z_DEFAULT_STRATEGY;
+// libdeflate's level for the image data. Deflating is most of a picture's
+// encoding time; this level already makes files no larger than zlib's
+// level 6 does, at a fraction of its time.
+constexpr int kPngDeflateLevel = 2;
 // Rows the filter of a picture is chosen on.
 constexpr int kSampledRows = 32;
 

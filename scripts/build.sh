@@ -24,7 +24,8 @@ if [ "$variant" = windows ]; then
   extra+=(-DCMAKE_TOOLCHAIN_FILE="$REPO_ROOT/cmake/mingw-w64.cmake"
           -DVORLAN_WINDOWS_DEPS="$("$REPO_ROOT/scripts/build_windows_deps.sh")"
           -DVORLAN_WINDOWS_NETTLE="$("$REPO_ROOT/scripts/build_windows_nettle.sh")"
-          -DVORLAN_WINDOWS_PNG="$("$REPO_ROOT/scripts/build_windows_png.sh")")
+          -DVORLAN_WINDOWS_PNG="$("$REPO_ROOT/scripts/build_windows_png.sh")"
+          -DVORLAN_WINDOWS_DEFLATE="$("$REPO_ROOT/scripts/build_windows_deflate.sh")")
 else
   engine="$("$REPO_ROOT/scripts/build_engine.sh")"
 fi

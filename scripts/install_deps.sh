@@ -14,6 +14,7 @@ PACKAGES=(
   zlib1g-dev libicu-dev libabsl-dev liblcms2-dev
   # library (libharfbuzz-subset0: the font subsetter, with libharfbuzz-dev's headers)
   libstb-dev libminizip-dev nettle-dev libharfbuzz-subset0 libpng-dev
+  libdeflate-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils libxml2-utils
   libxml2-dev libreoffice-writer-nogui fonts-liberation2 fonts-dejavu-core

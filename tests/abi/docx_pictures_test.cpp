@@ -1,10 +1,14 @@
 // Pictures through ConvertPdfToDocx: stored at their own pixel size, placed
 // where the page has them, one media part for every draw of a picture, huge
 // placements, pictures inside table cells, plots drawn with the page's own
-// paths, and scanned pages under a recognised text layer.
+// paths, scanned pages under a recognised text layer, and the PNG files the
+// pictures are written as.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -338,6 +342,98 @@ TEST(DocxPictures, AScanUnderATextLayerBecomesItsTextAndAScanWithoutOneStaysAPic
   ASSERT_NE(drawing, std::string::npos);
   EXPECT_LT(text, drawing) << "the picture is the second page's";
   EXPECT_LT(body.find("<w:pageBreakBefore/>"), drawing);
+}
+
+// A PNG file of palette indices read back as RGB: each chunk's CRC checked,
+// the image data inflated and every row's filter undone. Empty when the
+// file is anything else or does not hold `width` x `height` pixels.
+struct IndexedPng {
+  int depth = 0;
+  size_t paletteEntries = 0;
+  std::vector<uint8_t> rgb;
+};
+IndexedPng ReadIndexedPng(const std::string& png, uint32_t width, uint32_t height) {
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(png[at + i]);
+    return v;
+  };
+  IndexedPng out;
+  std::string palette, data;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = be32(at);
+    if (length > png.size() - at - 12) return {};
+    const auto* bytes = reinterpret_cast<const Bytef*>(png.data());
+    if (crc32(crc32(0L, Z_NULL, 0), bytes + at + 4, length + 4) != be32(at + 8 + length)) {
+      return {};
+    }
+    const std::string type = png.substr(at + 4, 4), body = png.substr(at + 8, length);
+    if (type == "IHDR") {
+      if (length != 13 || be32(at + 8) != width || be32(at + 12) != height || body[9] != 3) {
+        return {};
+      }
+      out.depth = static_cast<uint8_t>(body[8]);
+    }
+    if (type == "PLTE") palette = body;
+    if (type == "IDAT") data += body;
+    at += 12 + length;
+  }
+  if (out.depth == 0 || palette.empty() || palette.size() % 3 != 0) return {};
+  out.paletteEntries = palette.size() / 3;
+  const size_t rowBytes = (static_cast<size_t>(width) * out.depth + 7) / 8;
+  std::vector<uint8_t> raw((rowBytes + 1) * height);
+  uLongf rawLength = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &rawLength, reinterpret_cast<const Bytef*>(data.data()),
+                 static_cast<uLong>(data.size())) != Z_OK ||
+      rawLength != raw.size()) {
+    return {};
+  }
+  std::vector<uint8_t> previous(rowBytes, 0), row(rowBytes);
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* in = raw.data() + y * (rowBytes + 1);
+    for (size_t i = 0; i < rowBytes; ++i) {
+      const int a = i > 0 ? row[i - 1] : 0, b = previous[i], c = i > 0 ? previous[i - 1] : 0;
+      const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const std::array<int, 5> predicted = {0, a, b, (a + b) / 2, paeth};
+      if (in[0] > 4) return {};
+      row[i] = static_cast<uint8_t>(in[1 + i] + predicted[in[0]]);
+    }
+    for (uint32_t x = 0; x < width; ++x) {
+      const int perByte = 8 / out.depth;
+      const int shift = 8 - out.depth * (static_cast<int>(x % perByte) + 1);
+      const size_t index = row[x / perByte] >> shift & ((1u << out.depth) - 1);
+      if (index >= out.paletteEntries) return {};
+      for (int k = 0; k < 3; ++k) out.rgb.push_back(static_cast<uint8_t>(palette[index * 3 + k]));
+    }
+    previous = row;
+  }
+  return out;
+}
+
+// A flat picture of four colours, as a chart or a screenshot has, is
+// written as a PNG of two-bit palette indices that holds its every pixel.
+TEST(DocxPictures, AFlatPictureOfFewColoursIsWrittenAsPaletteIndicesOfItsPixels) {
+  constexpr int kWidth = 120, kHeight = 90;
+  const uint8_t colours[4][3] = {{255, 255, 255}, {200, 30, 40}, {20, 90, 200}, {0, 0, 0}};
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* c = colours[(x / 12 + y / 15) % 4];
+      rgb.insert(rgb.end(), c, c + 3);
+    }
+  }
+  PdfBuilder b;
+  auto& page = b.AddPage(612, 792);
+  BodyLines(page, 720, 4);
+  page.Image(kWidth, kHeight, rgb, 72, 300, kWidth, kHeight);
+  const Parts parts = Convert(b, "flat-picture");
+  const std::vector<std::string> media = MediaParts(parts);
+  ASSERT_EQ(media.size(), 1u);
+  const IndexedPng png = ReadIndexedPng(parts.at(media[0]), kWidth, kHeight);
+  EXPECT_EQ(png.depth, 2);
+  EXPECT_EQ(png.paletteEntries, 4u);
+  EXPECT_TRUE(png.rgb == rgb) << "the pixels differ from the image's";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "docx/picture_geometry.h"
 #include "docx/picture_store.h"
 #include "docx/scanned_pages.h"
+#include "imaging/png_decoder.h"
 #include "imaging/png_encoder.h"
 #include "imaging/png_turn.h"
 #include "support/pdf_builder.h"
@@ -579,6 +581,66 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"PlanesArePaeth",
                    [](int x, int y, int c) { return static_cast<uint8_t>(x * 5 + y * 7 + c); }, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PaletteCase {
+  const char* name;
+  int colours;     // distinct colours of the picture
+  bool alpha;      // some of them translucent
+  int colourType;  // 3 for palette indices
+  int depth;       // bits a sample
+  friend void PrintTo(const PaletteCase& k, std::ostream* os) { *os << k.name; }
+};
+
+class PngPalettes : public ::testing::TestWithParam<PaletteCase> {};
+
+// A picture of few colours is stored as indices of as few bits as hold
+// them, with the translucent entries' alpha; one more colour than a palette
+// holds keeps the channels. Every pixel reads back, through libpng and
+// through our own decoder. 101 pixels a row: the packed rows end inside a
+// byte.
+TEST_P(PngPalettes, FewColoursAreIndicesThatKeepEveryPixel) {
+  const PaletteCase& k = GetParam();
+  constexpr int kWidth = 101, kHeight = 67;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      // Runs of colours in an order that is not the palette's.
+      const int i = ((x / 3) * 7 + y * 13) % k.colours;
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i),
+                               static_cast<uint8_t>(i / 2 + (i % 2) * 128),
+                               static_cast<uint8_t>(k.alpha && i % 3 == 1 ? i % 256 : 255)});
+    }
+  }
+  const std::vector<uint8_t> png = imaging::EncodePng(rgba, kWidth, kHeight);
+  const std::vector<std::string> chunks = CheckedChunks(png);
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(png[24], k.depth);
+  EXPECT_EQ(png[25], k.colourType);
+  if (k.colourType == 3) {
+    EXPECT_EQ(chunks, (k.alpha ? std::vector<std::string>{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}
+                               : std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+    // PLTE right after IHDR: three bytes an entry, one entry a colour.
+    const uint32_t plte =
+        (uint32_t{png[33]} << 24) | (uint32_t{png[34]} << 16) | (uint32_t{png[35]} << 8) | png[36];
+    EXPECT_EQ(plte, static_cast<uint32_t>(k.colours) * 3);
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(imaging::DecodePng(png, &w, &h), rgba);
+  EXPECT_EQ(w, kWidth);
+  const std::optional<imaging::RgbaImage> decoded =
+      imaging::DecodePngPixels(png.data(), png.size());
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->pixels, rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PngPalettes,
+                         ::testing::Values(PaletteCase{"TwoColoursOneBit", 2, false, 3, 1},
+                                           PaletteCase{"FourColoursTwoBits", 4, false, 3, 2},
+                                           PaletteCase{"SixteenTranslucent", 16, true, 3, 4},
+                                           PaletteCase{"TwoHundredColours", 200, false, 3, 8},
+                                           PaletteCase{"FullPaletteWithAlpha", 256, true, 3, 8},
+                                           PaletteCase{"OneColourTooMany", 257, false, 2, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An engine bitmap is encoded from its own buffer: each format, rows
 // padded beyond their pixels, gives the pixels it holds.
