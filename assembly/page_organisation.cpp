@@ -37,13 +37,26 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
   if (from == to) return true;
   const int count = FPDF_GetPageCount(document);
   if (from < 0 || from >= count || to < 0 || to >= count) return false;
-  const int moved[] = {from};
-  if (!FPDF_MovePages(document, moved, 1, to)) {
-    LogLine("MovePage: FPDF_MovePages Failed");
-    return false;
+  // The engine's own move trusts the page tree: a damaged one can keep the
+  // page and take it a second time, or give it up and refuse it back.
+  switch (FPDF_MovePageChecked(document, from, to)) {
+    case FPDF_MOVE_PAGE_MOVED:
+      RenumberMovedPage(document, from, to);
+      return true;
+    case FPDF_MOVE_PAGE_REFUSED:
+      LogLine("MovePage: FPDF_MovePages Failed");
+      return false;
+    default: {
+      // The page could be neither moved nor put back: it is gone, as if
+      // deleted, and its handles go stale.
+      const int now = FPDF_GetPageCount(document);
+      LogLine("MovePage: the page tree lost page %d; the document now has %d pages", from, now);
+      if (now == count - 1) {
+        for (FPDF_PAGE page : ForgetDeletedPage(document, from)) RetirePage(document, page);
+      }
+      return false;
+    }
   }
-  RenumberMovedPage(document, from, to);
-  return true;
 }
 
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height) {

@@ -16,7 +16,11 @@ bool DeletePageAt(FPDF_DOCUMENT document, int index);
 
 // Moves the page at `from` to `to`. Equal indices succeed without touching
 // anything; an index outside the document fails. Logs "MovePage:
-// FPDF_MovePages Failed" when the engine refuses.
+// FPDF_MovePages Failed" when the engine refuses, or when a damaged page
+// tree would not give up the page or take it at `to` (the page stays, or
+// is put back, where it was). Should it be lost even so, the line "MovePage:
+// the page tree lost page %d; the document now has %d pages" says so, and
+// its handles go stale as for a deletion.
 bool MovePageTo(FPDF_DOCUMENT document, int from, int to);
 
 // A new blank page of `width` x `height` points at `index` (negative or
