@@ -61,9 +61,21 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
 
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height) {
   VORLAN_REQUIRE_ENGINE_LOCK();
-  const int position = InsertionIndex(index, FPDF_GetPageCount(document));
+  const int before = FPDF_GetPageCount(document);
+  const int position = InsertionIndex(index, before);
   FPDF_PAGE page = FPDFPage_New(document, position, width, height);
   if (!page) return nullptr;
+  // A damaged page tree can count the new page without holding it, so no
+  // save would write it: it is taken out again.
+  if (!FPDF_PageTreeTookPage(document, position)) {
+    FPDF_ClosePage(page);
+    FPDFPage_Delete(document, position);
+    LogLine("AddPage: the page tree does not take a page at %d; nothing added", position);
+    // Should the engine still count it, the held pages after it keep the
+    // indices the engine gives them.
+    if (FPDF_GetPageCount(document) == before + 1) ShiftPageIndices(document, position, 1);
+    return nullptr;
+  }
   ShiftPageIndices(document, position, 1);
   RegisterPage(document, position, page);
   return page;

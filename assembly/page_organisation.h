@@ -26,7 +26,9 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to);
 // A new blank page of `width` x `height` points at `index` (negative or
 // beyond the end: appended), registered with one holder and with the
 // index the engine really gave it; later pages move up by one. Null when
-// the engine cannot create it.
+// the engine cannot create it, or, with "AddPage: the page tree does not
+// take a page at %d; nothing added", when a damaged tree counts the page
+// without holding it (it is taken out again).
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height);
 
 // Copies the pages `pageRange` names (ParsePageRange; null: every page) of

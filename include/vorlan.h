@@ -1485,7 +1485,10 @@ VORLAN_API VorlanBool MovePage(VorlanDocument document, int32_t from, int32_t to
 /* A new blank page of `width` x `height` points inserted at `index`
  * (negative or beyond the last page: appended), loaded with one holder:
  * close it with ClosePage. Loaded pages at or after its index move up by
- * one. Null when the engine cannot create it. */
+ * one. Null when the engine cannot create it, and null, with nothing added
+ * and "AddPage: the page tree does not take a page at %d; nothing added",
+ * when a damaged page tree would count the page without holding it (no save
+ * would write it). */
 VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width, double height);
 
 /* Copies pages of `source` into `destination` before index `index`:

@@ -658,6 +658,13 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_SetFontFile2(FPDF_FONT font, const 
 #define FPDF_MOVE_PAGE_DAMAGED (-1)
 FPDF_EXPORT int FPDF_CALLCONV FPDF_MovePageChecked(FPDF_DOCUMENT document, int from, int to);
 
+// Whether the page the engine has just inserted at `page_index` (a new page
+// dictionary, FPDFPage_New) went into the page tree: its /Parent lists it
+// among its /Kids. False for a page the engine counts but a damaged tree
+// did not take (no save would write it).
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_PageTreeTookPage(FPDF_DOCUMENT document,
+                                                          int page_index);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
