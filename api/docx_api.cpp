@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/registry.h"
 #include "docx/conversion.h"
+#include "save/save_pipeline.h"
 #include "vorlan.h"
 
 using namespace vorlan;
@@ -18,7 +19,12 @@ VORLAN_API VorlanBool ConvertPdfToDocx(VorlanDocument document, const char* outp
     try {
       docx::Progress report;
       if (progress) report = [progress](int done, int total) { progress(done, total); };
-      return docx::ConvertDocument(document, outputPath ? outputPath : "", report) ? 1 : 0;
+      // A long document is read from a private copy of its bytes, so that
+      // the caller's document keeps only what it held before.
+      const docx::CopyBytes copy = [document](std::vector<uint8_t>& bytes, std::string& password) {
+        return save::SerialisePrivateCopy(document, bytes, password);
+      };
+      return docx::ConvertDocument(document, outputPath ? outputPath : "", report, copy) ? 1 : 0;
     } catch (const std::exception& e) {
       LogLine("PDF->DOCX conversion error: %s", e.what());
     } catch (...) {

@@ -6,7 +6,10 @@
 // drawn 100 times at 1990 pt, each draw at another offset (targets for
 // these: under a second and under 200 MiB each); and a page of 200 text
 // runs each about 10^6 pt wide, set with heavy horizontal scaling (target:
-// under a second and under 100 MB). Reports pages converted per
+// under a second and under 100 MB); and a book of 1370 pages of text with a
+// table and a picture on every tenth page (target: under 100 MB of peak
+// growth, flat in the page count), and a real 1370-page file joined from
+// installed manuals (same target; skipped when they are absent). Reports pages converted per
 // second, the peak resident memory a conversion adds, per page of the
 // document, and the media parts of the package.
 //
@@ -42,6 +45,9 @@ using vorlan::testing::ReadZip;
 
 constexpr int kTextPages = 100;
 constexpr int kTablePages = 20;
+// A book-length document; the target for it: under 100 MB of peak growth.
+constexpr int kLongPages = 1370;
+constexpr double kLongPeakTargetMB = 100;
 
 // Deterministic filler words, so every run converts the same documents.
 class Words {
@@ -86,16 +92,19 @@ double BodyText(PdfPageBuilder& page, Words& words, double top, int lines, int p
   return y;
 }
 
+// Page `p` of running text: a heading and five paragraphs.
+void AddTextPage(PdfBuilder& b, Words& words, int p) {
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  page.Text(72, 740, 18, "Section " + std::to_string(p + 1) + " " + words.Line(20),
+            "Helvetica-Bold");
+  // 45 lines in paragraphs of 9: five paragraphs down to about y = 60.
+  BodyText(page, words, 712, 45, 9, p % 2 == 0 ? "Times-Roman" : "Helvetica");
+}
+
 std::string TextDocument(const std::filesystem::path& path) {
   PdfBuilder b;
   Words words;
-  for (int p = 0; p < kTextPages; ++p) {
-    PdfPageBuilder& page = b.AddPage(612, 792);
-    page.Text(72, 740, 18, "Section " + std::to_string(p + 1) + " " + words.Line(20),
-              "Helvetica-Bold");
-    // 45 lines in paragraphs of 9: five paragraphs down to about y = 60.
-    BodyText(page, words, 712, 45, 9, p % 2 == 0 ? "Times-Roman" : "Helvetica");
-  }
+  for (int p = 0; p < kTextPages; ++p) AddTextPage(b, words, p);
   return b.WriteTo(path.string()) ? path.string() : std::string();
 }
 
@@ -112,43 +121,65 @@ std::vector<uint8_t> Picture(int size) {
   return rgb;
 }
 
+// Page `p` with a ruled table and `picture` (64 x 64) among some text.
+void AddTablePage(PdfBuilder& b, Words& words, int p, const std::vector<uint8_t>& picture) {
+  constexpr int kColumns = 4, kRows = 6;
+  constexpr double kLeft = 72, kCellW = 117, kCellH = 20;
+  PdfPageBuilder& page = b.AddPage(612, 792);
+  page.Text(72, 740, 16, "Report " + std::to_string(p + 1) + " " + words.Line(16),
+            "Helvetica-Bold");
+  double y = BodyText(page, words, 712, 10, 5, "Times-Roman");
+
+  // The table: a shaded header row, one stroked line per rule (the frame
+  // included: a frame stroked as one rectangle is a single box-shaped path,
+  // which the table finder does not take as four rules) and one text per
+  // cell.
+  const double tableTop = y - 6, tableH = kRows * kCellH, tableW = kColumns * kCellW;
+  page.Rect(kLeft, tableTop - kCellH, tableW, kCellH, true, {0.85, 0.85, 0.85});
+  for (int r = 0; r <= kRows; ++r) {
+    page.Line(kLeft, tableTop - r * kCellH, kLeft + tableW, tableTop - r * kCellH, 0.75);
+  }
+  for (int c = 0; c <= kColumns; ++c) {
+    page.Line(kLeft + c * kCellW, tableTop, kLeft + c * kCellW, tableTop - tableH, 0.75);
+  }
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const std::string cell = r == 0 ? "Column " + std::to_string(c + 1)
+                                      : words.Next() + " " + std::to_string(r * 10 + c);
+      page.Text(kLeft + c * kCellW + 5, tableTop - r * kCellH - 14, 10, cell,
+                r == 0 ? "Helvetica-Bold" : "Helvetica");
+    }
+  }
+
+  // The picture below the table, then a few more lines.
+  const double pictureTop = tableTop - tableH - 20;
+  page.Image(64, 64, picture, kLeft, pictureTop - 150, 200, 150);
+  BodyText(page, words, pictureTop - 150 - 24, 6, 3, "Times-Roman");
+}
+
 std::string TableDocument(const std::filesystem::path& path) {
   PdfBuilder b;
   Words words;
   const std::vector<uint8_t> picture = Picture(64);
-  constexpr int kColumns = 4, kRows = 6;
-  constexpr double kLeft = 72, kCellW = 117, kCellH = 20;
-  for (int p = 0; p < kTablePages; ++p) {
-    PdfPageBuilder& page = b.AddPage(612, 792);
-    page.Text(72, 740, 16, "Report " + std::to_string(p + 1) + " " + words.Line(16),
-              "Helvetica-Bold");
-    double y = BodyText(page, words, 712, 10, 5, "Times-Roman");
+  for (int p = 0; p < kTablePages; ++p) AddTablePage(b, words, p, picture);
+  return b.WriteTo(path.string()) ? path.string() : std::string();
+}
 
-    // The table: a shaded header row, one stroked line per rule (the frame
-    // included: a frame stroked as one rectangle is a single box-shaped path,
-    // which the table finder does not take as four rules) and one text per
-    // cell.
-    const double tableTop = y - 6, tableH = kRows * kCellH, tableW = kColumns * kCellW;
-    page.Rect(kLeft, tableTop - kCellH, tableW, kCellH, true, {0.85, 0.85, 0.85});
-    for (int r = 0; r <= kRows; ++r) {
-      page.Line(kLeft, tableTop - r * kCellH, kLeft + tableW, tableTop - r * kCellH, 0.75);
+// A long document: kLongPages pages of running text, every tenth of them a
+// page with a table and a picture of its own (the pictures differ, so each
+// one is a media part).
+std::string LongDocument(const std::filesystem::path& path) {
+  PdfBuilder b;
+  Words words;
+  const std::vector<uint8_t> base = Picture(64);
+  for (int p = 0; p < kLongPages; ++p) {
+    if (p % 10 != 9) {
+      AddTextPage(b, words, p);
+      continue;
     }
-    for (int c = 0; c <= kColumns; ++c) {
-      page.Line(kLeft + c * kCellW, tableTop, kLeft + c * kCellW, tableTop - tableH, 0.75);
-    }
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        const std::string cell = r == 0 ? "Column " + std::to_string(c + 1)
-                                        : words.Next() + " " + std::to_string(r * 10 + c);
-        page.Text(kLeft + c * kCellW + 5, tableTop - r * kCellH - 14, 10, cell,
-                  r == 0 ? "Helvetica-Bold" : "Helvetica");
-      }
-    }
-
-    // The picture below the table, then a few more lines.
-    const double pictureTop = tableTop - tableH - 20;
-    page.Image(64, 64, picture, kLeft, pictureTop - 150, 200, 150);
-    BodyText(page, words, pictureTop - 150 - 24, 6, 3, "Times-Roman");
+    std::vector<uint8_t> picture = base;
+    for (size_t i = 2; i < picture.size(); i += 3) picture[i] ^= static_cast<uint8_t>(p * 7);
+    AddTablePage(b, words, p, picture);
   }
   return b.WriteTo(path.string()) ? path.string() : std::string();
 }
@@ -262,12 +293,14 @@ struct Fixture {
     const std::string largePath = HugePictureDocument(dir / "large.pdf", 16000);
     const std::string repeatedPath = RepeatedPictureDocument(dir / "repeated.pdf");
     const std::string widePath = WideRunsDocument(dir / "wide.pdf");
+    const std::string longPath = LongDocument(dir / "long.pdf");
     if (!textPath.empty()) text = LoadDocument(textPath.c_str(), nullptr);
     if (!tablePath.empty()) tables = LoadDocument(tablePath.c_str(), nullptr);
     if (!hugePath.empty()) huge = LoadDocument(hugePath.c_str(), nullptr);
     if (!largePath.empty()) large = LoadDocument(largePath.c_str(), nullptr);
     if (!repeatedPath.empty()) repeated = LoadDocument(repeatedPath.c_str(), nullptr);
     if (!widePath.empty()) wide = LoadDocument(widePath.c_str(), nullptr);
+    if (!longPath.empty()) longDoc = LoadDocument(longPath.c_str(), nullptr);
   }
   ~Fixture() {
     CloseDocument(text);
@@ -276,6 +309,7 @@ struct Fixture {
     CloseDocument(large);
     CloseDocument(repeated);
     CloseDocument(wide);
+    CloseDocument(longDoc);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
@@ -288,7 +322,8 @@ struct Fixture {
   VorlanDocument huge = nullptr;   // drawn 100000 pt large
   VorlanDocument large = nullptr;  // 16000 pt
   VorlanDocument repeated = nullptr;
-  VorlanDocument wide = nullptr;  // 200 runs of about 10^6 pt
+  VorlanDocument wide = nullptr;     // 200 runs of about 10^6 pt
+  VorlanDocument longDoc = nullptr;  // kLongPages pages
 };
 
 Fixture& Shared() {
@@ -324,6 +359,7 @@ void Convert(benchmark::State& state, VorlanDocument doc, int pages, const char*
       benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
   // -1: the peak could not be measured on this system.
   state.counters["peak_kib_per_page"] = growthKiB < 0 ? -1.0 : growthKiB / pages;
+  state.counters["peak_mb"] = growthKiB < 0 ? -1.0 : growthKiB * 1024.0 / 1e6;
   state.counters["docx_kib"] = static_cast<double>(size) / 1024.0;
   int pictures = 0;
   for (const auto& entry : ReadZip(out)) pictures += entry.first.rfind("word/media/", 0) == 0;
@@ -361,5 +397,55 @@ BENCHMARK(BM_ConvertRepeatedPicture)->Unit(benchmark::kMillisecond)->UseRealTime
 // 100 MB of peak growth.
 void BM_ConvertWideRuns(benchmark::State& state) { Convert(state, Shared().wide, 1, "wide"); }
 BENCHMARK(BM_ConvertWideRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A book-length document: peak growth flat in the page count, under
+// kLongPeakTargetMB (within_target: 1 when it is, 0 when not, -1 when the
+// peak cannot be measured here).
+void BM_ConvertLongDocument(benchmark::State& state) {
+  Convert(state, Shared().longDoc, kLongPages, "long");
+  const double peak = state.counters.count("peak_mb") ? state.counters["peak_mb"].value : -1.0;
+  state.counters["within_target"] = peak < 0 ? -1.0 : peak <= kLongPeakTargetMB ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ConvertLongDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A real book-length document: the 685 pages of bidi's manual, the 459 of
+// tipa's font samples and the first 226 of the Debian reference, joined
+// into one 1370-page file (with MergeDocuments) in the bench's directory.
+// Skipped when one of them is not installed.
+const char* const kRealParts[] = {"/usr/share/doc/texlive-doc/xelatex/bidi/bidi.pdf",
+                                  "/usr/share/doc/tipa/tipaface.pdf",
+                                  "/usr/share/debian-reference/debian-reference.en.pdf"};
+constexpr int kRealReferencePages = 226;
+
+std::string RealLongDocument(const std::filesystem::path& dir) {
+  for (const char* part : kRealParts) {
+    if (!std::filesystem::exists(part)) return {};
+  }
+  const std::string reference = (dir / "reference-part.pdf").string();
+  std::vector<int32_t> indices(kRealReferencePages);
+  for (int i = 0; i < kRealReferencePages; ++i) indices[i] = i;
+  if (!ExtractPages(kRealParts[2], nullptr, indices.data(), kRealReferencePages, reference.c_str(),
+                    0)) {
+    return {};
+  }
+  const std::string joined = (dir / "real-long.pdf").string();
+  const char* const paths[] = {kRealParts[0], kRealParts[1], reference.c_str()};
+  return MergeDocuments(paths, nullptr, 3, joined.c_str(), 0) ? joined : std::string();
+}
+
+void BM_ConvertRealLongDocument(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string path = RealLongDocument(f.dir);
+  if (path.empty()) {
+    state.SkipWithError("the real documents are not installed (or could not be joined)");
+    return;
+  }
+  VorlanDocument doc = LoadDocument(path.c_str(), nullptr);
+  Convert(state, doc, kLongPages, "real-long");
+  CloseDocument(doc);
+  const double peak = state.counters.count("peak_mb") ? state.counters["peak_mb"].value : -1.0;
+  state.counters["within_target"] = peak < 0 ? -1.0 : peak <= kLongPeakTargetMB ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ConvertRealLongDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Converts real PDFs (documentation shipped in Debian packages) with this
-// library and with MuPDF (`mutool convert -F docx`), side by side in one run,
-// and prints two Markdown tables and a summary.
+// library (and, with --peer, with MuPDF's `mutool convert -F docx`, side by
+// side in one run), and prints two Markdown tables and a summary.
 //
 // Quality, against the words `pdftotext` (poppler) reads from the PDF:
 //   - F1: bag-of-words F1 of the words a reader sees in the DOCX body
@@ -23,7 +23,9 @@
 // LibreOffice's headless PDF export, its page count against the PDF's; and
 // whether every XML part of our package keeps the WordprocessingML child
 // order.
-//   vorlan_real_documents [--jobs N] [--work DIR] [LIST]
+//   vorlan_real_documents [--jobs N] [--work DIR] [--peer] [LIST]
+// Without --peer the mutool columns stay empty and the summary gives our
+// means over every document we wrote.
 // LIST (default: real_documents.txt beside this source) names one PDF per
 // line; "# package: NAME" lines say which package the following files come
 // from, so that a missing file can say what to install.
@@ -251,6 +253,9 @@ void Judge(const std::string& docx, const std::string& dir, const std::string& p
 // time is the conversion's own and not the wait for another's.
 std::mutex conversionLock;
 
+// Whether mutool converts each document too (--peer).
+bool withPeer = false;
+
 Outcome Measure(const Listed& doc, const std::string& work, int worker) {
   Outcome out;
   out.pages = PageCountOf(doc.path);
@@ -259,7 +264,7 @@ Outcome Measure(const Listed& doc, const std::string& work, int worker) {
   const std::string dir = work + "/" + stem + "-" + std::to_string(worker);
   const std::string profile = work + "/lo-profile-" + std::to_string(worker);
   fs::create_directories(dir + "/ours");
-  fs::create_directories(dir + "/mutool");
+  if (withPeer) fs::create_directories(dir + "/mutool");
 
   Reference reference;
   const std::string text = dir + "/pdftotext.txt";
@@ -283,6 +288,7 @@ Outcome Measure(const Listed& doc, const std::string& work, int worker) {
     CheckOrder(ours, &out);
     Judge(ours, dir + "/ours", profile, reference, out.reference, &out.ours);
   }
+  if (!withPeer) return out;
   const std::string mutool = dir + "/mutool/" + stem + ".docx";
   out.mutool.convert = Timed([&] {
     return Shell("timeout 300 mutool convert -F docx -o " + Quoted(mutool) + " " +
@@ -357,6 +363,8 @@ int main(int argc, char** argv) {
       jobs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--work" && i + 1 < argc) {
       work = argv[++i];
+    } else if (arg == "--peer") {
+      withPeer = true;
     } else {
       list = arg;
     }
@@ -503,9 +511,9 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < listed.size(); ++i) {
     if (skipped(i)) continue;
     const Outcome& o = outcomes[i];
-    if (o.ours.convert.ok && o.mutool.convert.ok && o.pages > 0) {
+    if (o.ours.convert.ok && o.pages > 0 && (!withPeer || o.mutool.convert.ok)) {
       oursPerPage.push_back(o.ours.convert.seconds / o.pages);
-      mutoolPerPage.push_back(o.mutool.convert.seconds / o.pages);
+      if (withPeer) mutoolPerPage.push_back(o.mutool.convert.seconds / o.pages);
     }
     if (!o.reference || !o.ours.read || !o.mutool.read) continue;
     ++both;
@@ -541,6 +549,25 @@ int main(int argc, char** argv) {
       "\n%d documents measured: %d printed within ±15 %% of their page count; %d with a "
       "conversion or print of ours failing or over %.0f s; %d with parts out of child order.\n",
       measured, within, overLimit, kLimitSeconds, orderBroken);
+  double oursSum[4] = {};
+  int oursRead = 0;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (skipped(i)) continue;
+    const Outcome& o = outcomes[i];
+    if (!o.reference || !o.ours.read) continue;
+    ++oursRead;
+    oursSum[0] += o.ours.all.f1;
+    oursSum[1] += o.ours.all.order;
+    oursSum[2] += o.ours.body.f1;
+    oursSum[3] += o.ours.body.order;
+  }
+  const double m = std::max(oursRead, 1);
+  std::printf(
+      "Mean over the %d documents ours wrote: F1 %.3f, order %.3f (no running lines: F1 %.3f, "
+      "order %.3f). Median seconds per page: %.3f.\n",
+      oursRead, oursSum[0] / m, oursSum[1] / m, oursSum[2] / m, oursSum[3] / m,
+      Median(oursPerPage));
+  if (!withPeer) return 0;
   const double n = std::max(both, 1);
   std::printf(
       "Mean over the %d documents both converters wrote: ours F1 %.3f, order %.3f (no running "

@@ -89,6 +89,15 @@ TextDirection DirectionOf(const std::string& text) {
   return direction;
 }
 
+TextDirection LetterDirectionOf(const std::string& text) {
+  TextDirection direction = TextDirection::kNeutral;
+  for (const Piece& p : Pieces(text)) {
+    if (p.kind == CharClass::kRightToLeft) return TextDirection::kRightToLeft;
+    if (p.kind == CharClass::kLetter) direction = TextDirection::kLeftToRight;
+  }
+  return direction;
+}
+
 std::string LogicalFromVisual(const std::string& text) {
   std::vector<Piece> pieces = Pieces(text);
   const size_t n = pieces.size();

@@ -19,6 +19,9 @@ enum class TextDirection : uint8_t { kNeutral, kLeftToRight, kRightToLeft };
 // kLeftToRight when it holds a letter or digit of a left-to-right script,
 // else kNeutral (spaces, punctuation, symbols).
 TextDirection DirectionOf(const std::string& text);
+// The same with digits taken as neutral: which way the letters of a text
+// read (a number reads the same in a table of either direction).
+TextDirection LetterDirectionOf(const std::string& text);
 
 // Text without right-to-left characters that stands in a right-to-left line,
 // from its visual order (left to right on the page) to its reading order:

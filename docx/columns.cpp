@@ -113,6 +113,7 @@ struct Measures {
   double minBandGutter = kMinBandGutter;
   double minColumn = kMinColumnWidth;
   double minCore = 3;
+  double textSize = 11;  // the median size of the page's text
 };
 
 struct Gutter {
@@ -212,10 +213,116 @@ bool Crosses(const Row& row, const Gutter& gutter, double bridge) {
   return false;
 }
 
+// Whether a row's text runs over the whole of `gutter`, from before its
+// start to beyond its end (word gaps narrower than `bridge` bridged): text
+// across it, not a line set out into it.
+bool RunsOver(const Row& row, const Gutter& gutter, double bridge) {
+  for (const Stretch& s : Join(row.covered, bridge)) {
+    if (s.x0 <= gutter.x0 && gutter.x1 <= s.x1) return true;
+  }
+  return false;
+}
+
+// Whether a row has text on both sides of `gutter`'s core without running
+// through it (word gaps narrower than `bridge` bridged).
+bool Separated(const Row& row, const Gutter& gutter, double bridge) {
+  bool left = false, right = false;
+  for (const Stretch& s : Join(row.covered, bridge)) {
+    if (s.x0 < gutter.core && gutter.core < s.x1) return false;
+    left = left || s.x1 <= gutter.core;
+    right = right || s.x0 >= gutter.core;
+  }
+  return left && right;
+}
+
+// The page-wide gutters the page's rows keep: more of the rows with text on
+// both sides of one leave it free than run through it. Word gaps that line
+// up by chance in one column's lines, where the other column's rows are
+// few or narrow (a column of references beside one holding little glyphs
+// of another script, each a row of its own), make a stretch few rows cover
+// at one place, and that column's lines all run through it.
+std::vector<Gutter> KeptGutters(const std::vector<Row>& rows, std::vector<Gutter> gutters,
+                                double bridge) {
+  std::erase_if(gutters, [&](const Gutter& g) {
+    size_t crossing = 0, separated = 0;
+    for (const Row& row : rows) {
+      if (Crosses(row, g, bridge)) {
+        ++crossing;
+      } else if (Separated(row, g, bridge)) {
+        ++separated;
+      }
+    }
+    return separated <= crossing;
+  });
+  return gutters;
+}
+
+// A form's rows: far apart (this many text sizes from one to the next), the
+// pieces right of a gutter each level with a piece left of it (their
+// centres within kLevelShare of the taller one's height), at least this
+// share of them.
+constexpr double kFormRowPitch = 2;
+constexpr size_t kFormRows = 3;  // at least, on either side
+constexpr double kLevelShare = 0.75;
+constexpr double kLevelPaired = 0.7;
+
+// Whether the rows [from, to) beside `gutter` are the rows of a form: a
+// label on the left and the value its field shows beside it (text drawn by
+// the field's annotation), set a few points higher or lower than the
+// label, row after row with room between them. Such a page reads row by
+// row; its gutter is no column boundary.
+bool AreFormRows(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
+                 const Gutter& gutter, const Stretch& span, const Measures& m) {
+  std::vector<Box> left, right;
+  std::vector<double> baselines;
+  for (size_t r = from; r < to; ++r) {
+    Box l, rt;
+    for (int i : rows[r].runs) {
+      const TextRun& run = page.runs[i];
+      const Stretch x = Extent(run, span);
+      const Box box{x.x0, run.box.y0, std::max(x.x1, x.x0 + 1e-3), run.box.y1};
+      if (!(box.y0 < box.y1)) continue;
+      if ((x.x0 + x.x1) / 2 < gutter.core) {
+        l.Add(box);
+      } else if (run.inAnnotation) {
+        rt.Add(box);
+      }
+    }
+    if (l.x0 < l.x1) {
+      left.push_back(l);
+      baselines.push_back(rows[r].baseline);
+    }
+    if (rt.x0 < rt.x1) right.push_back(rt);
+  }
+  if (left.size() < kFormRows || right.size() < kFormRows) return false;
+  std::vector<double> drops;
+  for (size_t k = 1; k < baselines.size(); ++k) drops.push_back(baselines[k - 1] - baselines[k]);
+  std::vector<double> sizes;
+  for (size_t r = from; r < to; ++r) {
+    for (int i : rows[r].runs) sizes.push_back(page.runs[i].size);
+  }
+  if (!(Median(drops, 0) >= kFormRowPitch * Median(sizes, m.textSize))) return false;
+  size_t paired = 0;
+  for (const Box& b : right) {
+    for (const Box& a : left) {
+      const double overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+      if (overlap > 0 &&
+          std::fabs(a.CenterY() - b.CenterY()) <= kLevelShare * std::max(a.Height(), b.Height())) {
+        ++paired;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(paired) >= kLevelPaired * static_cast<double>(right.size());
+}
+
 // The columns of the rows [from, to), left to right, appended to `out`.
 // `allowed` rows may cross a gutter of the band.
+// A slice much shorter than the band is a side note, folded into the column
+// to its left, unless `foldSideNotes` is false.
 void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
-               double allowed, const Measures& m, const Stretch& span, std::vector<Column>* out) {
+               double allowed, const Measures& m, const Stretch& span, std::vector<Column>* out,
+               bool foldSideNotes = true) {
   Box area;
   bool any = false;
   for (size_t r = from; r < to; ++r) {
@@ -233,6 +340,7 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
   }
   std::vector<double> edges = {area.x0};
   for (const Gutter& g : FindGutters(rows, from, to, {area.x0, area.x1}, allowed, m)) {
+    if (AreFormRows(page, rows, from, to, g, span, m)) continue;
     edges.push_back((g.x0 + g.x1) / 2);
   }
   edges.push_back(area.x1);
@@ -261,7 +369,8 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
     if (slice.runs.empty()) continue;
     slice.box.x0 = left;
     slice.box.x1 = right;
-    if (out->size() > firstOfBand && height > 0 && kSideNoteHeight * height > high - low) {
+    if (foldSideNotes && out->size() > firstOfBand && height > 0 &&
+        kSideNoteHeight * height > high - low) {
       Column& last = out->back();  // a side note: folded into its left neighbour
       last.runs.insert(last.runs.end(), slice.runs.begin(), slice.runs.end());
       last.box.Add(slice.box);
@@ -273,6 +382,201 @@ void SliceBand(const PageContent& page, const std::vector<Row>& rows, size_t fro
   for (size_t c = firstOfBand; c < out->size(); ++c) {
     std::sort((*out)[c].runs.begin(), (*out)[c].runs.end());
   }
+}
+
+// Blocks of a few rows set side by side within text that runs across
+// them: an author grid (each author's name, affiliation and mail centred in
+// a column of its own) or an abstract beside its keywords. At most this
+// many rows, each column at least kBlockLines lines (two short lines one
+// above the other are centred on each other by chance often enough).
+constexpr size_t kMaxBlockRows = 40;
+constexpr size_t kBlockLines = 3;
+// A drop between rows this many times the block's usual one ends it; the
+// drops above and below a block are at least kBlockApart times that.
+constexpr double kBlockGapGrowth = 1.8;
+constexpr double kBlockApart = 1.3;
+// A centred column: its lines' centres within this share of its width (or
+// 2 points) of their mean, its lines' widths differing by more than the
+// text size.
+constexpr double kCentredShare = 0.08;
+// A column of running text: at least kProseLines lines, of which at least
+// kProseFull (the last one not counted) end within kProseReach of its width
+// (or two text sizes) of its right edge.
+constexpr size_t kProseLines = 3;
+constexpr double kProseFull = 0.5;
+constexpr double kProseReach = 0.12;
+
+Box RowsArea(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
+             const Stretch& span) {
+  Box area;
+  for (size_t r = from; r < to; ++r) {
+    for (int i : rows[r].runs) {
+      const Stretch x = Extent(page.runs[i], span);
+      area.Add({x.x0, 0, std::max(x.x1, x.x0 + 1e-3), 1});
+    }
+  }
+  return area;
+}
+
+// Whether the rows [from, to), cut at `gutters`, are columns each of which
+// is centred or running text: a block set side by side, read column by
+// column. Rows of a list of terms and their descriptions are neither.
+// Whether text reads as words: two or more of them (a blank between
+// others), mostly letters. Diagram labels, numbers and the pieces of a
+// formula stacked on each other do not.
+bool ReadsAsWords(const std::string& text) {
+  size_t letters = 0, others = 0;
+  bool inWord = false, gapAfterWord = false, words = false;
+  for (unsigned char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank) {
+      gapAfterWord = gapAfterWord || inWord;
+      inWord = false;
+      continue;
+    }
+    if (gapAfterWord) words = true;
+    inWord = true;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80) {
+      ++letters;
+    } else {
+      ++others;
+    }
+  }
+  return words && letters >= 2 * others;
+}
+
+bool IsSideBySideBlock(const PageContent& page, const std::vector<Row>& rows, size_t from,
+                       size_t to, const std::vector<Gutter>& gutters, const Box& area,
+                       const Measures& m, const Stretch& span) {
+  std::vector<double> edges = {area.x0};
+  for (const Gutter& g : gutters) edges.push_back((g.x0 + g.x1) / 2);
+  edges.push_back(area.x1);
+  for (size_t c = 0; c + 1 < edges.size(); ++c) {
+    std::vector<Stretch> lines;
+    for (size_t r = from; r < to; ++r) {
+      Stretch line{0, 0};
+      bool any = false;
+      for (const Stretch& s : rows[r].covered) {
+        const double cx = (s.x0 + s.x1) / 2;
+        if (cx < edges[c] || cx >= edges[c + 1]) continue;
+        line.x0 = any ? std::min(line.x0, s.x0) : s.x0;
+        line.x1 = any ? std::max(line.x1, s.x1) : s.x1;
+        any = true;
+      }
+      if (any) lines.push_back(line);
+    }
+    if (lines.size() < kBlockLines) return false;
+    // Most of the column's lines are words: names, affiliations, prose.
+    size_t wordy = 0;
+    for (size_t r = from; r < to; ++r) {
+      std::vector<int> mine;
+      for (int i : rows[r].runs) {
+        const Stretch x = Extent(page.runs[i], span);
+        const double cx = (x.x0 + x.x1) / 2;
+        if (cx >= edges[c] && cx < edges[c + 1]) mine.push_back(i);
+      }
+      SortBy(mine, [&](int i) { return page.runs[i].box.x0; });
+      std::string text;
+      for (int i : mine) text += page.runs[i].text + " ";
+      if (ReadsAsWords(text)) ++wordy;
+    }
+    if (2 * wordy < lines.size()) return false;
+    double left = lines[0].x0, right = lines[0].x1, centres = 0;
+    double narrowest = lines[0].x1 - lines[0].x0, widest = narrowest;
+    for (const Stretch& l : lines) {
+      left = std::min(left, l.x0);
+      right = std::max(right, l.x1);
+      centres += (l.x0 + l.x1) / 2;
+      narrowest = std::min(narrowest, l.x1 - l.x0);
+      widest = std::max(widest, l.x1 - l.x0);
+    }
+    const double width = right - left;
+    const double mean = centres / static_cast<double>(lines.size());
+    bool centred = widest - narrowest > m.textSize;
+    for (const Stretch& l : lines) {
+      centred =
+          centred && std::fabs((l.x0 + l.x1) / 2 - mean) <= std::max(2.0, kCentredShare * width);
+    }
+    size_t full = 0;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      if (right - lines[k].x1 <= std::max(2 * m.textSize, kProseReach * width)) ++full;
+    }
+    const bool prose =
+        lines.size() >= kProseLines &&
+        static_cast<double>(full) >= kProseFull * static_cast<double>(lines.size() - 1);
+    if (!centred && !prose) return false;
+  }
+  return true;
+}
+
+// The columns of the rows [from, to) as SliceBand makes them, with blocks
+// set side by side within them (IsSideBySideBlock) sliced on their own:
+// the rows above a block, the block, the rows below it.
+void SliceWithBlocks(const PageContent& page, const std::vector<Row>& rows, size_t from, size_t to,
+                     double allowed, const Measures& m, const Stretch& span,
+                     std::vector<Column>* out) {
+  // Only a band of one column: in one cut into columns, blocks would cut
+  // its columns short.
+  const Box band = RowsArea(page, rows, from, to, span);
+  if (!FindGutters(rows, from, to, {band.x0, band.x1}, allowed, m).empty()) {
+    SliceBand(page, rows, from, to, allowed, m, span, out);
+    return;
+  }
+  size_t pieceStart = from;
+  for (size_t i = from; i + 1 < to;) {
+    // The longest run of rows from i with a gutter none of them crosses.
+    size_t end = i;
+    std::vector<Gutter> gutters;
+    std::vector<double> drops = {rows[i].baseline - rows[i + 1].baseline};
+    for (size_t j = i + 2; j <= to && j - i <= kMaxBlockRows; ++j) {
+      // A block ends where the space between its rows widens: a heading
+      // below an author grid belongs to what follows.
+      if (j > i + 2) {
+        const double drop = rows[j - 2].baseline - rows[j - 1].baseline;
+        if (drop > kBlockGapGrowth * Median(drops, 0)) break;
+        drops.push_back(drop);
+      }
+      const Box area = RowsArea(page, rows, i, j, span);
+      std::vector<Gutter> found = FindGutters(rows, i, j, {area.x0, area.x1}, 0, m);
+      if (found.empty()) break;
+      end = j;
+      gutters = std::move(found);
+    }
+    // A block the whole band is sliced by SliceBand as it is; one cut
+    // short by the limit is no block. The text around a block runs across
+    // its gutters: some row of the band outside it runs over every one of
+    // them (a gutter that only word gaps and lines set out into it keep
+    // from the band's other rows is no block's).
+    const bool capped = end - i == kMaxBlockRows && end < to;
+    auto crossedOutside = [&] {
+      for (size_t r = from; r < to; ++r) {
+        if (r >= i && r < end) continue;
+        bool all = true;
+        for (const Gutter& g : gutters) all = all && RunsOver(rows[r], g, 0.5 * m.minGutter);
+        if (all) return true;
+      }
+      return false;
+    };
+    // Set apart from the rows above and below it by more than its own
+    // row spacing, as an author grid is from the title and the abstract.
+    auto setApart = [&] {
+      const double pitch = Median(drops, 0);
+      const bool above = i == from || rows[i - 1].baseline - rows[i].baseline > kBlockApart * pitch;
+      const bool below =
+          end == to || rows[end - 1].baseline - rows[end].baseline > kBlockApart * pitch;
+      return above && below;
+    };
+    if (end > i && !capped && !(i == from && end == to) && setApart() && crossedOutside() &&
+        IsSideBySideBlock(page, rows, i, end, gutters, RowsArea(page, rows, i, end, span), m,
+                          span)) {
+      if (pieceStart < i) SliceBand(page, rows, pieceStart, i, allowed, m, span, out);
+      SliceBand(page, rows, i, end, 0, m, span, out, false);
+      pieceStart = i = end;
+    } else {
+      ++i;
+    }
+  }
+  if (pieceStart < to) SliceBand(page, rows, pieceStart, to, allowed, m, span, out);
 }
 
 }  // namespace
@@ -294,6 +598,7 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     m.minBandGutter = std::max(kMinBandGutter, 0.9 * median);
     m.minColumn = std::max(kMinColumnWidth, 4 * median);
     m.minCore = kMinGutterCore * median;
+    m.textSize = median;
   }
   const std::vector<Row> rows = GroupRows(page, free, span);
 
@@ -305,8 +610,10 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     area.Add({x.x0, 0, std::max(x.x1, x.x0 + 1e-3), 1});
   }
   const std::vector<Gutter> candidates =
-      FindGutters(rows, 0, rows.size(), {area.x0, area.x1},
-                  std::ceil(kSpanningShare * static_cast<double>(rows.size())), m);
+      KeptGutters(rows,
+                  FindGutters(rows, 0, rows.size(), {area.x0, area.x1},
+                              std::ceil(kSpanningShare * static_cast<double>(rows.size())), m),
+                  0.5 * m.minGutter);
   std::vector<bool> spanning(rows.size(), false);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (const Gutter& g : candidates) {
@@ -337,12 +644,12 @@ std::vector<Column> DetectColumns(const PageContent& page, const std::vector<boo
     // One band: the whole page, where a heading or a stray wide line may
     // cross a gutter.
     const double allowed = std::ceil(kGutterShare * static_cast<double>(rows.size()));
-    SliceBand(page, rows, 0, rows.size(), allowed, m, span, &columns);
+    SliceWithBlocks(page, rows, 0, rows.size(), allowed, m, span, &columns);
   }
   for (size_t from = 0; !candidates.empty() && from < rows.size();) {
     size_t to = from + 1;
     while (to < rows.size() && spanning[to] == spanning[from] && !cutAfter[to - 1]) ++to;
-    SliceBand(page, rows, from, to, 0, m, span, &columns);
+    SliceWithBlocks(page, rows, from, to, 0, m, span, &columns);
     from = to;
   }
   if (columns.empty()) {

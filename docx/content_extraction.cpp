@@ -13,6 +13,7 @@
 #include "docx/font_names.h"
 #include "docx/form_drawings.h"
 #include "docx/form_walk.h"
+#include "docx/page_drawings.h"
 #include "docx/picture_geometry.h"
 #include "docx/scanned_pages.h"
 #include "fpdf_annot.h"
@@ -36,6 +37,7 @@ struct ObjectGeometry {
   Box box;
   double baseline = 0;
   double a = 1, b = 0;  // matrix scale terms, for the effective font size
+  double c = 0, d = 1;  // and those across the baseline
   double e = 0;         // the matrix's horizontal translation
 };
 
@@ -56,11 +58,15 @@ ObjectGeometry PlacedObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
     geometry.baseline = placed.f;
     geometry.a = placed.a;
     geometry.b = placed.b;
+    geometry.c = placed.c;
+    geometry.d = placed.d;
     geometry.e = placed.e;
   } else {
     // No matrix of its own: the form's scale still sizes its text.
     geometry.a = toPage.a;
     geometry.b = toPage.b;
+    geometry.c = toPage.c;
+    geometry.d = toPage.d;
   }
   return geometry;
 }
@@ -83,6 +89,8 @@ ObjectGeometry ObjectBox(FPDF_PAGEOBJECT object, const Matrix& toPage) {
     geometry.baseline = m.f;
     geometry.a = m.a;
     geometry.b = m.b;
+    geometry.c = m.c;
+    geometry.d = m.d;
     geometry.e = m.e;
   } else {
     geometry.box.x0 = left;
@@ -125,8 +133,10 @@ std::string FontNameOf(FPDF_FONT font) {
 // One text run from a text object; false when the object has no text to keep.
 // `useEngineFlags`: the first pass adds the font descriptor's style flags.
 // `toPage` takes the space the object lives in (a form's) to the page.
+// `layerSize`: the size is the text's height, not its width (see
+// TextLayerSize).
 bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineFlags, TextRun* run,
-                 const Matrix& toPage = {}) {
+                 const Matrix& toPage = {}, bool layerSize = false) {
   run->text = TextOf(object, texts);
   if (run->text.empty() || IsBlankText(run->text) || OnlyUnreadable(run->text)) return false;
   FPDF_FONT font = FPDFTextObj_GetFont(object);
@@ -146,7 +156,8 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
   const ObjectGeometry geometry = ObjectBox(object, toPage);
   float fontSize = 0;
   FPDFTextObj_GetFontSize(object, &fontSize);
-  run->size = fontSize * std::sqrt(geometry.a * geometry.a + geometry.b * geometry.b);
+  run->size = layerSize ? TextLayerSize(fontSize, geometry.a, geometry.b, geometry.c, geometry.d)
+                        : fontSize * std::sqrt(geometry.a * geometry.a + geometry.b * geometry.b);
   run->box = geometry.box;
   run->baseline = geometry.baseline;
   run->originX = geometry.e;
@@ -165,9 +176,10 @@ bool ReadTextRun(FPDF_PAGEOBJECT object, FPDF_OBJECTTEXTS texts, bool useEngineF
   return true;
 }
 
-void ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
+// Appends the path's box; false when it has no proper box.
+bool ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
   const ObjectGeometry geometry = ObjectBox(object, toPage);
-  if (geometry.box.Empty()) return;
+  if (geometry.box.Empty()) return false;
   PathBox path;
   path.box = geometry.box;
   unsigned int r, g, b, a;
@@ -191,6 +203,7 @@ void ReadPath(FPDF_PAGEOBJECT object, PageContent* out, const Matrix& toPage) {
   }
   ClassifyRule(&path);
   out->paths.push_back(path);
+  return true;
 }
 
 // An image object worth keeping, before it is rendered: what of it shows.
@@ -316,6 +329,15 @@ struct PlacedText {
   Matrix toPage;
 };
 
+// A path object met by the walk, for drawings made of the page's own
+// paths.
+struct DrawnObject {
+  FPDF_PAGEOBJECT object = nullptr;
+  int index = 0;  // the flat index
+  Matrix toPage;
+  size_t path = 0;  // its entry in out->paths
+};
+
 struct Walked {
   // The page's object texts, kept for the invisible-text pass.
   ScopedFPDFObjectTexts objectTexts;
@@ -323,7 +345,21 @@ struct Walked {
   std::vector<PendingDrawing> drawings;
   std::vector<PlacedText> texts;
   size_t invisibleCharacters = 0;
+  std::vector<DrawnObject> pathObjects;  // one per entry of out->paths
+  std::vector<DrawnPath> drawnPaths;
+  std::vector<LabelRun> labelRuns;  // one per visible text object
 };
+
+// Counts characters and words (blanks not counted) of `text` into `run`.
+void CountLabel(const std::string& text, LabelRun* run) {
+  bool inWord = false;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++run->characters;
+    if (!blank && !inWord) ++run->words;
+    inWord = !blank;
+  }
+}
 
 // Walks the page's objects and, depth first, those of its forms, numbering
 // them by the flat index (a form before its children). A form that is a
@@ -343,12 +379,23 @@ class ObjectWalk {
         if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
           walked_->invisibleCharacters += CharacterCount(run.text);
         } else {
+          LabelRun label;
+          label.box = run.box;
+          label.baseline = run.baseline;
+          label.size = run.size;
+          CountLabel(run.text, &label);
           AddRunPieces(object, texts_, std::move(run), out_);
+          walked_->labelRuns.push_back(label);
         }
         break;
       }
       case FPDF_PAGEOBJ_PATH:
-        ReadPath(object, out_, toPage);
+        if (ReadPath(object, out_, toPage)) {
+          const PathBox& path = out_->paths.back();
+          walked_->pathObjects.push_back({object, index, toPage, out_->paths.size() - 1});
+          walked_->drawnPaths.push_back(
+              {path.box, IsFigurePath(object), path.isHorizontalRule || path.isVerticalRule});
+        }
         break;
       case FPDF_PAGEOBJ_IMAGE:
         CollectPicture(object, index, pageArea_, &walked_->pictures, toPage);
@@ -404,62 +451,95 @@ Walked WalkObjects(FPDF_PAGE page, const Box& pageArea, PageContent* out) {
 
 // A scanned page's recognised text is usually drawn invisibly: with no
 // visible run at all, or over a scan of the page, take every text object
-// the walk met regardless of render mode.
+// the walk met regardless of render mode. Such a layer stretches each word
+// to the width of its picture, so its sizes are read from the text's height
+// (and evened out line by line once the page reads upright:
+// EvenTextLayerSizes).
 void FallbackInvisibleText(const Walked& walked, PageContent* out) {
   for (const PlacedText& text : walked.texts) {
     TextRun run;
-    if (ReadTextRun(text.object, walked.objectTexts.get(), false, &run, text.toPage)) {
+    if (ReadTextRun(text.object, walked.objectTexts.get(), false, &run, text.toPage,
+                    /*layerSize=*/true)) {
       out->runs.push_back(std::move(run));
     }
   }
+  out->textLayer = !out->runs.empty();
 }
 
 // The text of an annotation's appearance objects (forms entered), each
-// object's own text: the page's text page does not hold annotations.
-void ReadAppearanceText(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth, PageContent* out) {
+// object's own text: the page's text page does not hold annotations. Its
+// pictures go into `pictures` when given.
+void ReadAppearance(FPDF_PAGEOBJECT object, const Matrix& toPage, int depth, const Box& pageArea,
+                    PageContent* out, std::vector<PendingPicture>* pictures) {
   const int type = FPDFPageObj_GetType(object);
   if (type == FPDF_PAGEOBJ_TEXT) {
     TextRun run;
     if (FPDFTextObj_GetTextRenderMode(object) != FPDF_TEXTRENDERMODE_INVISIBLE &&
         ReadTextRun(object, nullptr, true, &run, toPage)) {
+      run.inAnnotation = true;
       out->runs.push_back(std::move(run));
     }
+  } else if (type == FPDF_PAGEOBJ_IMAGE && pictures) {
+    CollectPicture(object, -1, pageArea, pictures, toPage);
   } else if (type == FPDF_PAGEOBJ_FORM && depth < kMaxFormDepth) {
     const std::optional<Matrix> children = ChildrenToPage(object, toPage);
     const int count = children ? FPDFFormObj_CountObjects(object) : 0;
     for (int i = 0; i < count; ++i) {
       if (FPDF_PAGEOBJECT child = FPDFFormObj_GetObject(object, i)) {
-        ReadAppearanceText(child, *children, depth + 1, out);
+        ReadAppearance(child, *children, depth + 1, pageArea, out, pictures);
       }
     }
   }
 }
 
+// Whether a visible annotation of `subtype` draws pictures a reader sees as
+// part of the page: a field's icon, a stamp, a free-text box.
+bool ShowsPictures(int subtype, int flags) {
+  if (subtype != FPDF_ANNOT_WIDGET && subtype != FPDF_ANNOT_FREETEXT &&
+      subtype != FPDF_ANNOT_STAMP) {
+    return false;
+  }
+  return (flags & kHiddenAnnotationFlags) == 0;
+}
+
 // Appends the text a reader sees in the page's visible form fields and
 // free-text annotations, where it is drawn: the objects of their normal
 // appearance, or, for one without appearance objects, its value or
-// contents set in its rectangle.
-void CollectAnnotationText(FPDF_PAGE page, PageContent* out) {
+// contents set in its rectangle; and the pictures of visible fields,
+// stamps and free-text annotations, from `store`.
+void CollectAnnotationContent(FPDF_DOCUMENT document, FPDF_PAGE page, const Box& pageArea,
+                              PictureStore* store, PageContent* out) {
   const int count = FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
     ScopedFPDFAnnotation annot(FPDFPage_GetAnnot(page, i));
-    if (!annot || !ShowsText(FPDFAnnot_GetSubtype(annot.get()), FPDFAnnot_GetFlags(annot.get()))) {
-      continue;
-    }
+    if (!annot) continue;
+    const int subtype = FPDFAnnot_GetSubtype(annot.get());
+    const int flags = FPDFAnnot_GetFlags(annot.get());
+    const bool text = ShowsText(subtype, flags), withPictures = ShowsPictures(subtype, flags);
+    if (!text && !withPictures) continue;
     const int objects = FPDFAnnot_GetObjectCount(annot.get());
     FS_MATRIX m;
     if (objects > 0 && FPDFAnnot_GetAppearanceMatrix(annot.get(), &m)) {
       const Matrix toPage{m.a, m.b, m.c, m.d, m.e, m.f};
+      PageContent read;
+      std::vector<PendingPicture> pictures;
       for (int k = 0; k < objects; ++k) {
         if (FPDF_PAGEOBJECT object = FPDFAnnot_GetObject(annot.get(), k)) {
-          ReadAppearanceText(object, toPage, 0, out);
+          ReadAppearance(object, toPage, 0, pageArea, &read, withPictures ? &pictures : nullptr);
         }
       }
+      if (text) {
+        for (TextRun& run : read.runs) out->runs.push_back(std::move(run));
+      }
+      // Rendered while the annotation, which owns the objects, is open.
+      for (const PendingPicture& picture : pictures)
+        AddPicture(document, page, picture, store, out);
       continue;
     }
     FS_RECTF rect;
-    if (objects == 0 && FPDFAnnot_GetRect(annot.get(), &rect)) {
+    if (text && objects == 0 && FPDFAnnot_GetRect(annot.get(), &rect)) {
       for (TextRun& run : FallbackAnnotationRuns(annot.get(), rect)) {
+        run.inAnnotation = true;
         out->runs.push_back(std::move(run));
       }
     }
@@ -511,6 +591,42 @@ std::optional<std::string> DestNameOf(FPDF_LINK link, FPDF_ACTION action) {
     return read([&](void* b, unsigned long n) { return FPDFAction_GetDestName(action, b, n); });
   }
   return read([&](void* b, unsigned long n) { return FPDFLink_GetDestName(link, b, n); });
+}
+
+// Renders the drawings made of the page's own paths into pictures (without
+// the page's text, which stays text); the paths of every drawing that
+// became a picture leave the page's paths.
+void AddPathDrawings(FPDF_DOCUMENT document, FPDF_PAGE page, const Box& pageArea,
+                     const Walked& walked, PictureStore* store, PageContent* out) {
+  const std::vector<PageDrawing> drawings =
+      FindPageDrawings(walked.drawnPaths, walked.labelRuns, pageArea);
+  if (drawings.empty()) return;
+  std::vector<bool> drop(out->paths.size(), false);
+  for (const PageDrawing& drawing : drawings) {
+    // In page order, so that they paint as the page does.
+    std::vector<FPDF_PAGEOBJECT> objects;
+    std::vector<Matrix> toPage;
+    for (size_t i : drawing.paths) {
+      objects.push_back(walked.pathObjects[i].object);
+      toPage.push_back(walked.pathObjects[i].toPage);
+    }
+    const PictureStore::Picture picture =
+        store->GetObjectsDrawing(document, page, objects, toPage, drawing.region);
+    if (picture.png.empty()) continue;  // its paths stay as they are
+    ImageItem item =
+        ItemOf(walked.pathObjects[drawing.paths.front()].index, drawing.region, picture);
+    item.behindText = true;
+    out->images.push_back(std::move(item));
+    for (size_t i : drawing.paths) {
+      const size_t at = walked.pathObjects[i].path;
+      if (at < drop.size()) drop[at] = true;
+    }
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < out->paths.size(); ++i) {
+    if (!drop[i]) out->paths[kept++] = out->paths[i];
+  }
+  out->paths.resize(kept);
 }
 
 }  // namespace
@@ -591,13 +707,25 @@ void CollectLinks(FPDF_DOCUMENT document, FPDF_PAGE page, PageContent* out, Link
       auto resolve = [&] {
         FPDF_DEST dest =
             action ? FPDFAction_GetDest(document, action) : FPDFLink_GetDest(document, link);
-        return dest ? FPDFDest_GetDestPageIndex(document, dest) : -1;
+        LinkTarget target;
+        if (!dest) return target;
+        target.page = FPDFDest_GetDestPageIndex(document, dest);
+        FPDF_BOOL hasX = 0, hasY = 0, hasZoom = 0;
+        FS_FLOAT x = 0, y = 0, zoom = 0;
+        if (FPDFDest_GetLocationInPage(dest, &hasX, &hasY, &hasZoom, &x, &y, &zoom)) {
+          if (hasY && std::isfinite(y)) target.top = y;
+          if (hasX && std::isfinite(x)) target.left = x;
+        }
+        return target;
       };
       const std::optional<std::string> name = targets ? DestNameOf(link, action) : std::nullopt;
-      item.destPage =
-          name ? targets->PageOf(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L,
-                                 *name, resolve)
+      const LinkTarget target =
+          name ? targets->Of(action ? static_cast<long>(FPDFAction_GetType(action)) : -1L, *name,
+                             resolve)
                : resolve();
+      item.destPage = target.page;
+      item.destTop = target.top;
+      item.destLeft = target.left;
     }
     if (!item.uri.empty() || item.destPage >= 0) out->links.push_back(std::move(item));
   }
@@ -618,6 +746,7 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   out->paths.clear();
   out->images.clear();
   out->links.clear();
+  out->textLayer = false;
   const Box pageArea = PageArea(page, out->width, out->height);
   const Walked walked = WalkObjects(page, pageArea, out);
   std::vector<Box> visible;
@@ -625,14 +754,17 @@ bool ExtractPageContent(FPDF_DOCUMENT document, FPDF_PAGE page, int pageIndex, P
   const std::vector<bool> scans =
       ScansUnderTextLayer(visible, pageArea, walked.invisibleCharacters);
   const bool scanned = std::find(scans.begin(), scans.end(), true) != scans.end();
-  if (out->runs.empty() || scanned) {
+  const bool fallback = out->runs.empty() || scanned;
+  if (fallback) {
     out->runs.clear();
     FallbackInvisibleText(walked, out);
   }
-  CollectAnnotationText(page, out);
   // Pictures are rendered after the walk, so that a scan under its text
   // layer costs nothing.
   pictures->BeginPage();
+  // The walk's runs are the page's runs only without the fallback pass.
+  if (!fallback) AddPathDrawings(document, page, pageArea, walked, pictures, out);
+  CollectAnnotationContent(document, page, pageArea, pictures, out);
   for (size_t i = 0; i < walked.pictures.size(); ++i) {
     if (!scans[i]) AddPicture(document, page, walked.pictures[i], pictures, out);
   }

@@ -5,6 +5,7 @@
 #define VORLAN_DOCX_CONTENT_EXTRACTION_H_
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,22 +20,30 @@ namespace vorlan::docx {
 // The pages of a document's named destinations, each name looked up once:
 // a document whose links name their targets (a table of contents, cross
 // references) would otherwise search its name tree once per link.
+// Where a link leads: a page (-1 when none) and the top and left edge of
+// the view there (NaN when not given).
+struct LinkTarget {
+  int page = -1;
+  double top = std::numeric_limits<double>::quiet_NaN();
+  double left = std::numeric_limits<double>::quiet_NaN();
+};
+
 class LinkTargets {
  public:
-  // The page index the destination `name` gives, for a link (`actionType`
-  // -1) or an action of that type; `resolve` looks it up the first time.
+  // The target the destination `name` gives, for a link (`actionType` -1)
+  // or an action of that type; `resolve` looks it up the first time.
   template <typename Resolve>
-  int PageOf(long actionType, const std::string& name, Resolve&& resolve) {
+  LinkTarget Of(long actionType, const std::string& name, Resolve&& resolve) {
     const auto key = std::make_pair(actionType, name);
-    const auto it = pages_.find(key);
-    if (it != pages_.end()) return it->second;
-    const int page = resolve();
-    pages_.emplace(key, page);
-    return page;
+    const auto it = targets_.find(key);
+    if (it != targets_.end()) return it->second;
+    const LinkTarget target = resolve();
+    targets_.emplace(key, target);
+    return target;
   }
 
  private:
-  std::map<std::pair<long, std::string>, int> pages_;
+  std::map<std::pair<long, std::string>, LinkTarget> targets_;
 };
 
 // Fills `out` (clearing what it held) from the page; false only when the

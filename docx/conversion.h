@@ -6,14 +6,18 @@
 #include <functional>
 #include <string>
 
+#include "docx/page_source.h"
 #include "fpdfview.h"
 
 namespace vorlan::docx {
 
 using Progress = std::function<void(int pagesDone, int pageCount)>;
 
+// A long document's pages are read from a private copy made with
+// `copyBytes` (see CopyPolicy); without it, from `document` itself.
 bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
-                     const Progress& progress);
+                     const Progress& progress, const CopyBytes& copyBytes = {},
+                     const CopyPolicy& copyPolicy = {});
 
 }  // namespace vorlan::docx
 

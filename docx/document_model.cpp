@@ -73,9 +73,14 @@ void SortIntoReadingOrder(std::vector<Block>& blocks) {
 
 DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& paragraphs,
                                  const std::vector<PageContent>& pages) {
+  return BuildDocumentModel(std::vector<std::vector<Paragraph>>(paragraphs), pages);
+}
+
+DocumentModel BuildDocumentModel(std::vector<std::vector<Paragraph>>&& paragraphs,
+                                 const std::vector<PageContent>& pages) {
   DocumentModel model;
-  auto pageParagraphs = [&](size_t i) -> const std::vector<Paragraph>& {
-    static const std::vector<Paragraph> none;
+  std::vector<Paragraph> none;
+  auto pageParagraphs = [&](size_t i) -> std::vector<Paragraph>& {
     return i < paragraphs.size() ? paragraphs[i] : none;
   };
 
@@ -135,8 +140,10 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
       page.marginTop = std::max(36.0, top);
       page.marginBottom = std::max(36.0, bottom);
     }
+    page.blocks.reserve(pageParagraphs(i).size());
     for (size_t j = 0; j < pageParagraphs(i).size(); ++j) {
-      Paragraph p = pageParagraphs(i)[j];
+      // Moved into its block: the model holds each paragraph once.
+      Paragraph p = std::move(pageParagraphs(i)[j]);
       const ListMarker& marker = markers[flat];
       const int reading = readings[flat++];
       const RunningRole role = running[i][j];
@@ -184,6 +191,7 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
       block.paragraph = std::move(p);
       page.blocks.push_back(std::move(block));
     }
+    std::vector<Paragraph>().swap(pageParagraphs(i));
     model.pages.push_back(std::move(page));
   }
   size_t most = 0;
@@ -198,6 +206,8 @@ DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& para
 
 void PlaceInReadingOrder(std::vector<Block>& blocks, std::vector<Block> placed) {
   SortIntoReadingOrder(placed);
+  // Blocks are large and every page's wait for the writer: no spare room.
+  blocks.reserve(blocks.size() + placed.size());
   size_t at = 0;
   for (Block& block : placed) {
     while (at < blocks.size() && !ReadsBefore(block, blocks[at])) ++at;
@@ -216,17 +226,22 @@ void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
     block.table = std::make_shared<TableModel>(std::move(table));
     placed.push_back(std::move(block));
   }
+  const size_t tableCount = placed.size();
   for (const ImageItem& image : content.images) {
     if (image.png.empty()) continue;
     const double cx = image.box.CenterX(), cy = image.box.CenterY();
-    bool inTable = false;
-    for (const Block& b : placed) {
-      if (b.kind == BlockKind::kTable && cx >= b.box.x0 && cx <= b.box.x1 && cy >= b.box.y0 &&
-          cy <= b.box.y1) {
-        inTable = true;
+    // A picture inside a table stands in the cell that holds its centre.
+    TableCell* cell = nullptr;
+    for (size_t t = 0; t < tableCount && !cell; ++t) {
+      const Box& b = placed[t].box;
+      if (cx >= b.x0 && cx <= b.x1 && cy >= b.y0 && cy <= b.y1) {
+        cell = CellAt(*placed[t].table, cx, cy);
       }
     }
-    if (inTable) continue;
+    if (cell) {
+      cell->pictures.push_back(image);
+      continue;
+    }
     Block block;
     block.kind = BlockKind::kImage;
     block.image = image;

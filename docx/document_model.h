@@ -60,9 +60,12 @@ struct DocumentModel {
 // `pages[i]` belong to page i; missing entries count as empty pages.
 DocumentModel BuildDocumentModel(const std::vector<std::vector<Paragraph>>& paragraphs,
                                  const std::vector<PageContent>& pages);
+// The same, taking the paragraphs over instead of copying them.
+DocumentModel BuildDocumentModel(std::vector<std::vector<Paragraph>>&& paragraphs,
+                                 const std::vector<PageContent>& pages);
 
-// Appends the page's tables and pictures (those not inside a table) and
-// puts all blocks in reading order.
+// Appends the page's tables and pictures and puts all blocks in reading
+// order; a picture whose centre a table's cell holds goes into that cell.
 void AddTablesAndImages(PageModel& page, std::vector<TableModel> tables,
                         const PageContent& content);
 

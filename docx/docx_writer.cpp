@@ -1,7 +1,10 @@
 #include "docx/docx_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 #include "core/utf.h"
 #include "docx/bidi.h"
@@ -12,6 +15,9 @@
 namespace vorlan::docx {
 namespace {
 
+constexpr const char* kHeldPageBreak =
+    "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+    "w:lineRule=\"exact\"/></w:pPr></w:p>";
 constexpr const char* kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -23,11 +29,21 @@ constexpr const char* kNsPackageRels =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kNsContentTypes =
     "http://schemas.openxmlformats.org/package/2006/content-types";
+// A word processor's default left and right cell margin, in points.
+constexpr double kCellMargin = 5.4;
 const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // Rounded to the nearest integer, halves away from zero.
 long long Round(double v) { return std::llround(v); }
 std::string Int(long long v) { return std::to_string(v); }
+
+// A link's place on its target page as the writer keys it: the view's top
+// and left edge, -inf for an edge not given.
+std::pair<double, double> PlaceOf(const LinkItem& link) {
+  const double none = -std::numeric_limits<double>::infinity();
+  return {std::isfinite(link.destTop) ? link.destTop : none,
+          std::isfinite(link.destLeft) ? link.destLeft : none};
+}
 std::string Twips(double points) { return Int(Round(points * 20)); }
 long long Emu(double points) { return Round(points * 12700); }
 
@@ -100,6 +116,23 @@ StyleRunDefaults RunDefaultsOf(const std::string& styleId) {
   return {};
 }
 
+// What follows a drawing's extent and wrapping: its ids, frame locks and
+// the picture `rel` refers to, cx x cy EMU, showing `crop`'s part.
+std::string PictureGraphic(const std::string& id, const std::string& rel, const PictureCrop& crop,
+                           const std::string& cx, const std::string& cy) {
+  return "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
+         "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
+         "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
+         "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
+         "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
+         "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
+         "\" r:embed=\"" + rel + "\"/>" + SourceRect(crop) +
+         "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
+         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
+         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
+         "</pic:pic></a:graphicData></a:graphic>";
+}
+
 std::string Shading(const std::string& fill) {
   return "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + fill + "\"/>";
 }
@@ -164,6 +197,23 @@ std::string TextFont(const Paragraph* p, const DocumentModel& document) {
   }
   return IsSymbolFont(document.defaultFont) || document.defaultFont.empty() ? "Calibri"
                                                                             : document.defaultFont;
+}
+
+// Lines set exactly at the page's pitch: at least that pitch, a word
+// processor would give each line the height of its own font (a substitute's
+// ascent and descent, often well above the PDF's pitch for CJK and other
+// fallback faces), and a full page would no longer fit. Held only where the
+// pitch is plausible for every span, so that no glyph is cut off.
+constexpr double kExactPitchRatio = 0.9;
+
+bool HoldsExactPitch(const Paragraph& p) {
+  double largest = 0;
+  for (const Line& line : p.lines) {
+    for (const Span& s : line.spans) {
+      if (!s.text.empty()) largest = std::max(largest, s.size);
+    }
+  }
+  return largest > 0 && p.linePitch >= kExactPitchRatio * largest;
 }
 
 void EndBulletLists(ListState& lists) {
@@ -243,7 +293,11 @@ std::string DocxWriter::SectionProperties(const PageGeometry& g) {
          (g.Landscape() ? " w:orient=\"landscape\"" : "") + "/><w:pgMar w:top=\"" +
          Twips(g.marginTop) + "\" w:right=\"" + Twips(g.marginRight) + "\" w:bottom=\"" +
          Twips(g.marginBottom) + "\" w:left=\"" + Twips(g.marginLeft) +
-         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>" +
+         (g.columns > 1 ? "<w:cols w:num=\"" + Int(g.columns) + "\" w:space=\"" +
+                              Twips(std::max(0.0, g.columnGap)) + "\"/>"
+                        : std::string()) +
+         "</w:sectPr>";
 }
 
 void DocxWriter::BeginParagraph() {
@@ -384,19 +438,89 @@ void DocxWriter::NoteLinkTargets(const DocumentModel& document) {
   if (linkTargetsNoted_) return;
   linkTargetsNoted_ = true;
   linkTarget_.assign(document.pages.size(), false);
+  targetPlaces_.assign(document.pages.size(), {});
   for (const PageModel& page : document.pages) {
     for (const LinkItem& link : page.links) {
       if (link.uri.empty() && link.destPage >= 0 &&
           static_cast<size_t>(link.destPage) < linkTarget_.size()) {
         linkTarget_[static_cast<size_t>(link.destPage)] = true;
+        if (std::isfinite(link.destTop)) {
+          targetPlaces_[static_cast<size_t>(link.destPage)].push_back(PlaceOf(link));
+        }
       }
     }
+  }
+  for (std::vector<std::pair<double, double>>& places : targetPlaces_) {
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+  }
+}
+
+std::string DocxWriter::PlaceBookmark(int32_t pageIndex, const LinkItem& link) const {
+  if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= targetPlaces_.size() ||
+      !std::isfinite(link.destTop)) {
+    return {};
+  }
+  const std::vector<std::pair<double, double>>& places =
+      targetPlaces_[static_cast<size_t>(pageIndex)];
+  const std::pair<double, double> place = PlaceOf(link);
+  const auto it = std::lower_bound(places.begin(), places.end(), place);
+  if (it == places.end() || *it != place) return {};
+  return "_Place" + Int(static_cast<long long>(pageIndex) + 1) + "_" + Int(it - places.begin() + 1);
+}
+
+void DocxWriter::PlacePageTargets(const PageModel& page) {
+  blockBookmarks_.clear();
+  if (page.pageIndex < 0 || static_cast<size_t>(page.pageIndex) >= targetPlaces_.size()) return;
+  // Paragraphs that are written: not running heads, not empty.
+  std::vector<size_t> written;
+  for (size_t b = 0; b < page.blocks.size(); ++b) {
+    const Block& block = page.blocks[b];
+    if (block.kind != BlockKind::kParagraph) continue;
+    const Paragraph& p = block.paragraph;
+    if (p.kind == kRunningHeader || p.kind == kRunningFooter || p.kind == kPageNumber) continue;
+    bool hasText = false;
+    for (const Line& line : p.lines) {
+      for (const Span& span : line.spans) hasText = hasText || !span.text.empty();
+    }
+    if (hasText) written.push_back(b);
+  }
+  if (written.empty()) return;
+  // A view's top lies a little above the heading it shows, its left edge
+  // a little left of it.
+  constexpr double kAboveTop = 2;
+  constexpr double kLeftOf = 6;
+  for (const auto& [top, left] : targetPlaces_[static_cast<size_t>(page.pageIndex)]) {
+    // The nearest paragraph below the top; of those in the column the left
+    // edge lies in, when it is given and there is one.
+    size_t best = written.front();
+    double nearest = std::numeric_limits<double>::infinity();
+    bool inColumn = false;
+    for (size_t b : written) {
+      const Box& box = page.blocks[b].box;
+      const double below = top - box.y1;
+      if (below < -kAboveTop) continue;
+      const bool here = std::isfinite(left) && box.x0 - kLeftOf <= left && left <= box.x1;
+      if ((here && !inColumn) || (here == inColumn && below < nearest)) {
+        nearest = below;
+        best = b;
+        inColumn = here;
+      }
+    }
+    LinkItem place;
+    place.destTop = top;
+    place.destLeft = left;
+    const std::string id = Int(nextBookmarkId_++);
+    blockBookmarks_[best] += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" +
+                             PlaceBookmark(page.pageIndex, place) + "\"/><w:bookmarkEnd w:id=\"" +
+                             id + "\"/>";
   }
 }
 
 void DocxWriter::BookmarkPageStart(const PageModel& page) {
   if (page.pageIndex <= bookmarkedUpTo_) return;
   bookmarkedUpTo_ = page.pageIndex;
+  PlacePageTargets(page);
   const auto at = static_cast<size_t>(page.pageIndex);
   if (page.pageIndex < 0 || at >= linkTarget_.size() || !linkTarget_[at]) return;
   const std::string id = Int(page.pageIndex);
@@ -423,8 +547,11 @@ void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const Docume
       WriteHyperlinkRun(link->uri, piece.text, font, size, span.flags, colour);
     } else if (link && link->destPage >= 0 &&
                static_cast<size_t>(link->destPage) < linkTarget_.size()) {
-      WriteInternalLinkRun(PageBookmark(link->destPage), piece.text, font, size, span.flags,
-                           colour);
+      // To the place on the page the link shows when it says where, else
+      // to the page's start.
+      std::string anchor = PlaceBookmark(link->destPage, *link);
+      if (anchor.empty()) anchor = PageBookmark(link->destPage);
+      WriteInternalLinkRun(anchor, piece.text, font, size, span.flags, colour);
     } else {
       WriteRun(piece.text, font, size, span.flags, colour);
     }
@@ -477,6 +604,13 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   }
   if (!hasText) return;
   BeginParagraph();
+  // The bookmarks of places links lead to that start with this paragraph.
+  const std::less<const Block*> before;
+  if (!page.blocks.empty() && !before(&block, page.blocks.data()) &&
+      before(&block, page.blocks.data() + page.blocks.size())) {
+    const auto placed = blockBookmarks_.find(static_cast<size_t>(&block - page.blocks.data()));
+    if (placed != blockBookmarks_.end()) pendingBookmarks_ += placed->second;
+  }
   if (p.kind >= 1 && p.kind <= 6) style_ = kHeadingStyles[p.kind - 1];
   if (p.kind == kCaption) style_ = "Caption";
   if (p.kind == kListItem) {
@@ -491,8 +625,8 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
   if (ReadsRightToLeft(p)) properties_ += "<w:bidi/>";
   if (p.linePitch > 0) {
     properties_ += "<w:spacing w:before=\"" + Twips(std::max(0.0, p.spaceBefore)) +
-                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) +
-                   "\" w:lineRule=\"atLeast\"/>";
+                   "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) + "\" w:lineRule=\"" +
+                   (HoldsExactPitch(p) ? "exact" : "atLeast") + "\"/>";
   }
   if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";
@@ -549,6 +683,9 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   EndParagraph();
   FlushPageBreaks();  // a table cannot carry them, and its cells must not
   SeparateAdjacentTable();
+  // A table that reads from its right is written in its reading order,
+  // first column first, and shown with that column on the right.
+  if (table.rightToLeft) std::reverse(widths.begin(), widths.end());
   long long total = 0;
   std::string grid = "<w:tblGrid>";
   for (double w : widths) {
@@ -558,6 +695,7 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   }
   grid += "</w:tblGrid>";
   body_ += "<w:tbl><w:tblPr>";
+  if (table.rightToLeft) body_ += "<w:bidiVisual/>";
   body_ += total > 0 ? "<w:tblW w:w=\"" + Int(total) + "\" w:type=\"dxa\"/>"
                      : std::string("<w:tblW w:w=\"0\" w:type=\"auto\"/>");
   body_ += "<w:tblBorders>";
@@ -568,7 +706,16 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
   body_ += "</w:tblBorders></w:tblPr>" + grid;
   for (const TableRow& row : table.rows) {
     body_ += "<w:tr>";
-    for (const TableCell& cell : row.cells) {
+    std::vector<const TableCell*> cells;
+    for (const TableCell& cell : row.cells) cells.push_back(&cell);
+    if (table.rightToLeft) std::reverse(cells.begin(), cells.end());
+    size_t column = 0;  // the cell's first grid column, in the order written
+    for (const TableCell* c : cells) {
+      const TableCell& cell = *c;
+      const size_t span = static_cast<size_t>(std::max<int32_t>(1, cell.gridSpan));
+      double cellWidth = 0;
+      for (size_t k = column; k < column + span && k < widths.size(); ++k) cellWidth += widths[k];
+      column += span;
       const size_t cellStart = body_.size();
       blockShading_ = CommonFill(cell.paragraphs, page);
       const std::string cellProperties = CellProperties(cell, blockShading_);
@@ -584,6 +731,19 @@ void DocxWriter::WriteTable(const TableModel& table, const PageModel& page,
           if (i > 0) AppendRun("<w:r><w:br/></w:r>");
           for (const Span& span : p.lines[i].spans) WriteSpan(span, page, document);
         }
+        EndParagraph();
+      }
+      // The cell's pictures after its text, each in a paragraph of its own,
+      // fitted into the cell within its default margins.
+      for (const ImageItem& picture : cell.pictures) {
+        double w = picture.box.Width(), h = picture.box.Height();
+        if (picture.png.empty() || !(w > 0) || !(h > 0)) continue;
+        FitInto(std::max(6.0, cellWidth - 2 * kCellMargin), section_.TextHeight(), &w, &h);
+        const std::string run = DrawingRun(picture, w, h);
+        BeginParagraph();
+        properties_ += "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
+        SetAlignment(Alignment::kCenter);
+        AppendRun(run);
         EndParagraph();
       }
       EndParagraph();
@@ -606,44 +766,82 @@ void DocxWriter::SeparateAdjacentTable() {
   if (tableEnd_ > 0 && tableEnd_ == body_.size()) body_ += "<w:p/>";
 }
 
-void DocxWriter::WriteImage(const Block& block, const PageModel& /*page*/) {
+void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
   const ImageItem& image = block.image;
   double w = block.box.Width(), h = block.box.Height();
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
+  if (image.behindText) {
+    WriteImageBehindText(block, page);
+    return;
+  }
   // Fitted into the section's text area, keeping its aspect: a word
   // processor squeezes a picture taller than the page into a sliver.
   const double left = section_.marginLeft, right = section_.width - section_.marginRight;
-  const double availableWidth = TextWidth(), availableHeight = section_.TextHeight();
-  if (availableWidth > 0 && w > availableWidth) {
-    h *= availableWidth / w;
-    w = availableWidth;
-  }
-  if (availableHeight > 0 && h > availableHeight) {
-    w *= availableHeight / h;
-    h = availableHeight;
-  }
+  FitInto(TextWidth(), section_.TextHeight(), &w, &h);
+  const std::string run = DrawingRun(image, w, h);
+  BeginParagraph();
+  // Single spacing and nothing after: the document's default spacing sets a
+  // picture's line 8 % taller than the picture, with 8 pt after it, and a
+  // picture that fills the text area would push its page's end onto a page
+  // of its own.
+  properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>";
+  SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
+  AppendRun(run);
+  EndParagraph();
+}
+
+// The picture at its place on the page, behind the text, in a paragraph
+// about a point high: the text around it flows as it would without it.
+void DocxWriter::WriteImageBehindText(const Block& block, const PageModel& page) {
+  const ImageItem& image = block.image;
+  double w = block.box.Width(), h = block.box.Height();
+  const double pageWidth = page.width > 0 ? page.width : section_.width;
+  const double pageHeight = page.height > 0 ? page.height : section_.height;
+  FitInto(pageWidth, pageHeight, &w, &h);
+  const double x = std::clamp(block.box.x0, 0.0, std::max(0.0, pageWidth - w));
+  const double y = std::clamp(pageHeight - block.box.y1, 0.0, std::max(0.0, pageHeight - h));
   const std::string rel = RegisterPicture(image);
   const std::string cx = Int(std::max<long long>(1, Emu(w)));
   const std::string cy = Int(std::max<long long>(1, Emu(h)));
   const std::string id = Int(NextId());
   BeginParagraph();
-  SetAlignment(PictureAlignment(block.box.x0, block.box.x1, left, right));
-  AppendRun(
-      std::string("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
-                  "distR=\"0\" xmlns:wp=\"") +
-      kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
-      cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
-      "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>" +
-      "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>" +
-      "<a:graphic><a:graphicData uri=\"" + kNsPic + "\"><pic:pic>" +
-      "<pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"Picture " + id +
-      "\"/><pic:cNvPicPr/></pic:nvPicPr>" + "<pic:blipFill><a:blip xmlns:r=\"" + kNsR +
-      "\" r:embed=\"" + rel + "\"/>" + SourceRect(image.crop) +
-      "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>" +
-      "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy +
-      "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>" +
-      "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
+  properties_ += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>";
+  AppendRun(std::string("<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" "
+                        "distR=\"0\" simplePos=\"0\" relativeHeight=\"0\" behindDoc=\"1\" "
+                        "locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" xmlns:wp=\"") +
+            kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" +
+            "<wp:simplePos x=\"0\" y=\"0\"/>" +
+            "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + Int(Emu(x)) +
+            "</wp:posOffset></wp:positionH>" +
+            "<wp:positionV relativeFrom=\"page\"><wp:posOffset>" + Int(Emu(y)) +
+            "</wp:posOffset></wp:positionV>" + "<wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/>" +
+            "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>" +
+            PictureGraphic(id, rel, image.crop, cx, cy) + "</wp:anchor></w:drawing></w:r>");
   EndParagraph();
+}
+
+void DocxWriter::FitInto(double width, double height, double* w, double* h) {
+  if (width > 0 && *w > width) {
+    *h *= width / *w;
+    *w = width;
+  }
+  if (height > 0 && *h > height) {
+    *w *= height / *h;
+    *h = height;
+  }
+}
+
+std::string DocxWriter::DrawingRun(const ImageItem& image, double w, double h) {
+  const std::string rel = RegisterPicture(image);
+  const std::string cx = Int(std::max<long long>(1, Emu(w)));
+  const std::string cy = Int(std::max<long long>(1, Emu(h)));
+  const std::string id = Int(NextId());
+  return std::string(
+             "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
+             "distR=\"0\" xmlns:wp=\"") +
+         kNsWp + "\" xmlns:a=\"" + kNsA + "\" xmlns:pic=\"" + kNsPic + "\">" + "<wp:extent cx=\"" +
+         cx + "\" cy=\"" + cy + "\"/>" + "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" +
+         PictureGraphic(id, rel, image.crop, cx, cy) + "</wp:inline></w:drawing></w:r>";
 }
 
 // Every draw of one picture refers to the one media part made for it.
@@ -652,14 +850,12 @@ std::string DocxWriter::RegisterPicture(const ImageItem& image) {
     const auto known = pictureRelationships_.find(image.pictureId);
     if (known != pictureRelationships_.end()) return known->second;
   }
-  const std::string rel =
-      RegisterMedia(image.png.bytes(), image.format.empty() ? "png" : image.format);
+  const std::string rel = RegisterMedia(image.png, image.format.empty() ? "png" : image.format);
   if (image.pictureId != 0) pictureRelationships_.emplace(image.pictureId, rel);
   return rel;
 }
 
-std::string DocxWriter::RegisterMedia(const std::vector<uint8_t>& bytes,
-                                      const std::string& extension) {
+std::string DocxWriter::RegisterMedia(const SharedBytes& bytes, const std::string& extension) {
   const std::string name =
       "image" + Int(static_cast<long long>(media_.size()) + 1) + "." + extension;
   media_.emplace_back(name, bytes);
@@ -682,9 +878,17 @@ void DocxWriter::WritePageBreak() {
 }
 
 void DocxWriter::FlushPageBreaks() {
-  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) {
-    body_ += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
-  }
+  // An empty paragraph that starts a page and takes one point of it: a
+  // break inside a paragraph would need a line of its own first, and after
+  // a full page that line alone makes a page.
+  for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) body_ += kHeldPageBreak;
+}
+
+void DocxWriter::HandOnSettledBody(const std::function<void(std::string_view)>& take) {
+  // A section ending with the last paragraph inserts its properties at
+  // sectionMarkAt_; everything else written is final.
+  const bool lastParagraphEndsBody = paragraphEnd_ > 0 && paragraphEnd_ == body_.size();
+  body_.HandOn(lastParagraphEndsBody ? sectionMarkAt_ : body_.size(), take);
 }
 
 void DocxWriter::FinishBody() {
@@ -705,7 +909,7 @@ std::string DocxWriter::DocumentXmlTail() const {
 
 std::string DocxWriter::RenderDocumentXml() {
   FinishBody();
-  return DocumentXmlHead() + body_ + DocumentXmlTail();
+  return DocumentXmlHead() + body_.Held() + DocumentXmlTail();
 }
 
 std::string DocxWriter::RenderNumberingXml() const {

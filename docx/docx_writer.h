@@ -4,11 +4,14 @@
 #define VORLAN_DOCX_DOCX_WRITER_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "docx/body_text.h"
 #include "docx/document_model.h"
 #include "docx/sections.h"
 
@@ -65,7 +68,13 @@ class DocxWriter {
                   ListState& lists);
   void WriteTable(const TableModel& table, const PageModel& page, const DocumentModel& document);
   void WriteImage(const Block& image, const PageModel& page);
-  std::string RegisterMedia(const std::vector<uint8_t>& bytes, const std::string& extension);
+  void WriteImageBehindText(const Block& image, const PageModel& page);
+  // The run drawing `image` at w x h points (its media registered).
+  std::string DrawingRun(const ImageItem& image, double w, double h);
+  // Scales w x h down, keeping its aspect, to at most width x height (a
+  // bound that is not above 0 is none).
+  static void FitInto(double width, double height, double* w, double* h);
+  std::string RegisterMedia(const SharedBytes& bytes, const std::string& extension);
   // The relationship of the media part of the picture (registered with its
   // first draw).
   std::string RegisterPicture(const ImageItem& image);
@@ -77,7 +86,8 @@ class DocxWriter {
   // The bookmark internal links to page `pageIndex` (zero-based) point at.
   static std::string PageBookmark(int32_t pageIndex);
   void WritePageBreak();
-  // Paragraphs, one per page break still waiting, each holding that break.
+  // Paragraphs, one per page break still waiting, each empty and starting
+  // its page.
   void FlushPageBreaks();
   // A paragraph after a table that nothing else follows yet.
   void SeparateAdjacentTable();
@@ -90,14 +100,20 @@ class DocxWriter {
   // paragraph (one is added when it ends in a table or holds none).
   void StartSection(const PageGeometry& geometry);
   const PageGeometry& Geometry() const { return section_; }
-  // Pictures and tables are fitted into this width: the section's, since
-  // Word lays every page of a section out alike.
-  double TextWidth() const { return section_.TextWidth(); }
+  // Pictures and tables are fitted into this width: a column of the
+  // section's, since Word lays every page of a section out alike.
+  double TextWidth() const { return section_.ColumnWidth(); }
 
+  // The whole document part; only while no body was handed on.
   std::string RenderDocumentXml();
-  // The document part in three pieces, so that a large body is written out
-  // without a copy: FinishBody, then the head, Body() and the tail.
+  // The document part in pieces, so that a large body is written out as it
+  // grows: the head, the body handed on page by page (HandOnSettledBody),
+  // then FinishBody, the rest (Body()) and the tail.
   void FinishBody();
+  // Passes the body written so far to `take` and lets it go, all but what a
+  // later call may still change: the properties of the last paragraph, into
+  // which a section ending with it puts its own.
+  void HandOnSettledBody(const std::function<void(std::string_view)>& take);
   static std::string DocumentXmlHead();
   std::string DocumentXmlTail() const;
   // The font table: every font a run, a bullet or a style names.
@@ -109,8 +125,10 @@ class DocxWriter {
   static std::string SettingsXml();
   static std::string PackageRels();
 
-  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Media() const { return media_; }
-  const std::string& Body() const { return body_; }
+  // The media parts share the pictures' bytes: nothing is copied.
+  const std::vector<std::pair<std::string, SharedBytes>>& Media() const { return media_; }
+  // The body not yet handed on: all of it unless HandOnSettledBody was called.
+  const std::string& Body() const { return body_.Held(); }
 
  private:
   std::string RunProperties(const std::string& font, double size, uint32_t flags, Colour colour,
@@ -122,10 +140,18 @@ class DocxWriter {
   void WriteListItem(const Paragraph& p, const DocumentModel& document, ListState& lists);
   void NoteLinkTargets(const DocumentModel& document);
   void BookmarkPageStart(const PageModel& page);
+  // The bookmark of the place on page `pageIndex` a link leads to (the top
+  // and left edge of its view), for links that say where on their page they
+  // lead; empty when no link leads there.
+  std::string PlaceBookmark(int32_t pageIndex, const LinkItem& link) const;
+  // Bookmarks of the places links lead to on `page`, each at the paragraph
+  // that starts there (the first below the place's top, or the page's
+  // first paragraph): paragraph block index -> bookmark XML.
+  void PlacePageTargets(const PageModel& page);
 
-  std::string body_;
+  BodyText body_;
   std::string relationships_;
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> media_;
+  std::vector<std::pair<std::string, SharedBytes>> media_;
   std::vector<std::string> mediaExtensions_;
   std::vector<ListDefinition> lists_;
   PageGeometry section_;
@@ -141,6 +167,12 @@ class DocxWriter {
   std::vector<bool> linkTarget_;
   int32_t bookmarkedUpTo_ = -1;  // pages before this one have their turn behind them
   std::string pendingBookmarks_;
+  // Per page, the distinct places links lead to (top, left edge; -inf for
+  // an edge not given), ascending.
+  std::vector<std::vector<std::pair<double, double>>> targetPlaces_;
+  // The current page's place bookmarks by paragraph block index.
+  std::map<size_t, std::string> blockBookmarks_;
+  int32_t nextBookmarkId_ = 1 << 20;                      // ids after the pages' bookmarks
   std::map<uint32_t, std::string> pictureRelationships_;  // picture id -> relationship
   int32_t nextId_ = 100;
   bool paragraphOpen_ = false;

@@ -19,6 +19,8 @@ constexpr int kMaxSegmentsLooked = 4096;
 // runs along the other axis.
 constexpr float kAxisTolerance = 0.5f;
 
+}  // namespace
+
 bool IsFigurePath(FPDF_PAGEOBJECT path) {
   const int count = std::min(FPDFPath_CountSegments(path), kMaxSegmentsLooked);
   float lastX = 0, lastY = 0;
@@ -37,6 +39,8 @@ bool IsFigurePath(FPDF_PAGEOBJECT path) {
   }
   return false;
 }
+
+namespace {
 
 std::string OwnText(FPDF_PAGEOBJECT text) {
   return ReadEngineUtf16([&](void* buffer, unsigned long length) {
@@ -128,35 +132,48 @@ struct Census {
 
 }  // namespace
 
-size_t ProseCharacters(std::vector<LabelRun> runs, double width) {
-  SortBy(runs, [](const LabelRun& r) { return r.baseline; });
-  size_t prose = 0;
-  for (size_t first = 0; first < runs.size();) {
+std::vector<bool> ProseRuns(const std::vector<LabelRun>& runs, double width) {
+  std::vector<size_t> order(runs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  SortBy(order, [&](size_t i) { return runs[i].baseline; });
+  std::vector<bool> prose(runs.size(), false);
+  for (size_t first = 0; first < order.size();) {
     // A band of runs on the first one's baseline, then its lines left to
     // right, split where a gap is wider than a font size.
-    const double size = std::max(1.0, runs[first].size);
+    const double size = std::max(1.0, runs[order[first]].size);
     size_t last = first + 1;
-    while (last < runs.size() && runs[last].baseline - runs[first].baseline <= 0.5 * size) ++last;
-    std::vector<LabelRun> band(runs.begin() + static_cast<std::ptrdiff_t>(first),
-                               runs.begin() + static_cast<std::ptrdiff_t>(last));
-    SortBy(band, [](const LabelRun& r) { return r.box.x0; });
+    while (last < order.size() &&
+           runs[order[last]].baseline - runs[order[first]].baseline <= 0.5 * size) {
+      ++last;
+    }
+    std::vector<size_t> band(order.begin() + static_cast<std::ptrdiff_t>(first),
+                             order.begin() + static_cast<std::ptrdiff_t>(last));
+    SortBy(band, [&](size_t i) { return runs[i].box.x0; });
     for (size_t i = 0; i < band.size();) {
-      Box line = band[i].box;
-      size_t characters = band[i].characters, words = band[i].words;
+      Box line = runs[band[i]].box;
+      size_t words = runs[band[i]].words;
       size_t j = i + 1;
-      for (; j < band.size() && band[j].box.x0 <= line.x1 + size; ++j) {
-        line.Add(band[j].box);
-        characters += band[j].characters;
-        words += band[j].words;
+      for (; j < band.size() && runs[band[j]].box.x0 <= line.x1 + size; ++j) {
+        line.Add(runs[band[j]].box);
+        words += runs[band[j]].words;
       }
       if (words >= kProseLineWords && line.x1 - line.x0 >= kProseLineWidthShare * width) {
-        prose += characters;
+        for (size_t k = i; k < j; ++k) prose[band[k]] = true;
       }
       i = j;
     }
     first = last;
   }
   return prose;
+}
+
+size_t ProseCharacters(std::vector<LabelRun> runs, double width) {
+  const std::vector<bool> prose = ProseRuns(runs, width);
+  size_t characters = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (prose[i]) characters += runs[i].characters;
+  }
+  return characters;
 }
 
 bool IsDrawing(const DrawingCensus& census) {

@@ -49,6 +49,12 @@ struct DrawingCensus {
 // counting when it holds kProseLineWords words and spans
 // kProseLineWidthShare of `width`.
 size_t ProseCharacters(std::vector<LabelRun> runs, double width);
+// For each run, whether it lies in such a line of prose.
+std::vector<bool> ProseRuns(const std::vector<LabelRun>& runs, double width);
+
+// Whether the path draws a figure stroke: a curve, or a segment that is
+// neither horizontal nor vertical.
+bool IsFigurePath(FPDF_PAGEOBJECT path);
 
 // Whether the census is that of a drawing (see the constants above).
 bool IsDrawing(const DrawingCensus& census);

@@ -1,5 +1,6 @@
 #include "docx/hyperlinks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/utf.h"
@@ -152,6 +153,133 @@ std::vector<LinkedText> SplitAtLinks(const Span& span, const std::vector<LinkIte
     pieces.back().text.append(span.text, chars[i].at, chars[i].length);
   }
   return pieces;
+}
+
+namespace {
+
+// Of an entry link's width, the share of the line it must cover when it
+// does not sit on the line's page number.
+constexpr double kEntryCover = 0.5;
+// How far a page-number link may end short of the line's end, in points.
+constexpr double kEndSlack = 3;
+
+std::string LineText(const Line& line) {
+  std::string text;
+  for (const Span& s : line.spans) text += s.text;
+  return text;
+}
+
+bool IsRomanDigit(char c) {
+  for (char k : std::string("ivxlcdmIVXLCDM")) {
+    if (c == k) return true;
+  }
+  return false;
+}
+
+// The length of the page number at the end of `text` (blanks after it
+// ignored), 0 when it ends with none.
+size_t TrailingPageNumber(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  size_t begin = end;
+  while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
+  size_t digits = end - begin;
+  if (digits == 0) {
+    while (begin > 0 && IsRomanDigit(text[begin - 1])) --begin;
+    digits = end - begin;
+    if (digits > 7) return 0;
+  } else if (digits > 4) {
+    return 0;
+  }
+  if (digits == 0) return 0;
+  // The number stands apart: at the start, or after a blank or leader dot.
+  if (begin > 0 && !IsBlank(text[begin - 1]) && text[begin - 1] != '.') return 0;
+  return digits;
+}
+
+// Whether leader dots stand before the page number at the end of `text`
+// (the number being `number` bytes long): at least kLeaderDots dots among
+// the last kLeaderSpan characters before it, blanks not counted. A number
+// after one dot ("Fig. 3") or none is a reference in running text.
+constexpr int kLeaderDots = 3;
+constexpr int kLeaderSpan = 12;
+
+bool HasLeaders(const std::string& text, size_t number) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  end -= std::min(end, number);
+  int dots = 0, seen = 0;
+  for (size_t i = end; i > 0 && seen < kLeaderSpan; --i) {
+    const char c = text[i - 1];
+    if (IsBlank(c)) continue;
+    ++seen;
+    if (c == '.') ++dots;
+  }
+  return dots >= kLeaderDots;
+}
+
+}  // namespace
+
+bool EndsWithPageNumber(const Line& line) { return TrailingPageNumber(LineText(line)) > 0; }
+
+const LinkItem* EntryLinkOf(const Line& line, const std::vector<LinkItem>& links) {
+  const double width = line.box.Width();
+  if (!(width > 0) || line.spans.empty()) return nullptr;
+  const double cy = line.box.CenterY();
+  for (const LinkItem& link : links) {
+    if (link.destPage < 0 || !link.uri.empty()) continue;
+    if (!(cy >= link.box.y0 && cy <= link.box.y1)) continue;
+    const double from = std::max(link.box.x0, line.box.x0);
+    const double to = std::min(link.box.x1, line.box.x1);
+    if (!(to > from)) continue;
+    if (to - from >= kEntryCover * width) return &link;
+    // Only the page number linked: the link sits at the line's end, over
+    // no more than the number, and leader dots lead to it.
+    const std::string text = LineText(line);
+    const size_t number = TrailingPageNumber(text);
+    if (number == 0 || link.box.x1 < line.box.x1 - kEndSlack || !HasLeaders(text, number)) {
+      continue;
+    }
+    const Span& last = line.spans.back();
+    const double perByte =
+        last.text.empty() ? 0 : last.box.Width() / static_cast<double>(last.text.size());
+    if (link.box.x0 >= line.box.x1 - (static_cast<double>(number) + 2) * perByte - kEndSlack) {
+      return &link;
+    }
+  }
+  return nullptr;
+}
+
+bool PartsEntries(const Line& g, const Line& e, const std::vector<LinkItem>& links) {
+  if (links.empty()) return false;
+  const LinkItem* lg = EntryLinkOf(g, links);
+  const LinkItem* le = EntryLinkOf(e, links);
+  if (!lg && !le) return false;
+  if (lg && EndsWithPageNumber(g)) return true;
+  if (lg && le) return lg->destPage != le->destPage;
+  // An entry after other text, or text after an entry. A line without a
+  // link before the line carrying an entry's page number may be the first
+  // part of that entry.
+  if (lg) return true;
+  const double from = std::max(le->box.x0, e.box.x0), to = std::min(le->box.x1, e.box.x1);
+  return to - from >= kEntryCover * e.box.Width();
+}
+
+std::vector<LinkItem> WholeEntryLinks(const std::vector<Paragraph>& paragraphs,
+                                      const std::vector<LinkItem>& links) {
+  std::vector<LinkItem> out;
+  if (links.empty()) return out;
+  for (const Paragraph& p : paragraphs) {
+    if (p.lines.empty() || !EndsWithPageNumber(p.lines.back())) continue;
+    const LinkItem* entry = EntryLinkOf(p.lines.back(), links);
+    if (!entry) continue;
+    for (const Line& line : p.lines) {
+      LinkItem whole = *entry;
+      whole.box = line.box;
+      out.push_back(std::move(whole));
+    }
+  }
+  return out;
 }
 
 }  // namespace vorlan::docx

@@ -31,6 +31,29 @@ struct LinkedText {
 // span's text.
 std::vector<LinkedText> SplitAtLinks(const Span& span, const std::vector<LinkItem>& links);
 
+// The link that makes `line` an entry of a table of contents: a link to a
+// page of the document over the line, covering most of its width, or only
+// the page number the line ends with after leader dots. Null when there is
+// none.
+const LinkItem* EntryLinkOf(const Line& line, const std::vector<LinkItem>& links);
+
+// Whether the line's text ends with a page number: up to four digits or a
+// roman numeral, after the leader dots or spaces before it.
+bool EndsWithPageNumber(const Line& line);
+
+// Whether the lines belong to two entries of a table of contents: the
+// first ends an entry (it has an entry link and ends with its page
+// number), the two have different entry links' pages, or exactly one of
+// them is an entry line (the other being no such line at all).
+bool PartsEntries(const Line& g, const Line& e, const std::vector<LinkItem>& links);
+
+// For every paragraph that is an entry of a table of contents (its last
+// line has an entry link and ends with a page number), a link to the
+// entry's page over each of its lines, so that the whole entry, its text
+// as well as its page number, is linked.
+std::vector<LinkItem> WholeEntryLinks(const std::vector<Paragraph>& paragraphs,
+                                      const std::vector<LinkItem>& links);
+
 }  // namespace vorlan::docx
 
 #endif  // VORLAN_DOCX_HYPERLINKS_H_

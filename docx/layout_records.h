@@ -61,6 +61,9 @@ struct Line {
   bool rtl = false;
   int32_t columnIndex = 0;
   bool hyphenated = false;
+  // Joined from pieces standing side by side on one row at different
+  // heights: a form's label and the value in the field beside it.
+  bool sideBySide = false;
 };
 
 struct Paragraph {

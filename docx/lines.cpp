@@ -66,6 +66,48 @@ void Absorb(Span& into, const Span& s) {
   into.box.Add(s.box);
 }
 
+// Two lines apart in x whose box centres lie within this share of the
+// taller one's height stand on one row: a form's label and the value in the
+// field beside it, set a few points higher or lower.
+constexpr double kSideBySideCentres = 0.75;
+
+Box RunsBox(const PageContent& page, const std::vector<int>& runs) {
+  Box box;
+  for (int i : runs) box.Add(page.runs[i].box);
+  return box;
+}
+
+// Lines (grouped by baseline, top to bottom) that stand side by side on
+// one row, apart in x and level with each other, joined into one: the text
+// to the left reads first, on the same line as what stands beside it.
+// Returns, per line left, whether it was joined.
+std::vector<bool> JoinSideBySide(const PageContent& page, std::vector<BaselineLine<int>>* lines) {
+  std::vector<BaselineLine<int>> out;
+  std::vector<bool> joined;
+  for (BaselineLine<int>& line : *lines) {
+    if (!out.empty()) {
+      BaselineLine<int>& last = out.back();
+      const Box a = RunsBox(page, last.items), b = RunsBox(page, line.items);
+      const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0;
+      const double overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+      const double taller = std::max(a.Height(), b.Height());
+      if (apart && overlap > 0 &&
+          std::fabs(a.CenterY() - b.CenterY()) <= kSideBySideCentres * taller) {
+        const double n = static_cast<double>(last.items.size());
+        const double m = static_cast<double>(line.items.size());
+        last.baseline = (last.baseline * n + line.baseline * m) / (n + m);
+        last.items.insert(last.items.end(), line.items.begin(), line.items.end());
+        joined.back() = true;
+        continue;
+      }
+    }
+    out.push_back(std::move(line));
+    joined.push_back(false);
+  }
+  *lines = std::move(out);
+  return joined;
+}
+
 }  // namespace
 
 Span SpanOf(const TextRun& run) {
@@ -82,9 +124,12 @@ std::vector<Line> BuildLines(const PageContent& page, const std::vector<Column>&
     }
     std::vector<BaselineLine<int>> building = GroupByBaseline(
         std::move(order), [&](int i) -> const TextRun& { return page.runs[i]; }, kTextLineRule);
+    const std::vector<bool> sideBySide = JoinSideBySide(page, &building);
     const size_t firstOfColumn = result.size();
-    for (BaselineLine<int>& b : building) {
+    for (size_t k = 0; k < building.size(); ++k) {
+      BaselineLine<int>& b = building[k];
       Line line;
+      line.sideBySide = sideBySide[k];
       size_t bytes = 0, rtlBytes = 0;
       for (int i : b.items) {
         bytes += page.runs[i].text.size();

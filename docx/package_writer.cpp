@@ -65,6 +65,23 @@ bool WriteEntry(zipFile zip, const std::string& name, const void* data, size_t s
   return WriteEntryPieces(zip, name, {{data, size}});
 }
 
+// An entry whose deflated bytes were made beforehand.
+bool WriteDeflatedEntry(zipFile zip, const std::string& name, const DeflatedPart& part) {
+  if (!part.ok() || !part.finished()) return false;
+  const zip_fileinfo info = Stamp();
+  const int zip64 = part.TextSize() >= 0xFFFFFFFFu ? 1 : 0;
+  if (zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              6, /*raw=*/1, zip64) != ZIP_OK) {
+    return false;
+  }
+  bool ok = true;
+  for (const std::vector<uint8_t>& block : part.Blocks()) {
+    ok =
+        ok && zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(block.size())) == ZIP_OK;
+  }
+  return zipCloseFileInZipRaw64(zip, part.TextSize(), part.Crc()) == ZIP_OK && ok;
+}
+
 // minizip's file operations on a ReplacementFile, so the package replaces
 // its target only when the whole archive is on disk. The "file name" minizip
 // opens is the ReplacementFile itself. A failed operation is kept by the file
@@ -96,6 +113,12 @@ int OutputError(voidpf, voidpf) { return 0; }
 }  // namespace
 
 bool WritePackage(DocxWriter& writer, const std::string& path) {
+  DeflatedPart document;
+  document.Append(DocxWriter::DocumentXmlHead());
+  return WritePackage(writer, document, path);
+}
+
+bool WritePackage(DocxWriter& writer, DeflatedPart& document, const std::string& path) {
   writer.EndParagraph();
   if (path.empty()) return false;
   platform::ReplacementFile file;
@@ -120,8 +143,7 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
   const std::string numbering = writer.RenderNumberingXml();
   // Each part is rendered when its entry is written.
   using Render = std::string (*)(DocxWriter&);
-  // The document part (null: the large one) is written straight from the
-  // writer's body, never copied.
+  // The document part (null: the large one) comes deflated already.
   const std::pair<const char*, Render> parts[] = {
       {"[Content_Types].xml", [](DocxWriter& w) { return w.RenderContentTypes(); }},
       {"_rels/.rels", [](DocxWriter&) { return DocxWriter::PackageRels(); }},
@@ -132,17 +154,14 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
       {"word/_rels/document.xml.rels", [](DocxWriter& w) { return w.RenderDocumentRels(); }},
   };
   writer.FinishBody();
+  document.Append(writer.Body());
+  document.Append(writer.DocumentXmlTail());
+  document.Finish();
   bool ok = true;
   for (const auto& [name, render] : parts) {
     if (!ok) break;
     if (!render) {
-      const std::string head = DocxWriter::DocumentXmlHead(), tail = writer.DocumentXmlTail();
-      const std::string& body = writer.Body();
-      ok = WriteEntryPieces(zip, name,
-                            {{head.data(), head.size()},
-                             {body.data(), body.size()},
-                             {tail.data(), tail.size()}}) &&
-           file.error().empty();
+      ok = WriteDeflatedEntry(zip, name, document) && file.error().empty();
       continue;
     }
     const std::string text = render(writer);
@@ -153,7 +172,7 @@ bool WritePackage(DocxWriter& writer, const std::string& path) {
          file.error().empty();
   }
   for (const auto& [name, bytes] : writer.Media()) {
-    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.data(), bytes.size()) &&
+    ok = ok && WriteEntry(zip, "word/media/" + name, bytes.bytes().data(), bytes.size()) &&
          file.error().empty();
   }
   const bool closed = zipClose(zip, nullptr) == ZIP_OK;

@@ -5,12 +5,19 @@
 
 #include <string>
 
+#include "docx/deflated_part.h"
 #include "docx/docx_writer.h"
 
 namespace vorlan::docx {
 
 // Writes the package to `path`; true when every entry was written. Nothing
-// is created for an empty path or one that cannot be opened.
+// is created for an empty path or one that cannot be opened. `document`
+// holds the start of the document part as it was written page by page: its
+// head (DocxWriter::DocumentXmlHead) and the body the writer handed on; the
+// rest of the body and the tail are added here.
+bool WritePackage(DocxWriter& writer, DeflatedPart& document, const std::string& path);
+
+// The same with the whole body still in the writer.
 bool WritePackage(DocxWriter& writer, const std::string& path);
 
 }  // namespace vorlan::docx

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ struct TextRun {
   // direction it advances in, a unit vector: (1, 0) for upright text.
   double originX = 0;
   double dirX = 1, dirY = 0;
+  // Drawn by an annotation: a form field's value or a free-text note.
+  bool inAnnotation = false;
 };
 
 struct PathBox {
@@ -100,12 +103,19 @@ struct ImageItem {
   // serves them all); 0 when extraction failed.
   uint32_t pictureId = 0;
   PictureCrop crop;  // what of the picture lies outside the box above
+  // Drawn behind the text where the page has it, taking no room in the
+  // text's flow: a drawing whose labels stay text.
+  bool behindText = false;
 };
 
 struct LinkItem {
   Box box;
   std::string uri;        // empty for internal links
   int32_t destPage = -1;  // zero-based, -1 when none
+  // The top and left edge of the destination's view on that page, where a
+  // heading a link leads to stands; NaN when the destination gives none.
+  double destTop = std::numeric_limits<double>::quiet_NaN();
+  double destLeft = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct PageContent {
@@ -115,6 +125,10 @@ struct PageContent {
   std::vector<PathBox> paths;
   std::vector<ImageItem> images;
   std::vector<LinkItem> links;
+  // The page's text is an invisible layer over a picture of the page (a
+  // scan's recognised text), not text set by a typesetter; its runs are
+  // sized by their height (see EvenTextLayerSizes).
+  bool textLayer = false;
 };
 
 struct NormalizedFont {

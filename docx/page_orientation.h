@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "docx/layout_records.h"
 #include "docx/page_content.h"
+#include "docx/tables.h"
 #include "fpdfview.h"
 
 namespace vorlan::docx {
@@ -63,6 +66,46 @@ class TurnedPictures {
   std::map<std::pair<uint32_t, int>, Turned> turned_;
   uint32_t nextId_ = UINT32_MAX;
 };
+
+// Text set a quarter turn from the rest of an upright page (a chart or a
+// table set sideways among upright text), taken off the page to be read in
+// its own frame, where it reads left to right.
+struct TurnedText {
+  PageContent content;  // the turned runs, upright, in a frame of their own
+  PageFrame frame;      // the frame: where the runs stand on the page
+  int quarterTurns = 0;
+};
+
+// Turned text is read on its own once it holds this many runs and
+// characters, and its runs this many characters on average: a lone axis
+// title stays where it stands, and so do the labels of a diagram (pin
+// names, scale marks), which read in no order of their own.
+inline constexpr size_t kMinTurnedRuns = 3;
+inline constexpr size_t kMinTurnedCharacters = 20;
+inline constexpr size_t kMinTurnedRunCharacters = 3;
+
+// Takes the runs of `content` not yet claimed by the page's `detected`
+// tables that run up (or, when more run that way, down) the page, when
+// there are enough of them, together with the ruled tables most of whose
+// text runs that way (dropped from `detected`, their rulings copied): marks
+// the runs claimed, so the page's own layout passes them by, and returns
+// them turned upright.
+std::optional<TurnedText> TakeTurnedText(const PageContent& content, DetectedTables* detected);
+
+// Turned text read in its frame: its paragraphs and tables, with their
+// boxes (and those of their lines and spans) put back where they stand on
+// the page.
+struct TurnedReading {
+  std::vector<Paragraph> paragraphs;
+  std::vector<TableModel> tables;
+};
+TurnedReading ReadTurnedText(const TurnedText& turned);
+
+// Puts the paragraphs of turned text standing in `box` among the page's
+// paragraphs, before the first one that lies below the box's top and beside
+// it (not wholly left or right of it); at the end when there is none.
+void InsertTurnedParagraphs(std::vector<Paragraph>* paragraphs, std::vector<Paragraph> turned,
+                            const Box& box);
 
 // What of a picture a box leaves out once the picture is turned clockwise.
 PictureCrop TurnCrop(const PictureCrop& crop, int quarterTurns);

@@ -78,6 +78,11 @@ void SetParagraphSpacing(DocumentModel& model) {
       p.spaceBefore = 0;
       if (above && p.linePitch > 0 && OverlapsHorizontally(*above, p)) {
         const double gap = above->lines.back().baseline - p.lines.front().baseline;
+        // A line of its own set closer to the one above than the document's
+        // typical pitch (an entry of an index or a listing) keeps that
+        // distance as its pitch: at the typical pitch, a page of such lines
+        // would run longer than the page.
+        if (measured <= 0 && gap >= kMinPitchRatio * size && gap < p.linePitch) p.linePitch = gap;
         // Below the paragraph above (not the top of a new column).
         if (gap > 0) p.spaceBefore = std::clamp(gap - p.linePitch, 0.0, kMaxSpaceBefore);
       }

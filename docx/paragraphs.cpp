@@ -1,6 +1,9 @@
 // BuildParagraphs and FinishParagraph.
+#include <cmath>
+
 #include "docx/bidi.h"
 #include "docx/document_model.h"
+#include "docx/hyperlinks.h"
 #include "docx/layout.h"
 #include "docx/list_markers.h"
 #include "docx/monospace.h"
@@ -26,6 +29,14 @@ const std::string* FirstFamily(const Line& line) {
 // first heading.
 constexpr double kLoneGapLines = 2.5;
 constexpr size_t kReliablePitchDrops = 3;
+// A drop over this many pitches starts a paragraph; over the second where
+// at least kRegularPitchShare of a column's (at least kRegularPitchDrops)
+// drops lie within kRegularPitchSlack of its pitch.
+constexpr double kGapShare = 1.55;
+constexpr double kRegularGapShare = 1.3;
+constexpr size_t kRegularPitchDrops = 8;
+constexpr double kRegularPitchShare = 0.75;
+constexpr double kRegularPitchSlack = 0.03;
 
 // Most of the line's text in a fixed-pitch font: a line of code or of a
 // typewritten page, which keeps its own line.
@@ -38,16 +49,23 @@ bool IsMonospacedLine(const Line& line) {
   return bytes > 0 && 2 * mono > bytes;
 }
 
-bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, bool fewLines,
-                        double typical, const Column& column) {
+bool StartsNewParagraph(const Paragraph& current, const Line& e, double pitch, double gapShare,
+                        bool fewLines, double typical, const Column& column,
+                        const std::vector<LinkItem>& links) {
   const Line& g = current.lines.back();
   if (g.hyphenated) return false;  // the word continues on this line
   if (IsMonospacedLine(g) && IsMonospacedLine(e)) return true;
+  // Each entry of a table of contents is a paragraph of its own, though
+  // the entries stand at the body's pitch, in one font, full to the right.
+  if (PartsEntries(g, e, links)) return true;
+  // Each row of a form, its label and the value beside it, is a line of
+  // its own.
+  if (g.sideBySide || e.sideBySide) return true;
   // Items set at the body's line pitch would otherwise run together into
   // one paragraph and the list would be lost.
   if (MarkerLineStartsItem(current, g, e, pitch, column)) return true;
   const double drop = g.baseline - e.baseline;
-  if (pitch > 0 ? drop > 1.55 * pitch : drop > 1.6 * FirstSize(e)) return true;
+  if (pitch > 0 ? drop > gapShare * pitch : drop > 1.6 * FirstSize(e)) return true;
   if (fewLines && drop > kLoneGapLines * std::max(FirstSize(g), FirstSize(e))) return true;
   const double t = FirstSize(e);
   if (!e.spans.empty() && t > 0 && typical > 0 && (t > 1.25 * typical || t < 0.8 * typical)) {
@@ -139,7 +157,7 @@ void FinishParagraph(Paragraph& p, const Column& column) {
   if (std::fabs(p.firstLineIndent) < 1.5) p.firstLineIndent = 0;
 }
 
-std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Column>& columns,
+std::vector<Paragraph> BuildParagraphs(const PageContent& page, const std::vector<Column>& columns,
                                        const std::vector<Line>& lines) {
   std::vector<Paragraph> result;
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -158,11 +176,19 @@ std::vector<Paragraph> BuildParagraphs(const PageContent&, const std::vector<Col
     }
     const double pitch = Median(drops, 0);
     const double typical = Median(sizes, 11);
+    // Where nearly every line stands at one pitch (set text, not a page of
+    // mixed sizes and formulas), a drop a third of a line longer is the
+    // space between two paragraphs, as a word processor leaves it.
+    size_t regular = 0;
+    for (double d : drops) regular += std::fabs(d - pitch) <= kRegularPitchSlack * pitch ? 1 : 0;
+    const bool regularPitch = pitch > 0 && drops.size() >= kRegularPitchDrops &&
+                              regular >= kRegularPitchShare * static_cast<double>(drops.size());
+    const double gapShare = regularPitch ? kRegularGapShare : kGapShare;
     Paragraph current;
     current.lines.push_back(*mine[0]);
     for (size_t i = 1; i < mine.size(); ++i) {
-      if (StartsNewParagraph(current, *mine[i], pitch, drops.size() < kReliablePitchDrops, typical,
-                             columns[c])) {
+      if (StartsNewParagraph(current, *mine[i], pitch, gapShare, drops.size() < kReliablePitchDrops,
+                             typical, columns[c], page.links)) {
         FinishParagraph(current, columns[c]);
         result.push_back(std::move(current));
         current = Paragraph();

@@ -10,7 +10,6 @@
 #include "fpdf_edit.h"
 #include "fpdf_vorlan_ext.h"
 #include "imaging/exif_orientation.h"
-#include "imaging/pixel_formats.h"
 #include "imaging/png_encoder.h"
 
 namespace vorlan::docx {
@@ -40,20 +39,16 @@ int QuantisedLength(double v) {
 // The engine bitmap's pixels as PNG of `size`; empty when they are not
 // that size or cannot be encoded.
 std::vector<uint8_t> EncodeBitmap(FPDF_BITMAP engineBitmap, PixelSize size) {
-  std::vector<uint8_t> rgba;
-  {
-    ScopedFPDFBitmap bitmap(engineBitmap);
-    if (!bitmap) return {};
-    const int width = FPDFBitmap_GetWidth(bitmap.get());
-    const int height = FPDFBitmap_GetHeight(bitmap.get());
-    const int stride = FPDFBitmap_GetStride(bitmap.get());
-    const auto* buffer = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
-    if (width != size.width || height != size.height || stride < 1 || !buffer) return {};
-    rgba = imaging::EngineBitmapToRgba(buffer, width, height, stride,
-                                       FPDFBitmap_GetFormat(bitmap.get()));
-  }
-  if (rgba.empty()) return {};
-  return imaging::EncodePng(rgba, size.width, size.height);
+  ScopedFPDFBitmap bitmap(engineBitmap);
+  if (!bitmap) return {};
+  const int width = FPDFBitmap_GetWidth(bitmap.get());
+  const int height = FPDFBitmap_GetHeight(bitmap.get());
+  const int stride = FPDFBitmap_GetStride(bitmap.get());
+  const auto* buffer = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
+  if (width != size.width || height != size.height || stride < 1 || !buffer) return {};
+  // Encoded from the engine's pixels in place: no RGBA copy of the picture.
+  return imaging::EncodeEngineBitmapPng(buffer, width, height, stride,
+                                        FPDFBitmap_GetFormat(bitmap.get()));
 }
 
 FS_MATRIX EngineMatrix(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
@@ -248,6 +243,35 @@ PictureStore::Picture PictureStore::GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE
     picture.id = nextId_++;
   }
   if (shareable) drawings_.emplace(key, picture);
+  return picture;
+}
+
+PictureStore::Picture PictureStore::GetObjectsDrawing(FPDF_DOCUMENT document, FPDF_PAGE page,
+                                                      const std::vector<FPDF_PAGEOBJECT>& objects,
+                                                      const std::vector<Matrix>& toPage,
+                                                      const Box& region) {
+  const PixelSize wanted = DrawingPixelSize(region);
+  if (!document || !page || objects.empty() || objects.size() != toPage.size() ||
+      objects.size() > INT_MAX || wanted.width < 1) {
+    return {};
+  }
+  const PixelSize size = Charge(wanted);
+  if (size.width < 1) return {};
+  std::vector<FS_MATRIX> placements;
+  for (const Matrix& m : toPage) placements.push_back(EngineMatrix(m));
+  const FS_RECTF area{static_cast<float>(region.x0), static_cast<float>(region.y1),
+                      static_cast<float>(region.x1), static_cast<float>(region.y0)};
+  Picture picture;
+  picture.png = EncodeBitmap(FPDFPageObj_RenderObjectsRegion(
+                                 document, page, objects.data(), placements.data(),
+                                 static_cast<int>(objects.size()), &area, size.width, size.height),
+                             size);
+  ++rendered_;
+  if (!picture.png.empty()) {
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.id = nextId_++;
+  }
   return picture;
 }
 

@@ -77,6 +77,12 @@ class PictureStore {
   // one scale and orientation, over the same part of it, share a picture.
   Picture GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT form,
                      const Matrix& toPage, const Box& region);
+  // The picture of a drawing made of several objects (`objects[i]` of a
+  // space `toPage[i]` maps onto the page), drawn in the order given over
+  // the page-space `region`, at DrawingPixelSize within the page's budget.
+  Picture GetObjectsDrawing(FPDF_DOCUMENT document, FPDF_PAGE page,
+                            const std::vector<FPDF_PAGEOBJECT>& objects,
+                            const std::vector<Matrix>& toPage, const Box& region);
   // Pictures rendered so far (each distinct one once).
   size_t RenderedCount() const { return rendered_; }
 

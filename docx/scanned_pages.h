@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docx/layout_records.h"
+#include "docx/page_content.h"
 
 namespace vorlan::docx {
 
@@ -26,6 +27,30 @@ bool CoversPage(const Box& picture, const Box& page);
 // several page-sized pictures on a page; each is a scan.)
 std::vector<bool> ScansUnderTextLayer(const std::vector<Box>& pictures, const Box& page,
                                       size_t invisibleCharacters);
+
+// A recognised text layer gives each word its picture's width by stretching
+// it (horizontal scaling), so the width of its text says nothing of its
+// size. The size of text whose matrix (scaled by the font size `fontSize`)
+// has the terms a, b (along the baseline) and c, d: its height across the
+// baseline.
+double TextLayerSize(double fontSize, double a, double b, double c, double d);
+
+// Lines of a text layer closer than this share to the page's main text size
+// are set in it: the recogniser's sizes are estimates, in whole points, that
+// wander by a point from line to line of one paragraph; a heading stands
+// further off.
+constexpr double kTextLayerSizeTolerance = 0.15;
+
+// Evens out the sizes of a text layer's runs, on the page turned to read
+// upright: one size per line (the size most of its characters have), and
+// the main size for lines within kTextLayerSizeTolerance of it.
+void EvenTextLayerSizes(std::vector<TextRun>* runs);
+
+// A text layer's paragraphs start where their first line starts: the
+// recogniser's line starts wander by a point or two, which shows as a
+// hanging indent, never meant by a scanned page. A first line set out to
+// the left keeps its place, and the other lines line up with it.
+void RemoveHangingIndents(std::vector<Paragraph>* paragraphs);
 
 }  // namespace vorlan::docx
 

@@ -20,6 +20,20 @@ constexpr double kMarginQuantile = 0.1;
 // and how small that leaves a margin at most.
 constexpr double kRoomShare = 0.06;
 constexpr double kRoomMarginFloor = 24;
+// A page whose blocks stack to this share of its text height fills it.
+constexpr double kFullShare = 0.93;
+// ... and overfills it at this share, beyond what the room below takes.
+constexpr double kOverfullShare = 1.03;
+// Body columns: at most this many; the share of the body that must fit the
+// slots, and the share each of the outer slots must hold; how far a block
+// may reach past its slot, as a share of the slot; and the least amount of
+// body (lines) a page needs to be judged.
+constexpr int kMaxColumns = 4;
+constexpr double kColumnFitShare = 0.9;
+constexpr double kOuterSlotShare = 0.15;
+constexpr double kSlotTolerance = 0.1;
+constexpr double kMinColumnWeight = 6;
+constexpr double kMinColumnGap = 6;
 
 bool UsableSize(double width, double height) {
   return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
@@ -138,26 +152,140 @@ PageGeometry WithRoomBelow(PageGeometry g) {
   return g;
 }
 
+BodyColumns BodyColumnsOf(const PageModel& page) {
+  struct Item {
+    Box box;
+    double weight;
+  };
+  std::vector<Item> items;
+  Box body;
+  double total = 0;
+  for (const Block& block : page.blocks) {
+    double weight = 3;  // a picture
+    if (block.kind == BlockKind::kParagraph) {
+      if (IsRunningElement(block.paragraph)) continue;
+      weight = static_cast<double>(block.paragraph.lines.size());
+    } else if (block.kind == BlockKind::kTable) {
+      if (!block.table) continue;
+      weight = static_cast<double>(block.table->rows.size());
+    }
+    const Box& b = block.box;
+    if (b.Empty() || !std::isfinite(b.x0) || !std::isfinite(b.x1) || !std::isfinite(b.y0) ||
+        !std::isfinite(b.y1) || !(weight > 0)) {
+      continue;
+    }
+    items.push_back({b, weight});
+    body.Add(b);
+    total += weight;
+  }
+  BodyColumns one;
+  if (total < kMinColumnWeight || body.Empty()) return one;
+  for (int k = kMaxColumns; k >= 2; --k) {
+    const double slot = body.Width() / k;
+    std::vector<double> weight(static_cast<size_t>(k), 0);
+    std::vector<double> left(static_cast<size_t>(k), body.x1),
+        right(static_cast<size_t>(k), body.x0);
+    std::vector<std::vector<const Box*>> members(static_cast<size_t>(k));
+    double fitted = 0;
+    for (const Item& item : items) {
+      const auto index = static_cast<size_t>(
+          std::clamp(static_cast<int>((item.box.x0 - body.x0) / slot + kSlotTolerance), 0, k - 1));
+      const double slotLeft = body.x0 + static_cast<double>(index) * slot;
+      if (item.box.x0 < slotLeft - kSlotTolerance * slot ||
+          item.box.x1 > slotLeft + slot + kSlotTolerance * slot) {
+        continue;
+      }
+      fitted += item.weight;
+      weight[index] += item.weight;
+      left[index] = std::min(left[index], item.box.x0);
+      right[index] = std::max(right[index], item.box.x1);
+      members[index].push_back(&item.box);
+    }
+    if (fitted < kColumnFitShare * total) continue;
+    if (weight.front() < kOuterSlotShare * total || weight.back() < kOuterSlotShare * total)
+      continue;
+    if (std::find(weight.begin(), weight.end(), 0.0) != weight.end()) continue;
+    bool sideBySide = false;
+    for (const Box* a : members.front()) {
+      for (const Box* b : members.back()) {
+        sideBySide = sideBySide || std::min(a->y1, b->y1) > std::max(a->y0, b->y0);
+      }
+    }
+    if (!sideBySide) continue;
+    double gap = slot / 2;
+    for (size_t i = 0; i + 1 < members.size(); ++i) gap = std::min(gap, left[i + 1] - right[i]);
+    BodyColumns columns;
+    columns.count = k;
+    columns.gap = std::max(kMinColumnGap, gap);
+    return columns;
+  }
+  return one;
+}
+
+double StackedHeight(const PageModel& page, const PageGeometry& g) {
+  double height = 0;
+  for (const Block& block : page.blocks) {
+    double h = block.box.Height();
+    if (block.kind == BlockKind::kParagraph) {
+      const Paragraph& p = block.paragraph;
+      if (IsRunningElement(p) || p.lines.empty()) continue;
+      if (p.linePitch > 0) h = static_cast<double>(p.lines.size()) * p.linePitch;
+      if (p.spaceBefore > 0) h += p.spaceBefore;
+    } else if (block.kind == BlockKind::kImage) {
+      // A drawing anchored behind the text takes no room in the flow.
+      if (block.image.behindText) continue;
+      const double w = block.box.Width();
+      if (w > 0 && g.ColumnWidth() > 0 && w > g.ColumnWidth()) h *= g.ColumnWidth() / w;
+      if (g.TextHeight() > 0) h = std::min(h, g.TextHeight());
+    } else if (!block.table) {
+      continue;
+    }
+    if (std::isfinite(h) && h > 0) height += h;
+  }
+  return height;
+}
+
+namespace {
+
+bool StacksTo(const PageModel& page, const PageGeometry& g, double share) {
+  const double height = g.TextHeight();
+  return height > 0 && StackedHeight(page, g) / std::max(1, g.columns) >= share * height;
+}
+
+}  // namespace
+
+bool FillsTextArea(const PageModel& page, const PageGeometry& g) {
+  return StacksTo(page, g, kFullShare);
+}
+
+bool OverfillsTextArea(const PageModel& page, const PageGeometry& g) {
+  return StacksTo(page, g, kOverfullShare);
+}
+
 std::vector<Section> GroupIntoSections(const std::vector<PageModel>& pages) {
   struct Run {
     Section section;
     bool sized = false;
+    int columns = 1;
+    std::vector<double> gaps;
   };
   std::vector<Run> runs;
   for (size_t i = 0; i < pages.size(); ++i) {
     const PageModel& page = pages[i];
     const bool sized = UsableSize(page.width, page.height);
+    const BodyColumns columns = sized ? BodyColumnsOf(page) : BodyColumns{};
     if (!runs.empty()) {
       Run& last = runs.back();
-      const bool same = sized && last.sized &&
+      const bool same = sized && last.sized && columns.count == last.columns &&
                         std::fabs(page.width - last.section.geometry.width) <= kSameSizeTolerance &&
                         std::fabs(page.height - last.section.geometry.height) <= kSameSizeTolerance;
-      if (!sized || !last.sized || same) {
+      if (!sized || (!last.sized && columns.count == 1) || same) {
         if (sized && !last.sized) {
           last.section.geometry.width = page.width;
           last.section.geometry.height = page.height;
           last.sized = true;
         }
+        if (sized && columns.count > 1) last.gaps.push_back(columns.gap);
         ++last.section.pageCount;
         continue;
       }
@@ -166,6 +294,8 @@ std::vector<Section> GroupIntoSections(const std::vector<PageModel>& pages) {
     run.section.firstPage = i;
     run.section.pageCount = 1;
     run.sized = sized;
+    run.columns = columns.count;
+    if (columns.count > 1) run.gaps.push_back(columns.gap);
     if (sized) {
       run.section.geometry.width = page.width;
       run.section.geometry.height = page.height;
@@ -181,6 +311,12 @@ std::vector<Section> GroupIntoSections(const std::vector<PageModel>& pages) {
     const PageGeometry& size = run.section.geometry;
     run.section.geometry =
         SectionGeometry(run.sized ? size.width : 0, run.sized ? size.height : 0, extents);
+    if (run.columns > 1) {
+      PageGeometry& g = run.section.geometry;
+      g.columns = run.columns;
+      // Never so wide that the columns would have no room.
+      g.columnGap = std::min(Median(run.gaps, kMinColumnGap), g.TextWidth() / (4 * run.columns));
+    }
     sections.push_back(run.section);
   }
   return sections;

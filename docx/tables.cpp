@@ -190,6 +190,7 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     table.box.y0 = h.back();
     if (table.box.Width() < 30 || table.box.Height() < 12) continue;
     table.columnX = v;
+    table.rowY = h;
     const size_t rows = h.size() - 1, cols = v.size() - 1;
     // Each grid cell's runs go to the merged area it lies in.
     const std::vector<MergedArea> areas = FindMergedAreas(rulings, h, v);
@@ -244,6 +245,7 @@ void FindRuledTables(const PageContent& page, DetectedTables* out) {
     }
     if (!hasText) continue;  // a frame around nothing claims nothing
     for (size_t i : noted) out->claimed[i] = true;
+    table.rightToLeft = ReadsFromTheRight(table);
     out->tables.push_back(std::move(table));
   }
 }
@@ -252,6 +254,8 @@ struct TextRow {
   double top = 0, bottom = 0, meanSize = 0;
   std::vector<std::pair<double, double>> cells;  // (left, right)
   std::vector<std::vector<size_t>> cellRuns;
+  // Per cell: it holds right-to-left text, which lines up on its right.
+  std::vector<bool> cellRtl;
 };
 
 // A cell holding this many words or more is a line of running text: a
@@ -352,6 +356,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
         row.cellRuns.push_back({i});
       }
     }
+    for (const std::vector<size_t>& cell : row.cellRuns) {
+      row.cellRtl.push_back(
+          std::any_of(cell.begin(), cell.end(), [&](size_t i) { return page.runs[i].rtl; }));
+    }
     rows.push_back(std::move(row));
   }
   if (rows.size() < 3) return;
@@ -361,7 +369,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
     const double tolerance =
         std::max(kMinCellAlignment, kCellAlignmentShare * std::min(f.meanSize, e.meanSize));
     for (size_t i = 0; i < f.cells.size(); ++i) {
-      if (std::fabs(e.cells[i].first - f.cells[i].first) > tolerance) return false;
+      if (std::fabs(e.cells[i].first - f.cells[i].first) <= tolerance) continue;
+      // Right-to-left cells start, and line up, at their right.
+      const bool rtl = f.cellRtl[i] || e.cellRtl[i];
+      if (!rtl || std::fabs(e.cells[i].second - f.cells[i].second) > tolerance) return false;
     }
     return true;
   };
@@ -409,6 +420,10 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
     table.box.x1 = R[n - 1];
     table.box.y1 = rows[f].top;
     table.box.y0 = rows[e - 1].bottom;
+    // Rows meet halfway between one's bottom and the next one's top.
+    table.rowY.push_back(rows[f].top);
+    for (size_t r = f; r + 1 < e; ++r) table.rowY.push_back((rows[r].bottom + rows[r + 1].top) / 2);
+    table.rowY.push_back(rows[e - 1].bottom);
     for (size_t r = f; r < e; ++r) {
       TableRow tableRow;
       for (size_t i = 0; i < n; ++i) {
@@ -424,6 +439,7 @@ void FindAlignedTables(const PageContent& page, DetectedTables* out) {
       }
       table.rows.push_back(std::move(tableRow));
     }
+    table.rightToLeft = ReadsFromTheRight(table);
     out->tables.push_back(std::move(table));
     f = e;
   }
@@ -460,6 +476,24 @@ bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
   }
   if (markers) return false;
   return !(numbered && monospaced);
+}
+
+bool ReadsFromTheRight(const TableModel& table) {
+  size_t rtl = 0, ltr = 0;
+  for (const TableRow& row : table.rows) {
+    for (const TableCell& cell : row.cells) {
+      std::string text;
+      for (const Paragraph& p : cell.paragraphs) {
+        for (const Line& line : p.lines) {
+          for (const Span& span : line.spans) text += span.text;
+        }
+      }
+      const TextDirection direction = LetterDirectionOf(text);
+      if (direction == TextDirection::kRightToLeft) ++rtl;
+      if (direction == TextDirection::kLeftToRight) ++ltr;
+    }
+  }
+  return rtl > ltr;
 }
 
 Rulings CollectRulings(const std::vector<PathBox>& paths) {
@@ -565,6 +599,35 @@ Paragraph BuildCellParagraph(const std::vector<const TextRun*>& input) {
   p.box = box;
   if (ReadsRightToLeft(p)) RepairMirroredBrackets(p);
   return p;
+}
+
+TableCell* CellAt(TableModel& table, double x, double y) {
+  const size_t rows = table.rows.size();
+  if (table.rowY.size() != rows + 1 || table.columnX.size() < 2) return nullptr;
+  size_t row = rows, column = table.columnX.size();
+  for (size_t j = 0; j < rows && row == rows; ++j) {
+    if (table.rowY[j] >= y && y >= table.rowY[j + 1]) row = j;
+  }
+  for (size_t k = 0; k + 1 < table.columnX.size() && column == table.columnX.size(); ++k) {
+    if (table.columnX[k] <= x && x <= table.columnX[k + 1]) column = k;
+  }
+  if (row == rows || column == table.columnX.size()) return nullptr;
+  // The cell of `r` whose grid span covers the column.
+  auto covering = [&](size_t r) -> TableCell* {
+    size_t first = 0;
+    for (TableCell& cell : table.rows[r].cells) {
+      const size_t span = static_cast<size_t>(std::max<int32_t>(1, cell.gridSpan));
+      if (column < first + span) return &cell;
+      first += span;
+    }
+    return nullptr;
+  };
+  for (size_t r = row + 1; r-- > 0;) {
+    TableCell* cell = covering(r);
+    if (!cell) return nullptr;
+    if (cell->vMerge != VerticalMerge::kContinue) return cell;
+  }
+  return nullptr;
 }
 
 }  // namespace vorlan::docx

@@ -26,6 +26,9 @@ struct TableCell {
   std::vector<Paragraph> paragraphs;  // at most one; none for an empty cell
   int32_t gridSpan = 1;               // grid columns the cell covers
   VerticalMerge vMerge = VerticalMerge::kNone;
+  // Pictures the page draws inside the cell, in page order: written after
+  // its text.
+  std::vector<ImageItem> pictures;
 };
 
 struct TableRow {
@@ -37,7 +40,18 @@ struct TableModel {
   Box box;
   std::vector<TableRow> rows;   // top to bottom
   std::vector<double> columnX;  // n + 1 boundaries for n columns
+  // The table reads from its right: its first column is the rightmost one
+  // (a table of Hebrew or Arabic). Rows and boundaries still go left to
+  // right, as the page shows them.
+  bool rightToLeft = false;
+  // Row boundaries, top first: one more than the rows (empty when unknown).
+  std::vector<double> rowY;
 };
+
+// The cell of `table` that holds the page point (x, y): the merged cell's
+// first row for a cell merged across rows; null when no cell does (outside
+// the grid, or no row boundaries).
+TableCell* CellAt(TableModel& table, double x, double y);
 
 // A ruling: pos is y for a horizontal one, x for a vertical one; start and
 // end its extent along the other axis, and pieces the (start, end) of each
@@ -87,6 +101,10 @@ DetectedTables DetectTables(const PageContent& page);
 // cells throughout (`allMonospaced`) with one column of many words.
 bool IsAlignedGrid(const std::vector<std::vector<std::string>>& cells,
                    const std::vector<bool>& monospacedRest, bool allMonospaced);
+
+// Whether the table reads from its right: more of its cells hold
+// right-to-left letters than left-to-right ones.
+bool ReadsFromTheRight(const TableModel& table);
 
 // A cell's paragraph from its runs (it may have no lines).
 Paragraph BuildCellParagraph(const std::vector<const TextRun*>& runs);

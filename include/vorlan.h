@@ -1499,7 +1499,9 @@ VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double wid
  * MergeDocuments' result does: links and destinations to a copied page
  * name its copy (others become inert), the source's outline entries whose
  * targets were copied are appended, and the copied widgets' fields join the
- * destination's form (a clashing name gets a suffix, "name_2"). Items of
+ * destination's form (a clashing name gets a suffix, "name_2"). The
+ * copies own everything they refer to: `source` may be closed, or changed,
+ * right after the call without affecting them. Items of
  * `pageRange` are separated by commas, each a
  * number or a range N-M with N <= M, all within the source's pages; spaces
  * may surround the numbers, and pages may repeat. 0 for a null document, a

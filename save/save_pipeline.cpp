@@ -407,6 +407,23 @@ bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uin
   return true;
 }
 
+bool SerialisePrivateCopy(FPDF_DOCUMENT document, std::vector<uint8_t>& bytes,
+                          std::string& password) {
+  VORLAN_REQUIRE_ENGINE_LOCK();
+  RegenerateModifiedPages(document, ContentRule::kAsMarked);
+  password.clear();
+  if (SerialiseDocument(document, kSaveFlagsIncremental, bytes) && !bytes.empty()) {
+    const unsigned long length = FPDF_GetOpenPassword(document, nullptr, 0);
+    if (length > 1) {
+      password.resize(length);
+      FPDF_GetOpenPassword(document, password.data(), length);
+      password.resize(length - 1);
+    }
+    return true;
+  }
+  return SerialiseDocument(document, kSaveFlagsOrdinary, bytes);
+}
+
 void SetTextCompressionLevel(FPDF_DOCUMENT document, int level) {
   level = std::clamp(level, 0, 9);
   SaveStateLock guard;

@@ -96,6 +96,16 @@ void GeneratePendingContent(FPDF_DOCUMENT document);
 bool SaveDocumentToPath(FPDF_DOCUMENT document, const char* path,
                         std::string* writeError = nullptr);
 bool SaveDocumentToBuffer(FPDF_DOCUMENT document, bool snapshot, std::vector<uint8_t>& bytes);
+// The bytes of a private, read-only copy of the document, and the password
+// that opens them: its modified pages' content regenerated as a save does,
+// then, where the engine can, the file's own bytes with what the engine
+// holds of the document appended (so that nothing more of the file is
+// parsed for it, and the copy keeps the file's encryption and password);
+// else written in full without encryption. Never for a file: the copy may
+// keep what a redaction removed from the pages in older objects (caller
+// holds the EngineLock).
+bool SerialisePrivateCopy(FPDF_DOCUMENT document, std::vector<uint8_t>& bytes,
+                          std::string& password);
 void SetTextCompressionLevel(FPDF_DOCUMENT document, int level);
 bool SaveDocumentEncrypted(FPDF_DOCUMENT document, const char* path, const char* userPassword,
                            const char* ownerPassword);

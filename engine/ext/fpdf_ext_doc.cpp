@@ -1,6 +1,7 @@
 // Document-level extensions: information dictionary editing; the names of
-// named destinations; the number of the encryption dictionary; the source
-// file's cross-reference form.
+// named destinations; the number of the encryption dictionary and the
+// password a document was opened with; the source file's cross-reference
+// form.
 #include <algorithm>
 
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
@@ -89,6 +90,19 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMEN
   if (!parser) return 0;
   RetainPtr<const CPDF_Dictionary> dict = parser->GetEncryptDict();
   return dict ? dict->GetObjNum() : 0;
+}
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetOpenPassword(FPDF_DOCUMENT document, char* buffer,
+                                                             unsigned long length) {
+  CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
+  const CPDF_Parser* parser = doc ? doc->GetParser() : nullptr;
+  if (!parser) return 0;
+  const ByteString password = parser->GetPassword();
+  const unsigned long needed = static_cast<unsigned long>(password.GetLength()) + 1;
+  if (buffer && length >= needed) {
+    std::copy_n(password.c_str(), needed, buffer);
+  }
+  return needed;
 }
 
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_HasObjectStreams(FPDF_DOCUMENT document) {

@@ -3,6 +3,7 @@
 // draws) over a region of the page, and where an annotation's appearance
 // objects lie on the page.
 #include <cmath>
+#include <vector>
 
 #include "core/fpdfapi/page/cpdf_annotcontext.h"
 #include "core/fpdfapi/page/cpdf_form.h"
@@ -38,10 +39,27 @@ bool Finite(const CFX_Matrix& m) {
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV
 FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object,
                          const FS_MATRIX* toPage, const FS_RECTF* region, int width, int height) {
+  return FPDFPageObj_RenderObjectsRegion(document, page, &object, toPage, 1, region, width, height);
+}
+
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFPageObj_RenderObjectsRegion(
+    FPDF_DOCUMENT document, FPDF_PAGE page, const FPDF_PAGEOBJECT* objects, const FS_MATRIX* toPage,
+    int count, const FS_RECTF* region, int width, int height) {
   CPDF_Document* doc = CPDFDocumentFromFPDFDocument(document);
   CPDF_Page* pdfPage = CPDFPageFromFPDFPage(page);
-  CPDF_PageObject* pageObject = CPDFPageObjectFromFPDFPageObject(object);
-  if (!doc || !pdfPage || pdfPage->GetDocument() != doc || !pageObject || !region) return nullptr;
+  if (!doc || !pdfPage || pdfPage->GetDocument() != doc || !objects || count < 1 || !region) {
+    return nullptr;
+  }
+  std::vector<CPDF_PageObject*> pageObjects;
+  std::vector<CFX_Matrix> placements;
+  for (int i = 0; i < count; ++i) {
+    CPDF_PageObject* pageObject = CPDFPageObjectFromFPDFPageObject(objects[i]);
+    if (!pageObject) return nullptr;
+    const CFX_Matrix placement = MatrixOf(toPage ? &toPage[i] : nullptr);
+    if (!Finite(placement)) return nullptr;
+    pageObjects.push_back(pageObject);
+    placements.push_back(placement);
+  }
   if (width < 1 || height < 1 || width > kMaxRenderSide || height > kMaxRenderSide ||
       int64_t{width} * height > kMaxRenderPixels) {
     return nullptr;
@@ -52,8 +70,6 @@ FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT
       !std::isfinite(regionHeight)) {
     return nullptr;
   }
-  const CFX_Matrix placement = MatrixOf(toPage);
-  if (!Finite(placement)) return nullptr;
 
   auto bitmap = pdfium::MakeRetain<CFX_DIBitmap>();
   if (!bitmap->Create(width, height, FXDIB_Format::kBgra)) return nullptr;
@@ -67,7 +83,9 @@ FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT
   // Page space to the bitmap: the region onto the whole bitmap, y down.
   const float sx = width / regionWidth, sy = height / regionHeight;
   const CFX_Matrix pageToBitmap(sx, 0, 0, -sy, -region->left * sx, region->top * sy);
-  status.RenderSingleObject(pageObject, placement * pageToBitmap);
+  for (size_t i = 0; i < pageObjects.size(); ++i) {
+    status.RenderSingleObject(pageObjects[i], placements[i] * pageToBitmap);
+  }
   ValidateBitmapPremultiplyState(bitmap);
   return FPDFBitmapFromCFXDIBitmap(bitmap.Leak());
 }

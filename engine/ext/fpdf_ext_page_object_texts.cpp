@@ -33,7 +33,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/fpdfapi/font/cpdf_font.h"
@@ -43,6 +45,9 @@
 #include "core/fpdfapi/page/cpdf_pageobject.h"
 #include "core/fpdfapi/page/cpdf_pageobjectholder.h"
 #include "core/fpdfapi/page/cpdf_textobject.h"
+#include "core/fpdfapi/parser/cpdf_dictionary.h"
+#include "core/fpdfapi/parser/cpdf_stream.h"
+#include "core/fpdfapi/parser/cpdf_stream_acc.h"
 #include "core/fpdftext/unicodenormalizationdata.h"
 #include "core/fxcrt/fx_bidi.h"
 #include "core/fxcrt/fx_unicode.h"
@@ -51,13 +56,25 @@
 #include "fpdf_vorlan_ext.h"
 #include "fpdfsdk/cpdfsdk_helpers.h"
 #include "object_texts.h"
+#include "wide_unicode_ranges.h"
 
 namespace {
 
-// The character for a code the font maps to no Unicode (see above).
+// The character for a code the font maps to no Unicode (see above), where
+// the font's ToUnicode map has no range across a high byte holding it.
 wchar_t UnmappedCode(const CPDF_Font& font, uint32_t code) {
   if (!font.IsCIDFont()) return static_cast<wchar_t>(code);
   return 0xFFFD;
+}
+
+// The ToUnicode ranges of `font` the engine narrows to their last byte.
+std::vector<vorlan_ext::WideUnicodeRange> WideRangesOf(const CPDF_Font& font) {
+  RetainPtr<const CPDF_Dictionary> dict = font.GetFontDict();
+  RetainPtr<const CPDF_Stream> map = dict ? dict->GetStreamFor("ToUnicode") : nullptr;
+  if (!map) return {};
+  auto access = pdfium::MakeRetain<CPDF_StreamAcc>(std::move(map));
+  access->LoadAllDataFiltered();
+  return vorlan_ext::ReadWideUnicodeRanges(access->GetSpan());
 }
 
 constexpr float kSizeEpsilon = 0.01f;
@@ -311,6 +328,17 @@ class PageTextReader {
   }
 
  private:
+  // UnmappedCode, after the font's ranges across a high byte (read once
+  // per font and page).
+  wchar_t Unmapped(const CPDF_Font& font, uint32_t code) {
+    if (font.IsCIDFont()) {
+      auto [it, added] = wideRanges_.try_emplace(&font);
+      if (added) it->second = WideRangesOf(font);
+      if (std::optional<wchar_t> c = vorlan_ext::WideRangeUnicode(it->second, code)) return *c;
+    }
+    return UnmappedCode(font, code);
+  }
+
   static bool SameText(const CPDF_TextObject* current, const CPDF_TextObject* previous) {
     CFX_FloatRect previousRect = previous->GetRect();
     const CFX_FloatRect& currentRect = current->GetRect();
@@ -430,7 +458,7 @@ class PageTextReader {
         }
       }
       WideString unicode = font->UnicodeFromCharCode(item.char_code_);
-      if (unicode.IsEmpty() && item.char_code_) unicode += UnmappedCode(*font, item.char_code_);
+      if (unicode.IsEmpty() && item.char_code_) unicode += Unmapped(*font, item.char_code_);
       if (unicode.IsEmpty()) continue;
       const Glyph glyph{item.char_code_, font.Get(), matrix.Transform(item.origin_)};
       if (DrawnAgain(glyph, redraw)) continue;
@@ -482,6 +510,7 @@ class PageTextReader {
   }
 
   fpdf_objecttexts_t__* out_;
+  std::map<const CPDF_Font*, std::vector<vorlan_ext::WideUnicodeRange>> wideRanges_;
   const CPDF_TextObject* previous_ = nullptr;
   CFX_Matrix previousForm_;
   std::vector<Glyph> recent_;

@@ -1,5 +1,6 @@
 // The page import that keeps links, outline and form (structure_import.h),
 // and its entry point.
+#include <set>
 #include <vector>
 
 #include "constants/page_object.h"
@@ -21,6 +22,46 @@ void AppendKid(CPDF_Document* doc, const RetainPtr<CPDF_Dictionary>& parent,
   kids->AppendNew<CPDF_Reference>(doc, child->GetObjNum());
 }
 
+namespace {
+
+// A page tree deeper than this is not read further (the engine's own page
+// tree walk stops at the same depth).
+constexpr int kMaxInheritanceDepth = 1024;
+
+// The value of `key` on the page, or on the nearest node above it that has
+// one, as the stock lookup finds it; that lookup follows /Parent without
+// end when the chain loops.
+RetainPtr<const CPDF_Object> InheritedValue(const RetainPtr<const CPDF_Dictionary>& page,
+                                            ByteStringView key) {
+  if (!page->KeyExist(pdfium::page_object::kParent) ||
+      page->GetNameFor(pdfium::page_object::kType) != "Page") {
+    return nullptr;
+  }
+  RetainPtr<const CPDF_Dictionary> node = page->GetDictFor(pdfium::page_object::kParent);
+  if (!node) return nullptr;
+  if (page->KeyExist(key)) return page->GetObjectFor(key);
+  std::set<const CPDF_Dictionary*> seen;
+  for (int depth = 0; node && depth < kMaxInheritanceDepth; ++depth) {
+    if (!seen.insert(node.Get()).second) return nullptr;
+    if (node->KeyExist(key)) return node->GetObjectFor(key);
+    node = node->GetDictFor(pdfium::page_object::kParent);
+  }
+  return nullptr;
+}
+
+// Gives `dest_page` the value of `key` the source page has or inherits;
+// false when it has none.
+bool CopyInheritedValue(const RetainPtr<CPDF_Dictionary>& dest_page,
+                        const RetainPtr<const CPDF_Dictionary>& src_page, ByteStringView key) {
+  if (dest_page->KeyExist(key)) return true;
+  RetainPtr<const CPDF_Object> value = InheritedValue(src_page, key);
+  if (!value) return false;
+  dest_page->SetFor(ByteString(key), value->Clone());
+  return true;
+}
+
+}  // namespace
+
 void StructureImporter::CopyPage(const RetainPtr<CPDF_Dictionary>& dest_page,
                                  const RetainPtr<const CPDF_Dictionary>& src_page) {
   {
@@ -32,45 +73,56 @@ void StructureImporter::CopyPage(const RetainPtr<CPDF_Dictionary>& dest_page,
       dest_page->SetFor(it.first, it.second->Clone());
     }
   }
-  if (!CopyInheritable(dest_page, src_page, pdfium::page_object::kMediaBox)) {
-    RetainPtr<const CPDF_Object> crop =
-        PageDictGetInheritableTag(src_page, pdfium::page_object::kCropBox);
+  if (!CopyInheritedValue(dest_page, src_page, pdfium::page_object::kMediaBox)) {
+    RetainPtr<const CPDF_Object> crop = InheritedValue(src_page, pdfium::page_object::kCropBox);
     if (crop) {
       dest_page->SetFor(pdfium::page_object::kMediaBox, crop->Clone());
     } else {
       dest_page->SetRectFor(pdfium::page_object::kMediaBox, CFX_FloatRect(0, 0, 612, 792));
     }
   }
-  if (!CopyInheritable(dest_page, src_page, pdfium::page_object::kResources)) {
+  if (!CopyInheritedValue(dest_page, src_page, pdfium::page_object::kResources)) {
     dest_page->SetNewFor<CPDF_Dictionary>(pdfium::page_object::kResources);
   }
-  CopyInheritable(dest_page, src_page, pdfium::page_object::kCropBox);
-  CopyInheritable(dest_page, src_page, pdfium::page_object::kRotate);
+  CopyInheritedValue(dest_page, src_page, pdfium::page_object::kCropBox);
+  CopyInheritedValue(dest_page, src_page, pdfium::page_object::kRotate);
   UpdateReference(dest_page);
 }
 
 bool StructureImporter::Import(const std::vector<int>& indices, int index) {
   if (!Init()) return false;
+  const uint32_t first_new = dest()->GetLastObjNum() + 1;
+  // Every source page is found before the destination changes: a failed
+  // import leaves the destination's pages as they were.
+  std::vector<RetainPtr<const CPDF_Dictionary>> src_pages;
+  for (int page : indices) {
+    RetainPtr<const CPDF_Dictionary> src_page = src()->GetPageDictionary(page);
+    if (!src_page) return false;
+    src_pages.push_back(std::move(src_page));
+  }
   // Every page first: a link to a page imported later in the run resolves
   // like one to a page imported before it.
   std::vector<RetainPtr<CPDF_Dictionary>> dest_pages;
-  std::vector<RetainPtr<const CPDF_Dictionary>> src_pages;
-  for (size_t i = 0; i < indices.size(); ++i) {
-    RetainPtr<const CPDF_Dictionary> src_page = src()->GetPageDictionary(indices[i]);
-    if (!src_page) return false;
+  for (size_t i = 0; i < src_pages.size(); ++i) {
     RetainPtr<CPDF_Dictionary> dest_page = dest()->CreateNewPage(index + static_cast<int>(i));
-    if (!dest_page) return false;
-    // A page imported twice: links go to its first copy.
-    if (page_map_.emplace(src_page->GetObjNum(), dest_page->GetObjNum()).second) {
-      AddObjectMapping(src_page->GetObjNum(), dest_page->GetObjNum());
+    if (!dest_page) {
+      for (size_t made = i; made > 0; --made) {
+        dest()->SetPageToNullObject(dest()->DeletePage(index + static_cast<int>(made) - 1));
+      }
+      return false;
     }
-    src_pages.push_back(std::move(src_page));
+    // A page imported twice: links go to its first copy.
+    if (page_map_.emplace(src_pages[i]->GetObjNum(), dest_page->GetObjNum()).second) {
+      AddObjectMapping(src_pages[i]->GetObjNum(), dest_page->GetObjNum());
+    }
     dest_pages.push_back(std::move(dest_page));
   }
   for (size_t i = 0; i < dest_pages.size(); ++i) CopyPage(dest_pages[i], src_pages[i]);
   RepairAnnotations(dest_pages);
   ImportOutline(static_cast<int>(page_map_.size()) == src()->GetPageCount());
   FinishForm();
+  // The source may be closed as soon as this returns.
+  AdoptForeignReferences(first_new);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "core/fpdfapi/parser/cpdf_array.h"
 #include "core/fpdfapi/parser/cpdf_dictionary.h"
 #include "core/fpdfapi/parser/cpdf_document.h"
+#include "core/fpdfapi/parser/cpdf_reference.h"
 #include "core/fxcrt/bytestring.h"
 #include "core/fxcrt/retain_ptr.h"
 
@@ -57,6 +58,16 @@ class StructureImporter final : public CPDF_PageOrganizer {
   void AdoptWidget(const RetainPtr<CPDF_Dictionary>& widget);
   RetainPtr<CPDF_Dictionary> MapField(const RetainPtr<const CPDF_Dictionary>& src_field, int depth);
   void FinishForm();
+
+  // References (structure_references.cpp): every reference held by the
+  // objects numbered from `first_new` on, the catalog and the form names an
+  // object of the destination; one that still resolves in the source names
+  // the copy of its target or is removed.
+  void AdoptForeignReferences(uint32_t first_new);
+  void AdoptReferencesIn(const RetainPtr<CPDF_Object>& obj);
+  // The destination object number `ref` should name, with `ref` set to it,
+  // or 0 when it should name nothing.
+  uint32_t AdoptReference(const RetainPtr<CPDF_Reference>& ref);
 
   std::map<uint32_t, uint32_t> page_map_;  // source page -> destination page
   std::set<const CPDF_Dictionary*> repaired_;

@@ -37,6 +37,13 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_SetMetaText(FPDF_DOCUMENT document, FPD
 // that object; callers that write the bytes without it blank it.
 FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetEncryptObjectNumber(FPDF_DOCUMENT document);
 
+// The password the document was opened with, as given (bytes, NUL-
+// terminated), into `buffer` when it holds `length` bytes or more; returns
+// the length including the NUL, 0 for a document that was not loaded from
+// bytes.
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetOpenPassword(FPDF_DOCUMENT document, char* buffer,
+                                                             unsigned long length);
+
 // Nonzero when the file the document was loaded from kept objects in object
 // streams or listed them in a cross-reference stream (hybrid files too); 0
 // for a file of plain objects and a classic table, and for documents made in
@@ -65,7 +72,9 @@ FPDF_EXPORT unsigned long FPDF_CALLCONV FPDFAction_GetDestName(FPDF_ACTION actio
 // target in the document only when every page is imported or they keep
 // descendants); the fields of imported widgets join the result's form, with
 // a suffix ("name_2") where the result already has a top-level field of that
-// name, and the source form's /DR, /DA and /NeedAppearances. False for an
+// name, and the source form's /DR, /DA and /NeedAppearances. Every object
+// the import makes refers to objects of `dest_doc` only, so `src_doc` may be
+// closed as soon as it returns. False for an
 // empty list, an index outside the source or the same document twice.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_ImportPagesKeepingStructure(FPDF_DOCUMENT dest_doc,
                                                                      FPDF_DOCUMENT src_doc,
@@ -201,6 +210,14 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFImageObj_GetRenderedBitmapOfSizeWithMa
 FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV
 FPDFPageObj_RenderRegion(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT object,
                          const FS_MATRIX* toPage, const FS_RECTF* region, int width, int height);
+
+// The same for several page objects drawn into one bitmap, in the order
+// given (later ones over earlier ones): `toPage[i]` maps the space object i
+// lives in onto the page (a null `toPage`: the identity for all). Null when
+// any object is null, `count` is below 1, or as above.
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFPageObj_RenderObjectsRegion(
+    FPDF_DOCUMENT document, FPDF_PAGE page, const FPDF_PAGEOBJECT* objects, const FS_MATRIX* toPage,
+    int count, const FS_RECTF* region, int width, int height);
 
 // The object number of the form XObject stream `form` draws: the same for
 // every draw of that form on any page. 0 for an object that is no form or a

@@ -109,7 +109,10 @@ TEST(DocxContent, RunningHeadersFootersAndPageNumbersAreLeftOut) {
     if (!running) body.push_back(word);
   }
   EXPECT_GE(WordF1(body, *words), 0.99);
-  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 9);
+  // Every page's text fills its text area: the text flows from page to page
+  // without a hard break (LibreOffice prints it on ten pages, see
+  // DocxGeometry.LibreOfficePrintsThePdfsPagesAtTheirSizes).
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 0);
 }
 
 TEST(DocxContent, StructureReachesWordAsStylesNumberingTablesPicturesAndLinks) {

@@ -153,9 +153,9 @@ TEST(DocxGeometry, EachRunOfPageSizeAndOrientationIsASection) {
   // A section ends in its last paragraph; the last one closes the body.
   EXPECT_EQ(DocxXPathNumber(xml, "count(/w:document/w:body/w:p/w:pPr/w:sectPr)"), 2);
   EXPECT_EQ(DocxXPathNumber(xml, "count(/w:document/w:body/*[last()][self::w:sectPr])"), 1);
-  // Each section starts a page itself: page breaks only inside the
-  // landscape section, whose margins are its own pages'.
-  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 1);
+  // Each section starts a page itself, and the first landscape page's text
+  // fills its text area and flows onto the second: no hard page break at all.
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 0);
   ASSERT_EQ(s.left.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(s.left[i], 72, 1) << i;
@@ -174,6 +174,7 @@ TEST(DocxGeometry, LibreOfficePrintsThePdfsPagesAtTheirSizes) {
       {"sparse-cover", SparseCoverDocument, false},
       {"header-line-first-page", HeaderLineFirstPageDocument, false},
       {"mixed-orientation", MixedOrientationDocument, false},
+      {"running-headers", RunningHeadersDocument, false},
   };
   std::string docxFiles;
   for (const NamedFixture& fixture : fixtures) {

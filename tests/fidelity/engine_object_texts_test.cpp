@@ -495,4 +495,71 @@ TEST(EnginePageObjectTexts, SameWordsAsTheTextPageOnFixturesAndInstalledFiles) {
 }
 
 }  // namespace
+// A composite font whose ToUnicode map names every code by its own value in
+// one range across the high byte ("<0000> <FFFF> <0000>", as OCR text layers
+// write it): the codes above 255, which the engine's reading of the range
+// leaves unmapped, read as the characters they name, not U+FFFD; a code
+// outside every range (in a second font with a narrow range) is still
+// U+FFFD, and a range naming a surrogate gives no character.
+TEST(EnginePageObjectTexts, ToUnicodeRangesAcrossTheHighByteAreRead) {
+  const auto font = [](int descendant, int toUnicode) {
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /GlyphLessFont /Encoding /Identity-H "
+           "/DescendantFonts [" +
+           std::to_string(descendant) + " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>";
+  };
+  const std::string descendant =
+      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont /CIDToGIDMap /Identity "
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 "
+      "/FontDescriptor 9 0 R >>";
+  const auto cmap = [](const std::string& ranges, int count) {
+    return PdfStream("",
+                     "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                     "/CMapName /Adobe-Identify-UCS def /CMapType 2 def\n"
+                     "1 begincodespacerange <0000> <FFFF> endcodespacerange\n" +
+                         std::to_string(count) + " beginbfrange\n" + ranges +
+                         "endbfrange endcmap CMapName currentdict /CMap defineresource pop "
+                         "end end\n");
+  };
+  const std::string content =
+      PdfStream("",
+                "BT /F1 12 Tf 20 160 Td <201C00480065006C006C006F201D002000E900202014> Tj ET\n"
+                "BT /F2 12 Tf 20 140 Td <0041201C> Tj ET\n"
+                "BT /F3 12 Tf 20 120 Td <00410301> Tj ET\n");
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R "
+      "/F2 6 0 R /F3 11 0 R >> >> /Contents 4 0 R >>",
+      content,
+      font(7, 8),
+      font(7, 10),
+      descendant,
+      cmap("<0000> <FFFF> <0000>\n", 1),
+      "<< /Type /FontDescriptor /FontName /GlyphLessFont /Flags 5 /FontBBox [0 0 500 1000] "
+      "/ItalicAngle 0 /Ascent 1000 /Descent 0 /CapHeight 1000 /StemV 80 >>",
+      cmap("<0000> <00FF> <0000>\n", 1),
+      font(7, 12),
+      cmap("<0000> <00FF> <0000>\n<0100> <03FF> <D700>\n", 2),
+  };
+  const std::string bytes = PdfFromObjects(objects, 1);
+  EngineLockGuard lock;
+  ScopedFPDFDocument doc(FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+  ASSERT_TRUE(doc);
+  ScopedFPDFPage page(FPDF_LoadPage(doc.get(), 0));
+  ASSERT_TRUE(page);
+  ScopedFPDFObjectTexts texts(FPDFText_LoadPageObjectTexts(page.get()));
+  ASSERT_TRUE(texts);
+  ASSERT_EQ(FPDFPage_CountObjects(page.get()), 3);
+  const auto text = [&](int i) {
+    FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.get(), i);
+    return Ask([&](FPDF_WCHAR* buf, unsigned long l) {
+             return FPDFText_GetObjectText(texts.get(), object, buf, l);
+           })
+        .text;
+  };
+  EXPECT_EQ(text(0), u"\u201CHello\u201D \u00E9 \u2014");
+  EXPECT_EQ(text(1), u"A\uFFFD");
+  EXPECT_EQ(text(2), u"A\uFFFD") << "a range reaching into the surrogates names nothing";
+}
+
 }  // namespace vorlan::testing

@@ -226,6 +226,59 @@ TEST(DocxForms, TheEngineRendersAFormAloneOverARegion) {
   ClosePage(page);
 }
 
+// Several objects into one bitmap, each placed by its own matrix: the form
+// where it stands, and the same form once more moved 200 points left by
+// its matrix, into the region left of it; a null object renders nothing.
+TEST(DocxForms, TheEngineRendersSeveralObjectsIntoOneBitmap) {
+  Loaded loaded(ff::DiagramDocument(false));
+  VorlanPage page = LoadPage(loaded.doc, 0);
+  ASSERT_NE(page, nullptr);
+  EngineLockGuard lock;
+  FPDF_PAGE engine = static_cast<FPDF_PAGE>(page);
+  FPDF_PAGEOBJECT form = nullptr;
+  for (int i = 0; i < FPDFPage_CountObjects(engine); ++i) {
+    if (FPDFPageObj_GetType(FPDFPage_GetObject(engine, i)) == FPDF_PAGEOBJ_FORM) {
+      form = FPDFPage_GetObject(engine, i);
+    }
+  }
+  ASSERT_NE(form, nullptr);
+  const FPDF_PAGEOBJECT objects[2] = {form, form};
+  const FS_MATRIX placements[2] = {{1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, -400, 0}};
+  // The form spans x 82 to 522: the region from -318 to 522 holds both.
+  const FS_RECTF region{-318, 600, 522, 320};
+  auto drawnIn = [](FPDF_BITMAP raw, int x0, int x1) {
+    ScopedFPDFBitmap bitmap(raw);
+    if (!bitmap) return -1;
+    const auto* pixels = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap.get()));
+    const int stride = FPDFBitmap_GetStride(bitmap.get());
+    int drawn = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        drawn += pixels[y * stride + x * 4 + 3] != 0;
+      }
+    }
+    return drawn;
+  };
+  // 840 points over 420 pixels: the moved copy left of x = 190 pixels
+  // (page x 62), the form itself right of x = 200 (page x 82).
+  const int moved = drawnIn(FPDFPageObj_RenderObjectsRegion(loaded.doc, engine, objects, placements,
+                                                            2, &region, 420, 100),
+                            0, 190);
+  const int alone = drawnIn(FPDFPageObj_RenderObjectsRegion(loaded.doc, engine, objects, placements,
+                                                            1, &region, 420, 100),
+                            0, 190);
+  EXPECT_GT(moved, 100);
+  EXPECT_EQ(alone, 0);
+  const FPDF_PAGEOBJECT withNull[2] = {form, nullptr};
+  EXPECT_EQ(
+      FPDFPageObj_RenderObjectsRegion(loaded.doc, engine, withNull, nullptr, 2, &region, 420, 100),
+      nullptr);
+  EXPECT_EQ(
+      FPDFPageObj_RenderObjectsRegion(loaded.doc, engine, objects, nullptr, 0, &region, 420, 100),
+      nullptr);
+  ClosePage(page);
+}
+
 struct CensusCase {
   const char* name;
   DrawingCensus census;

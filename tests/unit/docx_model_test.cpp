@@ -183,7 +183,9 @@ TEST(DocumentModel, EmptyDocumentAndMargins) {
   EXPECT_DOUBLE_EQ(m.pages[1].marginLeft, 72);
 }
 
-TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksPlacedAmongTheParagraphs) {
+// A picture inside a table goes into the cell holding its centre (the
+// first row of a cell merged across rows); the others become blocks.
+TEST(TablesAndImages, ImagesInTablesGoIntoTheirCellsAndBlocksArePlacedAmongTheParagraphs) {
   PageModel page;
   Block a, b;
   a.box.x0 = 300;
@@ -196,19 +198,26 @@ TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksPlacedAmongTheParagraphs)
   table.box.x1 = 300;
   table.box.y0 = 100;
   table.box.y1 = 300;
+  table.columnX = {72, 186, 300};
+  table.rowY = {300, 200, 100};
+  table.rows.resize(2);
+  table.rows[0].cells.resize(2);
+  table.rows[0].cells[1].vMerge = VerticalMerge::kRestart;
+  table.rows[1].cells.resize(2);
+  table.rows[1].cells[1].vMerge = VerticalMerge::kContinue;
   PageContent content = PageOf(0);
-  ImageItem inside, outside;
+  ImageItem inside, merged, outside;
   inside.png = {1};
-  inside.box.x0 = 100;
-  inside.box.x1 = 150;
-  inside.box.y0 = 150;
-  inside.box.y1 = 200;
+  inside.box = {100, 150, 150, 200};  // centre in row 2, column 1
+  merged = inside;
+  merged.png = {2};
+  merged.box = {200, 120, 280, 160};  // row 2 of the merged column 2
   outside = inside;
   outside.box.y0 = 600;
   outside.box.y1 = 650;
   ImageItem failed = outside;
   failed.png.clear();
-  content.images = {inside, outside, failed};
+  content.images = {inside, merged, outside, failed};
   AddTablesAndImages(page, {table}, content);
   ASSERT_EQ(page.blocks.size(), 4u);
   EXPECT_EQ(page.blocks[0].kind, BlockKind::kImage);
@@ -216,6 +225,13 @@ TEST(TablesAndImages, ImagesInTablesAreDroppedAndBlocksPlacedAmongTheParagraphs)
   EXPECT_DOUBLE_EQ(page.blocks[2].box.x0, 72);
   EXPECT_EQ(page.blocks[3].kind, BlockKind::kTable);
   ASSERT_NE(page.blocks[3].table, nullptr);
+  const TableModel& placed = *page.blocks[3].table;
+  ASSERT_EQ(placed.rows[1].cells[0].pictures.size(), 1u);
+  EXPECT_EQ(placed.rows[1].cells[0].pictures[0].png.bytes(), std::vector<uint8_t>{1});
+  ASSERT_EQ(placed.rows[0].cells[1].pictures.size(), 1u);
+  EXPECT_EQ(placed.rows[0].cells[1].pictures[0].png.bytes(), std::vector<uint8_t>{2});
+  EXPECT_TRUE(placed.rows[0].cells[0].pictures.empty());
+  EXPECT_TRUE(placed.rows[1].cells[1].pictures.empty());
 }
 
 TEST(TablesAndImages, ColumnsStayWholeAndPlacedBlocksFollowTheirTops) {

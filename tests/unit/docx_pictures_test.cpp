@@ -405,8 +405,8 @@ TEST(DocxWriterPictures, EveryDrawOfAPictureRefersToItsOneMediaPart) {
     w.WriteBlock(PictureBlock(7, png, {72, 100, 172, 200}), page, doc, lists);
   w.WriteBlock(PictureBlock(8, other, {72, 100, 172, 200}), page, doc, lists);
   ASSERT_EQ(w.Media().size(), 2u);
-  EXPECT_EQ(w.Media()[0].second, png.bytes());
-  EXPECT_EQ(w.Media()[1].second, other.bytes());
+  EXPECT_EQ(w.Media()[0].second.bytes(), png.bytes());
+  EXPECT_EQ(w.Media()[1].second.bytes(), other.bytes());
   const std::string body = w.RenderDocumentXml();
   EXPECT_EQ(Count(body, "<w:drawing>"), 4u);
   EXPECT_EQ(Count(body, "r:embed=\"rId100\""), 3u);
@@ -507,6 +507,129 @@ INSTANTIATE_TEST_SUITE_P(Table, PngEncoding,
                                            PngCase{"ColourWithAlpha", 23, 23, false, false, 6},
                                            PngCase{"OnePixel", 1, 1, false, false, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The filter type of every row of an opaque RGB PNG of `width` x `height`
+// (its image data inflated), empty when it cannot be read.
+std::vector<int> RowFilters(const std::vector<uint8_t>& png, int width, int height) {
+  if (png.size() < 41) return {};
+  const uint32_t length =
+      (uint32_t{png[33]} << 24) | (uint32_t{png[34]} << 16) | (uint32_t{png[35]} << 8) | png[36];
+  if (png.size() < 41 + static_cast<size_t>(length)) return {};
+  const size_t rowLength = static_cast<size_t>(width) * 3 + 1;
+  std::vector<uint8_t> raw(rowLength * height);
+  uLongf rawLength = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &rawLength, png.data() + 41, length) != Z_OK ||
+      rawLength != raw.size()) {
+    return {};
+  }
+  std::vector<int> filters;
+  for (int y = 0; y < height; ++y) filters.push_back(raw[y * rowLength]);
+  return filters;
+}
+
+struct FilterCase {
+  const char* name;
+  uint8_t (*channel)(int x, int y, int c);
+  int filter;  // the one filter every row gets
+  friend void PrintTo(const FilterCase& k, std::ostream* os) { *os << k.name; }
+};
+
+class PngFilters : public ::testing::TestWithParam<FilterCase> {};
+
+// One filter for the whole picture, the one that leaves the smallest
+// residuals, and every pixel read back as it was; 37 pixels a row, so the
+// wide Paeth path ends with a tail.
+TEST_P(PngFilters, OneFilterSuitsThePictureAndKeepsEveryPixel) {
+  constexpr int kWidth = 37, kHeight = 29;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < 3; ++c) rgba.push_back(GetParam().channel(x, y, c));
+      rgba.push_back(255);
+    }
+  }
+  const std::vector<uint8_t> png = imaging::EncodePng(rgba, kWidth, kHeight);
+  ASSERT_EQ(CheckedChunks(png), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  ASSERT_EQ(png[25], 2);  // RGB
+  EXPECT_EQ(RowFilters(png, kWidth, kHeight), std::vector<int>(kHeight, GetParam().filter));
+  int w = 0, h = 0;
+  EXPECT_EQ(imaging::DecodePng(png, &w, &h), rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PngFilters,
+    ::testing::Values(
+        // A fine checkerboard of 0 and 2 to 4: the pixels themselves are smaller
+        // than any difference between them.
+        FilterCase{
+            "CheckerboardIsNone",
+            [](int x, int y, int c) { return static_cast<uint8_t>(((x + y) % 2) * (2 + c)); }, 0},
+        // A steady step along each row, the rows far apart (60 and -60):
+        // only the left neighbour predicts well.
+        FilterCase{"RowRampsAreSub",
+                   [](int x, int y, int c) {
+                     return static_cast<uint8_t>(x * 3 + c + (y % 2 ? 60 : 196));
+                   },
+                   1},
+        // Every row alike, small values alternating along it: the row above
+        // predicts all but the first row, which costs least unfiltered.
+        FilterCase{"RepeatedRowsAreUp",
+                   [](int x, int, int c) { return static_cast<uint8_t>((x % 2) * (4 + c)); }, 2},
+        // A plane rising along both axes: Paeth predicts it exactly.
+        FilterCase{"PlanesArePaeth",
+                   [](int x, int y, int c) { return static_cast<uint8_t>(x * 5 + y * 7 + c); }, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An engine bitmap is encoded from its own buffer: each format, rows
+// padded beyond their pixels, gives the pixels it holds.
+TEST(PngEncodingFromEngineBitmaps, ReadsEveryFormatInPlace) {
+  constexpr int kWidth = 13, kHeight = 7;
+  for (int format = 1; format <= 4; ++format) {
+    const int bpp = format == 1 ? 1 : format == 2 ? 3 : 4;
+    const int stride = kWidth * bpp + 5;
+    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * kHeight, 0xEE);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        uint8_t* p = buffer.data() + y * stride + x * bpp;
+        const auto v = static_cast<uint8_t>(x * 19 + y * 7);
+        for (int c = 0; c < bpp; ++c) p[c] = static_cast<uint8_t>(v + c * 50);
+        if (format == 4) p[3] = static_cast<uint8_t>(x * 20);
+        if (format == 1) {
+          expected.insert(expected.end(), {p[0], p[0], p[0], 255});
+        } else {
+          expected.insert(expected.end(),
+                          {p[2], p[1], p[0], static_cast<uint8_t>(format == 4 ? p[3] : 255)});
+        }
+      }
+    }
+    const std::vector<uint8_t> png =
+        imaging::EncodeEngineBitmapPng(buffer.data(), kWidth, kHeight, stride, format);
+    int w = 0, h = 0;
+    EXPECT_EQ(imaging::DecodePng(png, &w, &h), expected) << "format " << format;
+    EXPECT_EQ(w, kWidth);
+  }
+  const std::vector<uint8_t> buffer(64 * 4);
+  EXPECT_TRUE(imaging::EncodeEngineBitmapPng(buffer.data(), 8, 8, 31, 4).empty()) << "short rows";
+  EXPECT_TRUE(imaging::EncodeEngineBitmapPng(buffer.data(), 8, 8, 32, 5).empty()) << "format";
+  EXPECT_TRUE(imaging::EncodeEngineBitmapPng(nullptr, 8, 8, 32, 4).empty());
+}
+
+// Noise that deflate cannot shrink: the image data outgrows every buffer
+// the encoder starts with, and still reads back whole.
+TEST(PngEncodingLimits, IncompressiblePixelsOfMegabytesReadBack) {
+  constexpr int kSide = 700;
+  std::vector<uint8_t> rgba(static_cast<size_t>(kSide) * kSide * 4);
+  uint32_t seed = 7;
+  for (uint8_t& v : rgba) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<uint8_t>(seed >> 24);
+  }
+  const std::vector<uint8_t> png = imaging::EncodePng(rgba, kSide, kSide);
+  EXPECT_GT(png.size(), rgba.size());
+  int w = 0, h = 0;
+  EXPECT_EQ(imaging::DecodePng(png, &w, &h), rgba);
+}
 
 TEST(PngEncodingLimits, RefusesMissingPixels) {
   EXPECT_TRUE(imaging::EncodePng({}, 1, 1).empty());

@@ -308,7 +308,8 @@ TEST(DocxWriterSections, ASectionEndingInATableOrAnEmptyPageGetsAParagraphForIt)
       << xml;
   // The landscape section's empty page keeps its break; its section mark
   // stands on that page.
-  EXPECT_NE(xml.find("after the table</w:t></w:r></w:p><w:p><w:r><w:br w:type=\"page\"/></w:r>"
+  EXPECT_NE(xml.find("after the table</w:t></w:r></w:p><w:p><w:pPr><w:pageBreakBefore/><w:spacing "
+                     "w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/></w:pPr>"
                      "</w:p><w:p><w:pPr>" +
                      kLandscapeSection + "</w:pPr></w:p>" + kPortraitSection + "</w:body>"),
             std::string::npos)
@@ -388,6 +389,145 @@ TEST(SectionRoom, ComesFromTheBottomMarginThenTheTopOne) {
     EXPECT_EQ(g.marginLeft, c.in.marginLeft);
     EXPECT_EQ(g.marginRight, c.in.marginRight);
   }
+}
+
+// Body columns: k columns only where nearly all of the body fits k slots and
+// the outer slots' blocks stand side by side.
+TEST(BodyColumns, AreFoundWhereBlocksStandSideBySideInEqualSlots) {
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks;
+    int count;
+    double gap;  // checked when count > 1
+  };
+  const Block title = ParagraphAt(150, 730, 460, 750, 2);
+  const Block wideTable = [] {
+    Block t;
+    t.kind = BlockKind::kTable;
+    t.table = std::make_shared<TableModel>();
+    t.table->rows.resize(20);
+    t.box = {72, 100, 540, 400};
+    return t;
+  }();
+  const Case cases[] = {
+      {"one column", {ParagraphAt(72, 400, 540, 720, 20), ParagraphAt(72, 72, 540, 380, 20)}, 1, 0},
+      {"two columns",
+       {ParagraphAt(72, 400, 300, 720, 20), ParagraphAt(72, 72, 300, 380, 20),
+        ParagraphAt(312, 390, 540, 720, 20), ParagraphAt(312, 72, 540, 370, 20)},
+       2,
+       12},
+      {"two columns under a title across both",
+       {title, ParagraphAt(72, 72, 300, 700, 40), ParagraphAt(318, 72, 540, 700, 40)},
+       2,
+       18},
+      {"four columns",
+       {ParagraphAt(40, 60, 230, 560, 30), ParagraphAt(240, 60, 420, 560, 30),
+        ParagraphAt(440, 60, 620, 560, 30), ParagraphAt(640, 60, 800, 560, 30)},
+       4,
+       10},
+      // Narrow text down the left of the page only (verse, a short list).
+      {"narrow text on the left", {ParagraphAt(72, 72, 250, 720, 40)}, 1, 0},
+      // Narrow blocks left and right, but one above the other.
+      {"narrow blocks one above the other",
+       {ParagraphAt(72, 400, 300, 720, 20), ParagraphAt(312, 72, 540, 380, 20)},
+       1,
+       0},
+      // A table across both columns holds a third of the body.
+      {"a wide table",
+       {ParagraphAt(72, 420, 300, 720, 20), ParagraphAt(312, 420, 540, 720, 20), wideTable},
+       1,
+       0},
+      // Too little text to judge: two one-line labels side by side.
+      {"two labels", {ParagraphAt(72, 700, 200, 712, 1), ParagraphAt(400, 700, 540, 712, 1)}, 1, 0},
+      // Running heads and page numbers are no body.
+      {"a header across a single column",
+       {ParagraphAt(300, 760, 540, 772, 1, kRunningHeader), ParagraphAt(72, 72, 300, 720, 40)},
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    const BodyColumns columns = BodyColumnsOf(Page(c.name[0] == 'f' ? 842 : 612, 792, c.blocks));
+    EXPECT_EQ(columns.count, c.count) << c.name;
+    if (c.count > 1) {
+      EXPECT_DOUBLE_EQ(columns.gap, c.gap) << c.name;
+    }
+  }
+}
+
+TEST(Sections, StartWhereTheBodysColumnsChange) {
+  const PageModel one = Page(612, 792, {ParagraphAt(72, 72, 540, 720, 40)});
+  const PageModel two =
+      Page(612, 792, {ParagraphAt(72, 72, 300, 720, 40), ParagraphAt(312, 72, 540, 720, 40)});
+  const std::vector<Section> sections = GroupIntoSections({one, two, two, Page(0, 0), one});
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].geometry.columns, 1);
+  EXPECT_EQ(sections[1].firstPage, 1u);
+  EXPECT_EQ(sections[1].pageCount, 3u) << "the page that did not load joins it";
+  EXPECT_EQ(sections[1].geometry.columns, 2);
+  EXPECT_DOUBLE_EQ(sections[1].geometry.columnGap, 12);
+  EXPECT_DOUBLE_EQ(sections[1].geometry.ColumnWidth(), (468 - 12) / 2.0);
+  EXPECT_EQ(sections[2].firstPage, 4u);
+  EXPECT_EQ(sections[2].geometry.columns, 1);
+}
+
+// How tall a page's blocks stand one below the other, and whether that
+// fills (93 %) or overfills (103 %) the 648 pt text area of a letter page.
+TEST(StackedHeight, CountsSpacingPitchesPicturesAndColumns) {
+  Block first = ParagraphAt(72, 300, 540, 720, 30);
+  first.paragraph.linePitch = 14;  // 420
+  Block second = ParagraphAt(72, 72, 540, 290, 16);
+  second.paragraph.linePitch = 14;
+  second.paragraph.spaceBefore = 10;                   // 234
+  Block unmeasured = ParagraphAt(72, 40, 540, 60, 1);  // its box: 20
+  Block picture;
+  picture.kind = BlockKind::kImage;
+  picture.box = {0, 0, 936, 100};  // twice the text width: set 50 high
+  const Block header = ParagraphAt(72, 760, 540, 772, 1, kRunningHeader);
+  const PageGeometry g{612, 792, 72, 72, 72, 72};
+  EXPECT_DOUBLE_EQ(StackedHeight(Page(612, 792, {header, first, second}), g), 654);
+  EXPECT_DOUBLE_EQ(StackedHeight(Page(612, 792, {first, second, unmeasured, picture}), g), 724);
+  EXPECT_FALSE(FillsTextArea(Page(612, 792, {first}), g));
+  EXPECT_TRUE(FillsTextArea(Page(612, 792, {first, second}), g));
+  EXPECT_FALSE(OverfillsTextArea(Page(612, 792, {first, second}), g));
+  EXPECT_TRUE(OverfillsTextArea(Page(612, 792, {first, second, unmeasured, picture}), g));
+  PageGeometry twoColumns = g;
+  twoColumns.columns = 2;
+  twoColumns.columnGap = 12;
+  EXPECT_FALSE(FillsTextArea(Page(612, 792, {first, second, unmeasured, picture}), twoColumns));
+  EXPECT_FALSE(FillsTextArea(Page(612, 792, {}), g));
+}
+
+// A section in columns says so after its margins; pictures and tables fit
+// one column.
+TEST(DocxWriterSections, ColumnsAreStatedAndFitPicturesAndTables) {
+  DocxWriter w;
+  PageGeometry columns{612, 792, 72, 72, 72, 72};
+  columns.columns = 2;
+  columns.columnGap = 12;  // 228 pt a column
+  w.StartSection(columns);
+  PageModel page;
+  page.width = 612;
+  DocumentModel doc;
+  ListState lists;
+  Block image;
+  image.kind = BlockKind::kImage;
+  image.image.png = {1, 2, 3};
+  image.box = {0, 0, 456, 100};
+  w.WriteBlock(image, page, doc, lists);
+  EXPECT_NE(w.Body().find("<wp:extent cx=\"2895600\" cy=\"635000\"/>"), std::string::npos)
+      << w.Body();
+  // Single spaced, nothing after: the picture takes its own height.
+  EXPECT_NE(w.Body().find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" "
+                          "w:lineRule=\"auto\"/>"),
+            std::string::npos)
+      << w.Body();
+  w.StartSection(kPortrait);
+  const std::string xml = w.RenderDocumentXml();
+  EXPECT_EQ(Count(xml, "<w:cols "), 1u);
+  EXPECT_NE(xml.find("w:gutter=\"0\"/><w:cols w:num=\"2\" w:space=\"240\"/></w:sectPr>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find(kPortraitSection + "</w:body>"), std::string::npos) << xml;
 }
 
 }  // namespace

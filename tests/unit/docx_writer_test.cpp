@@ -280,10 +280,23 @@ TEST(DocxWriter, ParagraphsAndCellsStateTheirSpacing) {
   measured.paragraph.spaceBefore = 6;
   measured.paragraph.linePitch = 13.8;
   w.WriteBlock(measured, page, doc, lists);
+  // Set exactly at the page's pitch: a substitute font's taller lines would
+  // make a full page overflow.
   EXPECT_NE(w.Body().find("<w:spacing w:before=\"120\" w:after=\"0\" w:line=\"276\" "
-                          "w:lineRule=\"atLeast\"/>"),
+                          "w:lineRule=\"exact\"/>"),
             std::string::npos)
       << w.Body();
+  // A span too large for that pitch (a formula, a drop capital) would be
+  // cut off: such a paragraph's lines are at least the pitch.
+  Block tall = ParagraphBlock({{MakeSpan("measured"), MakeSpan("TALL", 16)}});
+  tall.paragraph.spaceBefore = 0;
+  tall.paragraph.linePitch = 13.8;
+  DocxWriter tallWriter;
+  tallWriter.WriteBlock(tall, page, doc, lists);
+  EXPECT_NE(tallWriter.Body().find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"276\" "
+                                   "w:lineRule=\"atLeast\"/>"),
+            std::string::npos)
+      << tallWriter.Body();
   const Block block = testing::OneCellTable({ParagraphBlock({{MakeSpan("cell")}}).paragraph});
   w.WriteBlock(block, page, doc, lists);
   const std::string body = w.Body();
@@ -363,7 +376,10 @@ TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
   DocumentModel doc;
   ListState lists;
   const std::string before = "<w:pPr><w:pStyle w:val=\"Heading1\"/><w:pageBreakBefore/>";
-  const std::string held = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  // A held break: an empty paragraph that starts its page and takes a point.
+  const std::string held =
+      "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+      "w:lineRule=\"exact\"/></w:pPr></w:p>";
   {
     DocxWriter w;
     w.WriteBlock(ParagraphBlock({{MakeSpan("one")}}), page, doc, lists);
@@ -381,7 +397,8 @@ TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
     w.EndParagraph();
     EXPECT_EQ(w.Body().find(held), 0u) << w.Body();
     EXPECT_EQ(Count(w.Body(), held), 1u);
-    EXPECT_EQ(Count(w.Body(), "<w:pageBreakBefore/>"), 1u);
+    EXPECT_EQ(Count(w.Body(), "<w:pageBreakBefore/>"), 2u);
+    EXPECT_EQ(Count(w.Body(), "w:type=\"page\""), 0u);
   }
   {
     DocxWriter w;  // a table first on its page, and a break at the very end
@@ -398,7 +415,7 @@ TEST(DocxWriter, PageBreaksGoOntoTheNextParagraph) {
     const std::string xml = w.RenderDocumentXml();
     EXPECT_EQ(Count(xml, held), 2u) << xml;
     EXPECT_LT(xml.find(held), xml.find("<w:tbl>"));
-    EXPECT_EQ(Count(xml, "<w:pageBreakBefore/>"), 0u);
+    EXPECT_EQ(Count(xml, "<w:pageBreakBefore/>"), 2u);
   }
 }
 
@@ -421,7 +438,7 @@ TEST(DocxWriter, HeadingsCaptionsIndentsAndSections) {
   EXPECT_NE(xml.find("<w:pStyle w:val=\"Caption\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:ind w:left=\"360\" w:hanging=\"360\"/><w:jc w:val=\"both\"/>"),
             std::string::npos);
-  EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:pageBreakBefore/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:pgSz w:w=\"16840\" w:h=\"11900\" w:orient=\"landscape\"/>"),
             std::string::npos);
   EXPECT_NE(xml.find("<w:pgMar w:top=\"1000\" w:right=\"720\" w:bottom=\"1000\" w:left=\"720\""),

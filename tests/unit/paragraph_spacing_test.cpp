@@ -82,5 +82,19 @@ TEST(ParagraphSpacing, ImplausibleBaselinesAreNotAPitch) {
   EXPECT_DOUBLE_EQ(At(m, 1).linePitch, 12);
 }
 
+TEST(ParagraphSpacing, OneLineParagraphsSetCloserThanTheTypicalPitchKeepTheirDistance) {
+  // The document's pitch is 14 pt for 10 pt text; entries of an index below
+  // it stand 12 and 11 pt apart, one 20 pt below, one only 8 pt (overlapping).
+  const DocumentModel m =
+      OnePage({ParagraphBlock(700, 3, 14), ParagraphBlock(660, 1, 0), ParagraphBlock(649, 1, 0),
+               ParagraphBlock(638, 1, 0), ParagraphBlock(618, 1, 0), ParagraphBlock(610, 1, 0)});
+  const double pitch[] = {14, 12, 11, 11, 14, 14};
+  const double before[] = {0, 0, 0, 0, 6, 0};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_DOUBLE_EQ(At(m, i).linePitch, pitch[i]) << i;
+    EXPECT_DOUBLE_EQ(At(m, i).spaceBefore, before[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace vorlan::docx

@@ -266,19 +266,19 @@ PdfPageBuilder& PdfPageBuilder::Form(const std::string& content, double bboxW, d
 
 PdfPageBuilder& PdfPageBuilder::Annotation(const std::string& subtype, double x1, double y1,
                                            double x2, double y2, const std::string& contents) {
-  annots_.push_back({subtype, {x1, y1, x2, y2}, contents, "", -1});
+  annots_.push_back({subtype, {x1, y1, x2, y2}, contents, "", -1, -1, -1});
   return *this;
 }
 
 PdfPageBuilder& PdfPageBuilder::UriLink(double x1, double y1, double x2, double y2,
                                         const std::string& uri) {
-  annots_.push_back({"Link", {x1, y1, x2, y2}, "", uri, -1});
+  annots_.push_back({"Link", {x1, y1, x2, y2}, "", uri, -1, -1, -1});
   return *this;
 }
 
-PdfPageBuilder& PdfPageBuilder::PageLink(double x1, double y1, double x2, double y2,
-                                         int pageIndex) {
-  annots_.push_back({"Link", {x1, y1, x2, y2}, "", "", pageIndex});
+PdfPageBuilder& PdfPageBuilder::PageLink(double x1, double y1, double x2, double y2, int pageIndex,
+                                         double top, double left) {
+  annots_.push_back({"Link", {x1, y1, x2, y2}, "", "", pageIndex, top, left});
   return *this;
 }
 
@@ -407,7 +407,10 @@ std::string PdfBuilder::Build() const {
       std::string target;
       if (!a.uri.empty()) target = " /A << /S /URI /URI (" + PdfLiteral(a.uri) + ") >>";
       if (a.destPage >= 0 && a.destPage < static_cast<int>(pageObjects.size())) {
-        target = " /Dest [" + std::to_string(pageObjects[a.destPage]) + " 0 R /XYZ null null null]";
+        const std::string top = a.destTop >= 0 ? Num(a.destTop) : "null";
+        const std::string left = a.destLeft >= 0 ? Num(a.destLeft) : "null";
+        target = " /Dest [" + std::to_string(pageObjects[a.destPage]) + " 0 R /XYZ " + left + " " +
+                 top + " null]";
       }
       int n =
           w.Add("<< /Type /Annot /Subtype /" + a.subtype + " /Rect [" + Num(a.rect[0]) + " " +

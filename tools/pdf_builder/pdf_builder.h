@@ -70,8 +70,10 @@ class PdfPageBuilder {
   // A link annotation opening `uri`.
   PdfPageBuilder& UriLink(double x1, double y1, double x2, double y2, const std::string& uri);
   // A link annotation to a page of the document (zero-based; an index with
-  // no page gives a link without a usable destination).
-  PdfPageBuilder& PageLink(double x1, double y1, double x2, double y2, int pageIndex);
+  // no page gives a link without a usable destination), showing the page
+  // from its top left or, when `top` and `left` are given (>= 0), from there.
+  PdfPageBuilder& PageLink(double x1, double y1, double x2, double y2, int pageIndex,
+                           double top = -1, double left = -1);
   // An image XObject with the given stream dictionary entries and raw data,
   // drawn into (x, y, w, h); for images whose encoding a test controls.
   PdfPageBuilder& RawImage(const std::string& dictEntries, const std::string& data, double x,
@@ -96,6 +98,7 @@ class PdfPageBuilder {
     std::string contents;
     std::string uri;
     int destPage = -1;
+    double destTop = -1, destLeft = -1;
   };
   double width_ = 612, height_ = 792;
   int rotate_ = 0;
