@@ -37,20 +37,45 @@ bool MovePageTo(FPDF_DOCUMENT document, int from, int to) {
   if (from == to) return true;
   const int count = FPDF_GetPageCount(document);
   if (from < 0 || from >= count || to < 0 || to >= count) return false;
-  const int moved[] = {from};
-  if (!FPDF_MovePages(document, moved, 1, to)) {
-    LogLine("MovePage: FPDF_MovePages Failed");
-    return false;
+  // The engine's own move trusts the page tree: a damaged one can keep the
+  // page and take it a second time, or give it up and refuse it back.
+  switch (FPDF_MovePageChecked(document, from, to)) {
+    case FPDF_MOVE_PAGE_MOVED:
+      RenumberMovedPage(document, from, to);
+      return true;
+    case FPDF_MOVE_PAGE_REFUSED:
+      LogLine("MovePage: FPDF_MovePages Failed");
+      return false;
+    default: {
+      // The page could be neither moved nor put back: it is gone, as if
+      // deleted, and its handles go stale.
+      const int now = FPDF_GetPageCount(document);
+      LogLine("MovePage: the page tree lost page %d; the document now has %d pages", from, now);
+      if (now == count - 1) {
+        for (FPDF_PAGE page : ForgetDeletedPage(document, from)) RetirePage(document, page);
+      }
+      return false;
+    }
   }
-  RenumberMovedPage(document, from, to);
-  return true;
 }
 
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height) {
   VORLAN_REQUIRE_ENGINE_LOCK();
-  const int position = InsertionIndex(index, FPDF_GetPageCount(document));
+  const int before = FPDF_GetPageCount(document);
+  const int position = InsertionIndex(index, before);
   FPDF_PAGE page = FPDFPage_New(document, position, width, height);
   if (!page) return nullptr;
+  // A damaged page tree can count the new page without holding it, so no
+  // save would write it: it is taken out again.
+  if (!FPDF_PageTreeTookPage(document, position)) {
+    FPDF_ClosePage(page);
+    FPDFPage_Delete(document, position);
+    LogLine("AddPage: the page tree does not take a page at %d; nothing added", position);
+    // Should the engine still count it, the held pages after it keep the
+    // indices the engine gives them.
+    if (FPDF_GetPageCount(document) == before + 1) ShiftPageIndices(document, position, 1);
+    return nullptr;
+  }
   ShiftPageIndices(document, position, 1);
   RegisterPage(document, position, page);
   return page;

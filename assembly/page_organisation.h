@@ -16,13 +16,19 @@ bool DeletePageAt(FPDF_DOCUMENT document, int index);
 
 // Moves the page at `from` to `to`. Equal indices succeed without touching
 // anything; an index outside the document fails. Logs "MovePage:
-// FPDF_MovePages Failed" when the engine refuses.
+// FPDF_MovePages Failed" when the engine refuses, or when a damaged page
+// tree would not give up the page or take it at `to` (the page stays, or
+// is put back, where it was). Should it be lost even so, the line "MovePage:
+// the page tree lost page %d; the document now has %d pages" says so, and
+// its handles go stale as for a deletion.
 bool MovePageTo(FPDF_DOCUMENT document, int from, int to);
 
 // A new blank page of `width` x `height` points at `index` (negative or
 // beyond the end: appended), registered with one holder and with the
 // index the engine really gave it; later pages move up by one. Null when
-// the engine cannot create it.
+// the engine cannot create it, or, with "AddPage: the page tree does not
+// take a page at %d; nothing added", when a damaged tree counts the page
+// without holding it (it is taken out again).
 FPDF_PAGE AddPageAt(FPDF_DOCUMENT document, int index, double width, double height);
 
 // Copies the pages `pageRange` names (ParsePageRange; null: every page) of

@@ -1475,13 +1475,20 @@ VORLAN_API VorlanBool DeletePage(VorlanDocument document, int32_t index);
 /* Moves the page at `from` so that it ends up at index `to`; the pages in
  * between close the gap. Equal indices return 1 and change nothing (even
  * outside the document); otherwise 0 for an index outside the document, or
- * when the engine refuses (logs "MovePage: FPDF_MovePages Failed"). */
+ * when the engine refuses (logs "MovePage: FPDF_MovePages Failed"), which
+ * includes a damaged page tree that would not give up the page or take it at
+ * `to`: the document then keeps its pages as they were. Should such a tree
+ * lose the page even so, 0 with "MovePage: the page tree lost page %d; the
+ * document now has %d pages", and that page's handles are stale. */
 VORLAN_API VorlanBool MovePage(VorlanDocument document, int32_t from, int32_t to);
 
 /* A new blank page of `width` x `height` points inserted at `index`
  * (negative or beyond the last page: appended), loaded with one holder:
  * close it with ClosePage. Loaded pages at or after its index move up by
- * one. Null when the engine cannot create it. */
+ * one. Null when the engine cannot create it, and null, with nothing added
+ * and "AddPage: the page tree does not take a page at %d; nothing added",
+ * when a damaged page tree would count the page without holding it (no save
+ * would write it). */
 VORLAN_API VorlanPage AddPage(VorlanDocument document, int32_t index, double width, double height);
 
 /* Copies pages of `source` into `destination` before index `index`:

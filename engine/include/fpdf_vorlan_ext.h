@@ -660,6 +660,28 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_HasFontFile2(FPDF_FONT font);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFFont_SetFontFile2(FPDF_FONT font, const uint8_t* data,
                                                           unsigned long size);
 
+// ---- Page organisation -----------------------------------------------------
+
+// Moves the page at `from` to `to` (both indices of the document as it is),
+// checking that the page tree holds as many pages as before, with that page
+// at `to`. FPDF_MOVE_PAGE_MOVED when it does; FPDF_MOVE_PAGE_REFUSED when
+// the document holds its pages as before (a bad index, the engine refusing,
+// or a damaged tree that kept the page at `from` and took it a second time
+// at `to`, whose second entry is removed again); FPDF_MOVE_PAGE_DAMAGED
+// when neither holds (the tree gave the page up and would not take it back:
+// the caller counts the pages again).
+#define FPDF_MOVE_PAGE_MOVED 1
+#define FPDF_MOVE_PAGE_REFUSED 0
+#define FPDF_MOVE_PAGE_DAMAGED (-1)
+FPDF_EXPORT int FPDF_CALLCONV FPDF_MovePageChecked(FPDF_DOCUMENT document, int from, int to);
+
+// Whether the page the engine has just inserted at `page_index` (a new page
+// dictionary, FPDFPage_New) went into the page tree: its /Parent lists it
+// among its /Kids. False for a page the engine counts but a damaged tree
+// did not take (no save would write it).
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_PageTreeTookPage(FPDF_DOCUMENT document,
+                                                          int page_index);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

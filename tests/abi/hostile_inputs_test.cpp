@@ -241,5 +241,72 @@ TEST(HostileInputs, AProtectedCopyThatWouldNotOpenIsNotWritten) {
   CloseDocument(doc);
 }
 
+// Found by the assembly fuzz target: a damaged page tree (its /Kids list
+// names the tree itself) that will not give up its first page. The move
+// deleted nothing, inserted the page a second time and reported success.
+// Now it fails with the engine's refusal, the document keeps its pages, and
+// a memory save of it reopens with that count.
+TEST(HostileInputs, AMoveTheTreeWillNotMakeChangesNothing) {
+  const std::string source =
+      std::string(VORLAN_HOSTILE_INPUTS) + "/../fuzz/move-page-would-take-a-page-twice.pdf";
+  VorlanDocument doc = LoadDocument(source.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(GetPageCount(doc), 1);
+  VorlanPage added = AddPage(doc, -1, 123, 200);
+  ASSERT_NE(added, nullptr);
+  ClosePage(added);
+  ASSERT_EQ(GetPageCount(doc), 2);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(MovePage(doc, 0, 1));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("MovePage: FPDF_MovePages Failed"), std::string::npos) << log;
+  EXPECT_EQ(GetPageCount(doc), 2);
+  // The added page is still the last one.
+  VorlanPage last = LoadPage(doc, 1);
+  ASSERT_NE(last, nullptr);
+  double width = 0, height = 0;
+  EXPECT_TRUE(GetPageSize(last, &width, &height));
+  EXPECT_DOUBLE_EQ(width, 123);
+  ClosePage(last);
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  if (SaveDocumentToMemory(doc, &data, &size)) {
+    VorlanDocument reread = LoadDocumentFromMemory(data, size, nullptr);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(GetPageCount(reread), 2);
+    CloseDocument(reread);
+    FreeBuffer(data);
+  }
+  CloseDocument(doc);
+  const std::string bytes = ReadHostile(source);
+  fuzz::AssembleOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A move on a sound document still moves: each page lands where it was
+// sent, the others close the gap, and the count holds.
+TEST(HostileInputs, AMoveOnASoundTreeKeepsEveryPage) {
+  VorlanDocument doc = CreateNewDocument();
+  ASSERT_NE(doc, nullptr);
+  for (int i = 0; i < 4; ++i) ClosePage(AddPage(doc, -1, 100 + i, 200));
+  auto widths = [&] {
+    std::string order;
+    for (int i = 0; i < GetPageCount(doc); ++i) {
+      VorlanPage page = LoadPage(doc, i);
+      double width = 0, height = 0;
+      GetPageSize(page, &width, &height);
+      order += static_cast<char>('0' + static_cast<int>(width) - 100);
+      ClosePage(page);
+    }
+    return order;
+  };
+  EXPECT_TRUE(MovePage(doc, 0, 3));
+  EXPECT_EQ(widths(), "1230");
+  EXPECT_TRUE(MovePage(doc, 3, 1));
+  EXPECT_EQ(widths(), "1023");
+  EXPECT_FALSE(MovePage(doc, 0, 4));
+  EXPECT_EQ(widths(), "1023");
+  CloseDocument(doc);
+}
+
 }  // namespace
 }  // namespace vorlan::testing

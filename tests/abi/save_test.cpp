@@ -171,10 +171,13 @@ TEST(SaveMemory, BuffersHoldTheDocumentAndTheSnapshotAppends) {
 }
 
 // Found by the assembly fuzz target: a damaged page tree (its /Kids list
-// names itself) to which a page is added that the engine counts but does not
-// write back. Neither memory export hands out bytes that reopen with fewer
-// pages; they fail with the validation line and leave the outputs alone, as
-// SaveDocument does. Untouched, the same file saves and reopens whole.
+// names itself) to which a page was added that the engine counted but did
+// not write back, so the saves had to refuse their bytes. Untouched, the
+// file saves and reopens whole through both memory exports; the page the
+// tree does not take is now refused by AddPage itself, with a line, and
+// every save still reopens with the page count. (The memory exports'
+// refusal of bytes with another count is tested with a substituted reload
+// in SaveCalls.MemoryBytesThatWouldLosePagesAreRefused.)
 TEST(SaveMemory, BytesThatWouldReopenWithOtherPagesAreNotHandedOut) {
   const std::string source = ReadFileBytes(std::string(VORLAN_HOSTILE_INPUTS) +
                                            "/../fuzz/memory-save-would-lose-a-page.pdf");
@@ -202,28 +205,43 @@ TEST(SaveMemory, BytesThatWouldReopenWithOtherPagesAreNotHandedOut) {
     FreeBuffer(data);
   }
 
-  VorlanPage added = AddPage(doc, 1, 120, 200);
-  ASSERT_NE(added, nullptr);
-  ClosePage(added);
-  ASSERT_EQ(GetPageCount(doc), pages + 1);
-  const std::string refused =
-      "post-save validation FAILED \xE2\x80\x94 page=-1 kind=page-count before=" +
-      std::to_string(pages + 1) + " after=" + std::to_string(pages) + ".";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AddPage(doc, 1, 120, 200), nullptr);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("AddPage: the page tree does not take a page at 1; nothing added"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(GetPageCount(doc), pages);
   for (const Export& e : exports) {
     SCOPED_TRACE(e.name);
-    uint8_t* data = reinterpret_cast<uint8_t*>(0x1);
-    int32_t size = -7;
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(e.save(doc, &data, &size));
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find(std::string(e.name) + ": " + refused), std::string::npos) << log;
-    EXPECT_EQ(data, reinterpret_cast<uint8_t*>(0x1));
-    EXPECT_EQ(size, -7);
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(e.save(doc, &data, &size));
+    VorlanDocument reread = LoadDocumentFromMemory(data, size, nullptr);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(GetPageCount(reread), pages);
+    CloseDocument(reread);
+    FreeBuffer(data);
   }
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveDocument(doc, ScratchPath("memory_save_lost_page.pdf").c_str()));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("SaveDocument: " + refused),
-            std::string::npos);
+  const std::string path = ScratchPath("memory_save_lost_page.pdf");
+  ASSERT_TRUE(SaveDocument(doc, path.c_str()));
+  VorlanDocument saved = LoadDocument(path.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(GetPageCount(saved), pages);
+  CloseDocument(saved);
+  // Appended after its last kid, a page still goes in and is written.
+  VorlanPage appended = AddPage(doc, -1, 120, 200);
+  ASSERT_NE(appended, nullptr);
+  ClosePage(appended);
+  EXPECT_EQ(GetPageCount(doc), pages + 1);
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_TRUE(SaveDocumentToMemory(doc, &data, &size));
+  VorlanDocument reread = LoadDocumentFromMemory(data, size, nullptr);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(GetPageCount(reread), pages + 1);
+  CloseDocument(reread);
+  FreeBuffer(data);
   CloseDocument(doc);
 }
 
