@@ -221,15 +221,21 @@ TEST(RealButtonForms, RadioGroupsOfTheLatexManualSelectOneState) {
   EXPECT_EQ(filled.Value(6), u"B\u00e4r");
 }
 
-// Selecting A's fifth button (on state 1, shared with the second) must give
-// the field the value 1. The engine writes the button's place among the
-// field's widgets instead (/V /4) whenever the field has /Opt, so the value
-// names no state of any of its buttons. Left disabled until the engine
-// writes the on state's name.
-TEST(RealButtonForms, DISABLED_ARadioButtonInUnisonGivesTheFieldItsOnState) {
+// Selecting A's fifth button (on state 1, shared with the second) gives the
+// field the value 1, the state its buttons show, and not the button's place
+// among the field's widgets (4), which names no state.
+TEST(RealButtonForms, ARadioButtonInUnisonGivesTheFieldItsOnState) {
   const std::string in = kManuals + "l3pdffield-radiobutton.pdf";
   REQUIRE_FILE(in);
   RunSteps(in, {{4, "Sieglinde", RadioStates('1', "010010", '1', "010000")}}, "unison");
+  FormDoc d(in);
+  ASSERT_TRUE(d.Ok());
+  ASSERT_TRUE(d.Set(4, "Sieglinde"));
+  const std::string out = ScratchPath("unison.pdf");
+  ASSERT_TRUE(SaveDocument(d.doc(), out.c_str()));
+  FormDoc reopened(out);
+  ASSERT_TRUE(reopened.Ok());
+  for (int w : {1, 4}) EXPECT_EQ(reopened.Value(w), u"Sieglinde") << w;
 }
 
 // ReportLab's picture of a tax form's filing status: one field "status"
