@@ -141,6 +141,7 @@ bool SetCheckBoxState(FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_ANNOTATION targ
   for (const ScopedFPDFAnnotation& widget : group) {
     if (ExportValue(form, widget.get()) == value && !FPDFAnnot_IsChecked(form, widget.get())) {
       Click(form, page, widget.get());
+      FPDFAnnot_SetButtonValueToOnState(widget.get());
     }
   }
   FORM_ForceToKillFocus(form);
@@ -174,6 +175,9 @@ bool SetFieldValue(FPDF_FORMHANDLE form, FPDF_PAGE page, int widgetIndex, const 
       // /Off) and each widget's state; a string value over it would leave
       // the field with a value no reader takes for a state.
       const bool clicked = Click(form, page, widget.get());
+      // The value the engine gives a field with /Opt is the widget's place,
+      // not the state it shows.
+      if (clicked) FPDFAnnot_SetButtonValueToOnState(widget.get());
       MarkPageModified(page);
       return clicked;
     }

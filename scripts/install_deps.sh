@@ -28,6 +28,10 @@ PACKAGES=(
   # (groff-made manuals), Tesseract (an OCR'd scan), HarfBuzz's renderer
   # (shaped text to compare with)
   groff-base ghostscript tesseract-ocr tesseract-ocr-eng libharfbuzz-bin
+  # forms other producers made (tests/abi/button_forms_test.cpp): the LaTeX
+  # form-field manuals' check boxes and radio groups, and a check-box group
+  # sharing one name written by ReportLab at test time
+  texlive-latex-recommended-doc python3-reportlab
   # the converters ours is compared with (bench/)
   mupdf-tools
   # real documents for the conversion report (bench/real_documents.txt)

@@ -410,3 +410,20 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_UpdateFieldAppearance(FPDF_ANNOTAT
   RegenerateAppearance(context->GetPage()->AsPDFPage()->GetDocument(), widget.Get());
   return true;
 }
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetButtonValueToOnState(FPDF_ANNOTATION annot) {
+  CPDF_AnnotContext* context = CPDFAnnotContextFromFPDFAnnotation(annot);
+  if (!context) return false;
+  RetainPtr<CPDF_Dictionary> widget = context->GetMutableAnnotDict();
+  if (!widget || widget->GetNameFor("Subtype") != "Widget") return false;
+  RetainPtr<const CPDF_Object> ft = CPDF_FormField::GetFieldAttrForDict(widget.Get(), "FT");
+  if (!ft || ft->GetString() != "Btn") return false;
+  const ByteString state = widget->GetNameFor("AS");
+  if (state.IsEmpty() || state == "Off") return false;
+  // The field is the widget itself when it carries the name, else its parent.
+  RetainPtr<CPDF_Dictionary> field =
+      widget->KeyExist("T") ? widget : widget->GetMutableDictFor("Parent");
+  if (!field) return false;
+  if (field->GetNameFor("V") != state) field->SetNewFor<CPDF_Name>("V", state);
+  return true;
+}

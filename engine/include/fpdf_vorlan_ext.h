@@ -591,6 +591,14 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_ClearOptions(FPDF_ANNOTATION annot
 // field type or no widget.
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_UpdateFieldAppearance(FPDF_ANNOTATION annot);
 
+// Gives the button field of widget `annot` the on state the widget shows
+// (its /AS) as its value. A field with /Opt is given the widget's place
+// among the field's widgets by the engine's check, which names no state
+// when the widget's on state differs from its place (widgets that turn on
+// in unison share one). False, changing nothing, when `annot` is no button
+// widget or shows no on state.
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFAnnot_SetButtonValueToOnState(FPDF_ANNOTATION annot);
+
 // ---- Redaction scrubbing ----------------------------------------------------
 
 // FPDFPage_RemoveAnnot for an annotation removed by a redaction: its popups
