@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/engine_lock.h"
+#include "core/platform.h"
 
 namespace vorlan::docx {
 
@@ -28,7 +29,7 @@ bool PageSource::SpillToFile() {
   // The engine's file access counts in unsigned long, the runtime's seek in
   // long: a larger copy stays in memory.
   if (bytes_.size() > static_cast<size_t>(LONG_MAX)) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+  platform::UniqueFile file(std::tmpfile());
   if (!file) return false;
   if (std::fwrite(bytes_.data(), 1, bytes_.size(), file.get()) != bytes_.size() ||
       std::fflush(file.get()) != 0) {
@@ -53,7 +54,13 @@ int PageSource::ReadFileBlock(void* param, unsigned long position, unsigned char
 }
 
 bool PageSource::OpenCopy() {
-  copy_.reset();  // what the engine holds for the earlier pages goes with it
+  if (copy_) {
+    // What the engine held for the earlier pages goes with it. The heap
+    // keeps the memory it freed, scattered between the conversion's own
+    // records, unless asked to give it back.
+    copy_.reset();
+    platform::ReturnFreeMemory();
+  }
   const char* password = password_.empty() ? nullptr : password_.c_str();
   if (file_) {
     copy_.reset(FPDF_LoadCustomDocument(&access_, password));
@@ -69,9 +76,11 @@ bool PageSource::OpenCopy() {
 }
 
 void PageSource::DropCopy() {
+  const bool wasOpen = copy_ != nullptr;
   copy_.reset();  // before the bytes it reads
   file_.reset();
   std::vector<uint8_t>().swap(bytes_);
+  if (wasOpen) platform::ReturnFreeMemory();
 }
 
 void PageSource::Finish() { DropCopy(); }

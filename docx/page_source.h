@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdfview.h"
 
@@ -62,10 +63,6 @@ class PageSource {
   bool CopyInFile() const { return file_ != nullptr; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   bool OpenCopy();
   bool SpillToFile();
   bool HasCopy() const { return file_ || !bytes_.empty(); }
@@ -77,8 +74,8 @@ class PageSource {
   FPDF_DOCUMENT document_;
   int pageCount_;
   int reopenEvery_;
-  std::vector<uint8_t> bytes_;                   // the copy's file in memory; empty: none there
-  std::unique_ptr<std::FILE, FileCloser> file_;  // or the copy's file on disk
+  std::vector<uint8_t> bytes_;  // the copy's file in memory; empty: none there
+  platform::UniqueFile file_;   // or the copy's file on disk
   unsigned long fileSize_ = 0;
   FPDF_FILEACCESS access_{};
   std::string password_;
