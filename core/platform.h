@@ -85,6 +85,12 @@ bool RandomBytes(uint8_t* out, size_t size);
 // engine; null when it does not exist.
 void* LookupEngineSymbol(const char* name);
 
+// Hands the heap's free pages back to the system, so that memory a large
+// piece of work allocated and freed again (an engine document closed after
+// many pages) no longer counts in the process's resident size. Costs a walk
+// over the heap: call it after such work, not per allocation.
+void ReturnFreeMemory();
+
 // File paths. Every path the library opens or creates, for reading or
 // writing, is UTF-8 on every platform. On Linux its bytes go to the system
 // unchanged; on Windows it is converted to UTF-16 for the wide-character API

@@ -1,5 +1,8 @@
 // POSIX implementation of the platform layer (Linux).
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/random.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -78,6 +81,12 @@ void* LookupEngineSymbol(const char* name) {
   void* symbol = dlsym(module, name);
   dlclose(module);
   return symbol;
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 bool RandomBytes(uint8_t* out, size_t size) {

@@ -71,6 +71,8 @@ void SleepUntil(int64_t deadlineNanos) {
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(GetCurrentThreadId()); }
 
+void ReturnFreeMemory() { HeapCompact(GetProcessHeap(), 0); }
+
 void* LookupEngineSymbol(const char* name) {
   // Only the module that holds this code (and with it our engine): another
   // PDFium the host may have loaded (a "pdfium.dll") must never be handed

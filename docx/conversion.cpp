@@ -11,6 +11,7 @@
 #include "docx/deflated_part.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
+#include "docx/family_name.h"
 #include "docx/hyperlinks.h"
 #include "docx/layout.h"
 #include "docx/package_writer.h"
@@ -51,6 +52,8 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
                      const Progress& progress, const CopyBytes& copyBytes,
                      const CopyPolicy& copyPolicy) {
   VORLAN_REQUIRE_ENGINE_LOCK();
+  // Every span of a family, on every page, holds the one name.
+  FamilyNamePool familyNames;
   // Edits still pending on pages the application holds open go into their
   // content first, as a save does: the pages are read from the content.
   RegenerateModifiedPages(document, ContentRule::kAsMarked);

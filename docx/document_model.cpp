@@ -109,6 +109,9 @@ DocumentModel BuildDocumentModel(std::vector<std::vector<Paragraph>>&& paragraph
   // Every paragraph's list marker, in document order, read together: a
   // letter marker is taken only as part of a sequence of items.
   std::vector<ListMarker> markers;
+  size_t paragraphCount = 0;
+  for (size_t i = 0; i < pages.size(); ++i) paragraphCount += pageParagraphs(i).size();
+  markers.reserve(paragraphCount);  // one per paragraph: no room to spare
   for (size_t i = 0; i < pages.size(); ++i) {
     for (const Paragraph& p : pageParagraphs(i))
       markers.push_back(ParseListMarker(FirstLineText(p, 24)));

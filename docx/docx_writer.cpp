@@ -191,7 +191,7 @@ std::string TextFont(const Paragraph* p, const DocumentModel& document) {
     for (const Line& line : p->lines) {
       for (const Span& s : line.spans) {
         if (!s.family.empty())
-          return IsSymbolFont(s.family) ? TextFont(nullptr, document) : s.family;
+          return IsSymbolFont(s.family) ? TextFont(nullptr, document) : s.family.str();
       }
     }
   }
@@ -530,7 +530,7 @@ void DocxWriter::BookmarkPageStart(const PageModel& page) {
 
 void DocxWriter::WriteSpan(const Span& span, const PageModel& page, const DocumentModel& document) {
   NoteLinkTargets(document);
-  std::string font = span.family.empty() ? document.defaultFont : span.family;
+  std::string font = span.family.empty() ? document.defaultFont : span.family.str();
   // A bullet in a symbol font would show as whatever that font has there.
   if (IsSymbolFont(font) && span.text.find("\xE2\x80\xA2") != std::string::npos) {
     font = TextFont(nullptr, document);
@@ -574,7 +574,7 @@ void DocxWriter::WriteLines(const std::vector<Line>& lines, const PageModel& pag
     if (end == ' ' || end == '\t' || end == '\n') continue;
     // The space between two lines on a fill is on it too.
     runShading_ = page.fills.empty() ? std::string() : SpanFill(last, page);
-    WriteRun(" ", last.family.empty() ? document.defaultFont : last.family,
+    WriteRun(" ", last.family.empty() ? document.defaultFont : last.family.str(),
              last.size > 0 ? last.size : document.bodySize, last.flags, {last.r, last.g, last.b});
     runShading_.clear();
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "docx/family_name.h"
 #include "docx/geometry.h"
 
 namespace vorlan::docx {
@@ -47,7 +48,7 @@ struct Column {
 
 struct Span {
   std::string text;
-  std::string family;
+  FamilyName family;  // shared by every span of the family
   uint32_t flags = 0;
   double size = 0;
   uint8_t r = 0, g = 0, b = 0;

@@ -3,10 +3,13 @@
 #define VORLAN_DOCX_PAGE_SOURCE_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "cpp/fpdf_scopers.h"
 #include "fpdfview.h"
 
@@ -27,6 +30,11 @@ struct CopyPolicy {
   // opened again every 25 pages, by about 120 MB, at a tenth more time.
   int minPages = 200;
   int reopenEvery = 25;
+  // The copy's bytes go into an anonymous temporary file, which the engine
+  // reads as it needs them, instead of staying in memory for the whole
+  // conversion (about 31 MB for that file). When no such file can be made
+  // or written, the bytes stay in memory.
+  bool spillToFile = true;
 };
 
 // Hands out the document each page is to be read from: the caller's
@@ -51,14 +59,25 @@ class PageSource {
   bool UsesCopy() const { return opened_ > 0; }
   // Times the copy was opened.
   int CopiesOpened() const { return opened_; }
+  // True when the copy is read from a temporary file, not from memory.
+  bool CopyInFile() const { return file_ != nullptr; }
 
  private:
   bool OpenCopy();
+  bool SpillToFile();
+  bool HasCopy() const { return file_ || !bytes_.empty(); }
+  void DropCopy();
+  // The engine's file access over `file_`.
+  static int ReadFileBlock(void* param, unsigned long position, unsigned char* buffer,
+                           unsigned long size);
 
   FPDF_DOCUMENT document_;
   int pageCount_;
   int reopenEvery_;
-  std::vector<uint8_t> bytes_;  // the copy's file; empty: no copy
+  std::vector<uint8_t> bytes_;  // the copy's file in memory; empty: none there
+  platform::UniqueFile file_;   // or the copy's file on disk
+  unsigned long fileSize_ = 0;
+  FPDF_FILEACCESS access_{};
   std::string password_;
   ScopedFPDFDocument copy_;
   int copyFirstPage_ = 0;  // the first page read from the open copy

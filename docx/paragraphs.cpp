@@ -19,7 +19,7 @@ const std::string* FirstFamily(const Line& line) {
   for (size_t i = 0; i < line.spans.size(); ++i) {
     const Span& s = line.spans[i];
     if (i == 0 && line.spans.size() > 1 && IsBareMarker(s.text)) continue;
-    if (!s.family.empty()) return &s.family;
+    if (!s.family.empty()) return &s.family.str();
   }
   return nullptr;
 }

@@ -37,13 +37,13 @@ std::filesystem::path Scratch(const std::string& name) {
 
 // The package's parts, converted from the caller's document or (every page
 // of it, the copy opened again every `reopenEvery` pages) from a private
-// copy.
-Entries Convert(VorlanDocument doc, bool privateCopy, int reopenEvery = 2) {
+// copy, read from a temporary file or (`inFile` false) from memory.
+Entries Convert(VorlanDocument doc, bool privateCopy, int reopenEvery = 2, bool inFile = true) {
   const std::string out = Scratch(privateCopy ? "copy.docx" : "direct.docx").string();
   bool ok = false;
   {
     EngineLockGuard lock;
-    ok = privateCopy ? docx::ConvertDocument(doc, out, {}, CopyOf(doc), {1, reopenEvery})
+    ok = privateCopy ? docx::ConvertDocument(doc, out, {}, CopyOf(doc), {1, reopenEvery, inFile})
                      : docx::ConvertDocument(doc, out, {});
   }
   EXPECT_TRUE(ok);
@@ -53,12 +53,14 @@ Entries Convert(VorlanDocument doc, bool privateCopy, int reopenEvery = 2) {
   return entries;
 }
 
-// The pages really come from a copy, opened again as asked.
-void ExpectCopyUsed(VorlanDocument doc, int reopenEvery) {
+// The pages really come from a copy, opened again as asked, read from where
+// it was asked to be.
+void ExpectCopyUsed(VorlanDocument doc, int reopenEvery, bool inFile = true) {
   EngineLockGuard lock;
   const int pages = GetPageCount(doc);
-  docx::PageSource source(doc, pages, CopyOf(doc), {1, reopenEvery});
+  docx::PageSource source(doc, pages, CopyOf(doc), {1, reopenEvery, inFile});
   ASSERT_TRUE(source.UsesCopy());
+  EXPECT_EQ(source.CopyInFile(), inFile);
   for (int i = 0; i < pages; ++i) EXPECT_NE(source.DocumentFor(i), doc) << "page " << i;
   EXPECT_EQ(source.CopiesOpened(), (pages + reopenEvery - 1) / reopenEvery);
 }
@@ -135,9 +137,11 @@ TEST(DocxPrivateCopy, PagesFromTheCopyComeOutAsFromTheDocument) {
     Loaded loaded(c.pdf);
     ASSERT_NE(loaded.doc, nullptr);
     ExpectCopyUsed(loaded.doc, 2);
+    ExpectCopyUsed(loaded.doc, 2, false);
     const Entries direct = Convert(loaded.doc, false);
     ExpectSamePackages(direct, Convert(loaded.doc, true, 1));
     ExpectSamePackages(direct, Convert(loaded.doc, true, 2));
+    ExpectSamePackages(direct, Convert(loaded.doc, true, 2, false));
   }
 }
 
@@ -171,7 +175,9 @@ TEST(DocxPrivateCopy, DocumentOpenedWithAPasswordIsReadFromItsCopy) {
   VorlanDocument locked = LoadDocument(path.c_str(), "opensesame");
   ASSERT_NE(locked, nullptr);
   ExpectCopyUsed(locked, 2);
-  ExpectSamePackages(Convert(locked, false), Convert(locked, true));
+  const Entries direct = Convert(locked, false);
+  ExpectSamePackages(direct, Convert(locked, true));
+  ExpectSamePackages(direct, Convert(locked, true, 2, false));
   CloseDocument(locked);
   std::filesystem::remove(path);
 }
