@@ -8,6 +8,7 @@
 #include "core/pages.h"
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
+#include "docx/cut_paragraphs.h"
 #include "docx/deflated_part.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
@@ -153,6 +154,8 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       breakAfter = !(BodyExtentOf(next).weight > 0) || sectionStarts ||
                    (OpensWithHeading(next) && !OverfillsTextArea(model.pages[i], *geometry));
     }
+    // Flowing on, a paragraph the page end cut is one paragraph again.
+    if (!last && !breakAfter) JoinCutParagraph(model.pages[i], model.pages[i + 1]);
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }
