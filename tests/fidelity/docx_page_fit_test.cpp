@@ -215,21 +215,22 @@ PdfBuilder TwoBlocksOfLines(double drop) {
   return b;
 }
 
-// Two pages of prose; on the first, from 420 down, a plot drawn with the
-// page's own paths (axes, ticks, a curve, a polyline) 300 pt tall: it
-// stands behind the text, so the page is not full.
+// Two pages of prose; on the first, below 340 pt of prose, a plot drawn
+// with the page's own paths (axes, ticks, a curve, a polyline) 240 pt
+// tall: it stands behind the text, so the page is not full, though the
+// prose and the plot stacked would fill it.
 PdfBuilder ProseAbovePlotDocument() {
   PdfBuilder b;
   PdfPageBuilder& page = b.AddPage();
-  Prose(page, 650, 72, 720, 440, 468, 14, 12);
-  page.Line(100, 90, 500, 90, 1).Line(100, 90, 100, 400, 1);
+  Prose(page, 650, 72, 720, 340, 468, 14, 12);
+  page.Line(100, 80, 500, 80, 1).Line(100, 80, 100, 320, 1);
   for (int i = 1; i <= 8; ++i) {
-    page.Line(100 + 50 * i, 86, 100 + 50 * i, 94, 0.5);
-    page.Line(96, 90 + 35 * i, 104, 90 + 35 * i, 0.5);
+    page.Line(100 + 50 * i, 76, 100 + 50 * i, 84, 0.5);
+    page.Line(96, 80 + 28 * i, 104, 80 + 28 * i, 0.5);
   }
-  page.Raw("q 0 0 1 RG 1.5 w 100 90 m 230 120 350 300 490 395 c S Q");
-  page.Raw("q 1 0 0 RG 1 w 100 130 m 180 200 l 260 180 l 340 300 l 420 280 l 500 380 l S Q");
-  page.Text(240, 72, 8, "Queue length over time", "Helvetica");
+  page.Raw("q 0 0 1 RG 1.5 w 100 80 m 230 110 350 240 490 315 c S Q");
+  page.Raw("q 1 0 0 RG 1 w 100 120 m 180 180 l 260 160 l 340 250 l 420 230 l 500 300 l S Q");
+  page.Text(240, 62, 8, "Queue length over time", "Helvetica");
   Prose(b.AddPage(), 651, 72, 720, 400, 468, 14, 12);
   return b;
 }
