@@ -18,6 +18,7 @@
 #include "docx/page_orientation.h"
 #include "docx/page_source.h"
 #include "docx/paragraph_spacing.h"
+#include "docx/running_pictures.h"
 #include "docx/scanned_pages.h"
 #include "docx/sections.h"
 #include "docx/tables.h"
@@ -121,6 +122,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     model.pages[i].fills = std::move(fills[i]);
     contents[i] = PageContent{};  // its pictures are the model's now
   }
+  AnchorRunningPictures(model.pages);
   SetParagraphSpacing(model);
   DocxWriter writer;
   // The document part is deflated page by page as the pages are written:

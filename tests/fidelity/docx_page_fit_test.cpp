@@ -252,6 +252,20 @@ PdfBuilder EdgeToEdgeSlideDocument() {
   return b;
 }
 
+// Four pages of prose, each with the same small picture: at one place in
+// the top right corner of every page, or, with `moving`, lower on each.
+PdfBuilder PagesWithALogo(bool moving) {
+  PdfBuilder b;
+  std::vector<uint8_t> pixels(16 * 16 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+  for (unsigned p = 0; p < 4; ++p) {
+    PdfPageBuilder& page = b.AddPage();
+    page.Image(16, 16, pixels, 520, 730 - (moving ? 90.0 * p : 0), 40, 40);
+    Prose(page, 670 + p, 72, 700, 400, 430, 14, 12);
+  }
+  return b;
+}
+
 std::string Convert(const std::string& name, const PdfBuilder& builder) {
   const std::string docx = ScratchPath(name + ".docx");
   return ConvertPdfFileToDocx(FixtureFile(name + ".pdf", builder), docx) ? docx : "";
@@ -360,6 +374,26 @@ TEST(DocxPageFit, ADrawingBehindTheTextTakesNoRoomOnItsPage) {
   ASSERT_NE(behind, std::string::npos);
   EXPECT_EQ(xml.find("behindDoc=\"1\"", behind + 1), std::string::npos);
   EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 1);
+}
+
+// A picture a document repeats at one place on its pages (a slide's
+// logo) stands behind the text there, taking no room in the flow; the same
+// picture at another place on each page stays in the flow.
+TEST(DocxPageFit, APictureRepeatedAtOnePlaceStandsBehindTheText) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  for (const bool moving : {false, true}) {
+    const std::string name = std::string("page-fit-logo-") + (moving ? "moving" : "fixed");
+    const std::string docx = Convert(name, PagesWithALogo(moving));
+    ASSERT_FALSE(docx.empty()) << name;
+    const std::string xml = DocumentXmlOf(docx);
+    EXPECT_EQ(DocxXPathNumber(xml, "count(//w:drawing)"), 4) << name;
+    size_t behind = 0;
+    for (size_t at = xml.find("behindDoc=\"1\""); at != std::string::npos;
+         at = xml.find("behindDoc=\"1\"", at + 1)) {
+      ++behind;
+    }
+    EXPECT_EQ(behind, moving ? 0u : 4u) << name;
+  }
 }
 
 // Lines of a slide running nearly from edge to edge reach into the
