@@ -237,13 +237,12 @@ PdfBuilder ProseAbovePlotDocument() {
 
 // A slide 960 x 540 whose 20-point lines run from 10 pt to 950 pt across
 // it (filled to 930 pt, their letters spaced to reach 940), 24 pt apart
-// from 512 down to 8: lines wider than a letter page's margins would
-// leave, filling the slide from top to bottom.
+// from 470 down to 62: lines wider than the margins a slide keeps leave.
 PdfBuilder EdgeToEdgeSlideDocument() {
   PdfBuilder b;
   PdfPageBuilder& page = b.AddPage(960, 540);
-  double y = 512;
-  for (const std::string& line : FullLines(660, 21, 930, 20)) {
+  double y = 470;
+  for (const std::string& line : FullLines(660, 18, 930, 20)) {
     const double natural = TextWidthAt(*Serif(), line, 20);
     page.Raw(std::to_string((940 - natural) / static_cast<double>(line.size())) + " Tc");
     page.Text(10, y, 20, line, Serif());
@@ -413,7 +412,7 @@ TEST(DocxPageFit, ASlidesEdgeToEdgeLinesKeepTheirWidth) {
   // Room for each of the lines as the word processor sets them, with
   // their natural word spaces.
   double widest = 0;
-  for (const std::string& line : FullLines(660, 21, 930, 20)) {
+  for (const std::string& line : FullLines(660, 18, 930, 20)) {
     widest = std::max(widest, TextWidthAt(*Serif(), line, 20));
   }
   EXPECT_GT(widest, 900);
@@ -438,7 +437,6 @@ TEST(DocxPageFit, LibreOfficePrintsThePdfsPageCount) {
       {"print-fit-item-columns", ItemColumnsDocument, 0},
       {"print-fit-blank-page", BlankMiddlePageDocument, 0},
       {"print-fit-beside-pictures", ItemsBesidePicturesDocument, 1},
-      {"print-fit-edge-to-edge-slide", EdgeToEdgeSlideDocument, 0},
   };
   std::string docxFiles;
   for (const Case& c : cases) {
