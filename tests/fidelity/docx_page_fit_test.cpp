@@ -162,16 +162,20 @@ std::vector<std::string> FullLines(unsigned seed, size_t count, double width, do
 
 // A paragraph of `lines` 14 pt apart from `top` down, its first line
 // indented 18 pt when `opens` (filled to `width` less the indent), its
-// last line a third as long when `closes`; then a gap of `gap`. Returns
+// last line a third as long when `closes`; then a gap of `gap`. `head`
+// goes before its first line's text, `tail` after its last line's. Returns
 // the baseline below it.
 double ParagraphLines(PdfPageBuilder& page, unsigned seed, size_t count, double top, bool opens,
-                      bool closes, double gap, std::vector<std::string>* written = nullptr) {
+                      bool closes, double gap, std::vector<std::string>* written = nullptr,
+                      const std::string& head = "", const std::string& tail = "") {
   std::vector<std::string> lines;
   if (opens) lines = FullLines(seed * 7 + 1, 1, 468 - 18, kSize);
   for (const std::string& line : FullLines(seed, count - lines.size(), 468, kSize)) {
     lines.push_back(line);
   }
   if (closes) lines.back() = lines.back().substr(0, lines.back().size() / 3);
+  lines.front() = head + lines.front();
+  lines.back() += tail;
   double y = top;
   for (size_t i = 0; i < lines.size(); ++i, y -= 14) {
     page.Text(72 + (opens && i == 0 ? 18 : 0), y, kSize, lines[i], Serif());
@@ -185,21 +189,23 @@ double ParagraphLines(PdfPageBuilder& page, unsigned seed, size_t count, double 
 // paragraph whose other lines start the second page, in the same font and
 // size at the left edge; otherwise the page ends with a paragraph's short
 // last line and the next page opens with an indented line. `pageEnd` and
-// `pageStart` get the lines on either side of the page end.
-PdfBuilder ParagraphsOverAPageEnd(bool cut, std::string* pageEnd, std::string* pageStart) {
+// `pageStart` get the lines on either side of the page end. With
+// `hyphen`, a word broken with a hyphen stands on both sides of the cut.
+PdfBuilder ParagraphsOverAPageEnd(bool cut, std::string* pageEnd, std::string* pageStart,
+                                  bool hyphen = false) {
   PdfBuilder b;
   PdfPageBuilder& first = b.AddPage();
   double y = 720;
   std::vector<std::string> lines;
   for (unsigned p = 0; p < 5; ++p) y = ParagraphLines(first, 600 + p, 8, y, true, true, 6);
   if (cut) {
-    y = ParagraphLines(first, 610, 5, y, true, false, 0, &lines);
+    y = ParagraphLines(first, 610, 5, y, true, false, 0, &lines, "", hyphen ? " over-" : "");
   } else {
     y = ParagraphLines(first, 610, 5, y, true, true, 0, &lines);
   }
   *pageEnd = lines.back();
   PdfPageBuilder& second = b.AddPage();
-  y = ParagraphLines(second, 611, 4, 720, !cut, true, 6, &lines);
+  y = ParagraphLines(second, 611, 4, 720, !cut, true, 6, &lines, hyphen ? "whelming " : "");
   *pageStart = lines.front();
   for (unsigned p = 0; p < 4; ++p) y = ParagraphLines(second, 620 + p, 8, y, true, true, 6);
   return b;
@@ -342,6 +348,23 @@ TEST(DocxPageFit, AParagraphCutByAFlowingPageEndIsOneParagraph) {
       EXPECT_EQ(DocxXPathNumber(xml, "count(//w:body/w:p[.//w:t])"), 10) << name;
     }
   }
+}
+
+// A word the page end broke with a hyphen is one word again in the joined
+// paragraph.
+TEST(DocxPageFit, AWordHyphenatedAtAFlowingPageEndIsOneWord) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  std::string pageEnd, pageStart;
+  const PdfBuilder builder = ParagraphsOverAPageEnd(true, &pageEnd, &pageStart, true);
+  const std::string docx = Convert("page-fit-cut-hyphen", builder);
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  ASSERT_EQ(pageEnd.substr(pageEnd.size() - 6), " over-");
+  const std::string before = pageEnd.substr(0, pageEnd.size() - 1);  // "... over"
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:p[contains(string(.), '" + before + pageStart + "')])"),
+            1)
+      << before << " | " << pageStart;
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:p[contains(string(.), 'over-')])"), 0);
 }
 
 // In a column set at one regular pitch, a drop a third of a line longer
