@@ -8,6 +8,7 @@
 #include "core/pages.h"
 #include "cpp/fpdf_scopers.h"
 #include "docx/content_extraction.h"
+#include "docx/cut_paragraphs.h"
 #include "docx/deflated_part.h"
 #include "docx/document_model.h"
 #include "docx/docx_writer.h"
@@ -18,6 +19,7 @@
 #include "docx/page_orientation.h"
 #include "docx/page_source.h"
 #include "docx/paragraph_spacing.h"
+#include "docx/running_pictures.h"
 #include "docx/scanned_pages.h"
 #include "docx/sections.h"
 #include "docx/tables.h"
@@ -123,6 +125,7 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
     model.pages[i].fills = std::move(fills[i]);
     contents[i] = PageContent{};  // its pictures are the model's now
   }
+  AnchorRunningPictures(model.pages);
   SetParagraphSpacing(model);
   DocxWriter writer;
   // The document part is deflated page by page as the pages are written:
@@ -156,6 +159,8 @@ bool ConvertDocument(FPDF_DOCUMENT document, const std::string& outputPath,
       breakAfter = !(BodyExtentOf(next).weight > 0) || sectionStarts ||
                    (OpensWithHeading(next) && !OverfillsTextArea(model.pages[i], *geometry));
     }
+    // Flowing on, a paragraph the page end cut is one paragraph again.
+    if (!last && !breakAfter) JoinCutParagraph(model.pages[i], model.pages[i + 1]);
     for (const Block& block : model.pages[i].blocks) {
       writer.WriteBlock(block, model.pages[i], model, lists);
     }

@@ -44,6 +44,9 @@ struct PageModel {
   std::vector<Block> blocks;  // reading order
   std::vector<LinkItem> links;
   std::vector<FillArea> fills;  // coloured areas text may sit on, paint order
+  // Height of the lines moved into the page before (a paragraph the page
+  // end cut), which still stand on this page when it is measured.
+  double heightCarriedUp = 0;
 };
 
 struct DocumentModel {

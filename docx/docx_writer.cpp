@@ -15,6 +15,13 @@
 namespace vorlan::docx {
 namespace {
 
+// Lines reaching past the text area by no more than this (points) stay in
+// it; lines reaching further get this much more room than their box, which
+// ends at their last glyph's advance, so that a word processor's rounding
+// cannot push that glyph over.
+constexpr double kLeastOverhang = 1;
+constexpr double kOverhangSlack = 2;
+
 constexpr const char* kHeldPageBreak =
     "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
     "w:lineRule=\"exact\"/></w:pPr></w:p>";
@@ -628,9 +635,23 @@ void DocxWriter::WriteBlock(const Block& block, const PageModel& page,
                    "\" w:after=\"0\" w:line=\"" + Twips(p.linePitch) + "\" w:lineRule=\"" +
                    (HoldsExactPitch(p) ? "exact" : "atLeast") + "\"/>";
   }
-  if (p.kind != kListItem && (p.leftIndent != 0 || p.firstLineIndent != 0)) {
+  // Lines set wider than the section's text area (a slide's text running
+  // nearly to the page's edges) reach as far into the margins as they do on
+  // the page: held to the text area, every line would wrap and the page
+  // would run over.
+  double intoLeft = 0, intoRight = 0;
+  const double overhang = section_.columns == 1 ? p.box.Width() - section_.TextWidth() : 0;
+  if (p.kind != kListItem && std::isfinite(overhang) && overhang > kLeastOverhang &&
+      std::isfinite(p.box.x0)) {
+    const double wanted = overhang + kOverhangSlack;
+    intoLeft = std::clamp(section_.marginLeft - p.box.x0, 0.0, wanted);
+    intoRight = std::clamp(wanted - intoLeft, 0.0, section_.marginRight);
+  }
+  const double left = p.leftIndent - intoLeft;
+  if (p.kind != kListItem && (left != 0 || intoRight > 0 || p.firstLineIndent != 0)) {
     std::string ind = "<w:ind";
-    if (p.leftIndent != 0) ind += " w:left=\"" + Twips(p.leftIndent) + "\"";
+    if (left != 0) ind += " w:left=\"" + Twips(left) + "\"";
+    if (intoRight > 0) ind += " w:right=\"" + Twips(-intoRight) + "\"";
     if (p.firstLineIndent > 0) ind += " w:firstLine=\"" + Twips(p.firstLineIndent) + "\"";
     if (p.firstLineIndent < 0) ind += " w:hanging=\"" + Twips(-p.firstLineIndent) + "\"";
     properties_ += ind + "/>";

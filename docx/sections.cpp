@@ -8,6 +8,7 @@ namespace vorlan::docx {
 namespace {
 
 constexpr double kMarginFloor = 36;
+constexpr double kSlideMarginFloor = 4;
 constexpr double kDefaultMargin = 72;
 constexpr double kSameSizeTolerance = 2;
 // A section's margin on each side is the one its pages' text keeps, all but
@@ -58,10 +59,11 @@ double WeightedQuantile(std::vector<std::pair<double, double>> values, double sh
 }
 
 // `margin` held so that two of them leave at least half of `side`, and no
-// smaller than 36 pt or, on a small page such as a slide, a sixteenth of it.
-double HeldMargin(double margin, double side) {
+// smaller than 36 pt (4 pt on a slide) or, on a small page, a sixteenth of
+// it.
+double HeldMargin(double margin, double side, bool slide) {
   const double ceiling = side / 4;
-  const double floor = std::min(kMarginFloor, side / 16);
+  const double floor = std::min(slide ? kSlideMarginFloor : kMarginFloor, side / 16);
   return std::clamp(margin, floor, ceiling);
 }
 
@@ -129,10 +131,14 @@ PageGeometry SectionGeometry(double width, double height, const std::vector<Body
     top.emplace_back(margins[2], e.weight);
     bottom.emplace_back(margins[3], e.weight);
   }
-  auto margin = [](std::vector<std::pair<double, double>> values, double side) {
+  // A slide's text runs close to its edges: held to a letter page's
+  // margins, its lines would wrap and its last lines spill onto a page of
+  // their own.
+  const bool slide = g.Landscape();
+  auto margin = [slide](std::vector<std::pair<double, double>> values, double side) {
     return HeldMargin(
         values.empty() ? kDefaultMargin : WeightedQuantile(std::move(values), kMarginQuantile),
-        side);
+        side, slide);
   };
   g.marginLeft = margin(std::move(left), g.width);
   g.marginRight = margin(std::move(right), g.width);
@@ -223,7 +229,7 @@ BodyColumns BodyColumnsOf(const PageModel& page) {
 }
 
 double StackedHeight(const PageModel& page, const PageGeometry& g) {
-  double height = 0;
+  double height = std::isfinite(page.heightCarriedUp) ? std::max(0.0, page.heightCarriedUp) : 0;
   for (const Block& block : page.blocks) {
     double h = block.box.Height();
     if (block.kind == BlockKind::kParagraph) {

@@ -5,6 +5,7 @@
 // page opening with a heading still starts a page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -134,6 +135,142 @@ PdfBuilder BlankMiddlePageDocument() {
   return b;
 }
 
+double TextWidthAt(const TrueTypeFont& font, const std::string& text, double size) {
+  return TextWidth(font, text) * size / kSize;
+}
+
+// `count` lines of prose in Liberation Serif from `seed` on, each filled
+// to `width` at `size`.
+std::vector<std::string> FullLines(unsigned seed, size_t count, double width, double size) {
+  const TrueTypeFont& font = *Serif();
+  std::vector<std::string> lines;
+  std::string line;
+  for (unsigned n = 0; lines.size() < count; ++n) {
+    for (const std::string& word : ProseWords(seed * 31 + n, 40)) {
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && TextWidthAt(font, longer, size) > width) {
+        lines.push_back(line);
+        line = word;
+        if (lines.size() == count) break;
+      } else {
+        line = longer;
+      }
+    }
+  }
+  return lines;
+}
+
+// A paragraph of `lines` 14 pt apart from `top` down, its first line
+// indented 18 pt when `opens` (filled to `width` less the indent), its
+// last line a third as long when `closes`; then a gap of `gap`. `head`
+// goes before its first line's text, `tail` after its last line's. Returns
+// the baseline below it.
+double ParagraphLines(PdfPageBuilder& page, unsigned seed, size_t count, double top, bool opens,
+                      bool closes, double gap, std::vector<std::string>* written = nullptr,
+                      const std::string& head = "", const std::string& tail = "") {
+  std::vector<std::string> lines;
+  if (opens) lines = FullLines(seed * 7 + 1, 1, 468 - 18, kSize);
+  for (const std::string& line : FullLines(seed, count - lines.size(), 468, kSize)) {
+    lines.push_back(line);
+  }
+  if (closes) lines.back() = lines.back().substr(0, lines.back().size() / 3);
+  lines.front() = head + lines.front();
+  lines.back() += tail;
+  double y = top;
+  for (size_t i = 0; i < lines.size(); ++i, y -= 14) {
+    page.Text(72 + (opens && i == 0 ? 18 : 0), y, kSize, lines[i], Serif());
+  }
+  if (written) *written = lines;
+  return y - gap;
+}
+
+// Two full pages of paragraphs, 14 pt apart from 720 down with 6 pt more
+// between paragraphs. When `cut`, the first page ends four lines into a
+// paragraph whose other lines start the second page, in the same font and
+// size at the left edge; otherwise the page ends with a paragraph's short
+// last line and the next page opens with an indented line. `pageEnd` and
+// `pageStart` get the lines on either side of the page end. With
+// `hyphen`, a word broken with a hyphen stands on both sides of the cut.
+PdfBuilder ParagraphsOverAPageEnd(bool cut, std::string* pageEnd, std::string* pageStart,
+                                  bool hyphen = false) {
+  PdfBuilder b;
+  PdfPageBuilder& first = b.AddPage();
+  double y = 720;
+  std::vector<std::string> lines;
+  for (unsigned p = 0; p < 5; ++p) y = ParagraphLines(first, 600 + p, 8, y, true, true, 6);
+  if (cut) {
+    y = ParagraphLines(first, 610, 5, y, true, false, 0, &lines, "", hyphen ? " over-" : "");
+  } else {
+    y = ParagraphLines(first, 610, 5, y, true, true, 0, &lines);
+  }
+  *pageEnd = lines.back();
+  PdfPageBuilder& second = b.AddPage();
+  y = ParagraphLines(second, 611, 4, 720, !cut, true, 6, &lines, hyphen ? "whelming " : "");
+  *pageStart = lines.front();
+  for (unsigned p = 0; p < 4; ++p) y = ParagraphLines(second, 620 + p, 8, y, true, true, 6);
+  return b;
+}
+
+// Paragraphs of one column at one regular pitch (14 pt), their lines all
+// filled to the width: ten lines, a drop of `drop` points, ten lines.
+PdfBuilder TwoBlocksOfLines(double drop) {
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage();
+  const double y = ParagraphLines(page, 640, 10, 720, false, false, 0);
+  ParagraphLines(page, 641, 10, y + 14 - drop, false, false, 0);
+  return b;
+}
+
+// Two pages of prose; on the first, below 340 pt of prose, a plot drawn
+// with the page's own paths (axes, ticks, a curve, a polyline) 240 pt
+// tall: it stands behind the text, so the page is not full, though the
+// prose and the plot stacked would fill it.
+PdfBuilder ProseAbovePlotDocument() {
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage();
+  Prose(page, 650, 72, 720, 340, 468, 14, 12);
+  page.Line(100, 80, 500, 80, 1).Line(100, 80, 100, 320, 1);
+  for (int i = 1; i <= 8; ++i) {
+    page.Line(100 + 50 * i, 76, 100 + 50 * i, 84, 0.5);
+    page.Line(96, 80 + 28 * i, 104, 80 + 28 * i, 0.5);
+  }
+  page.Raw("q 0 0 1 RG 1.5 w 100 80 m 230 110 350 240 490 315 c S Q");
+  page.Raw("q 1 0 0 RG 1 w 100 120 m 180 180 l 260 160 l 340 250 l 420 230 l 500 300 l S Q");
+  page.Text(240, 62, 8, "Queue length over time", "Helvetica");
+  Prose(b.AddPage(), 651, 72, 720, 400, 468, 14, 12);
+  return b;
+}
+
+// A slide 960 x 540 whose 20-point lines run from 10 pt to 950 pt across
+// it (filled to 930 pt, their letters spaced to reach 940), 24 pt apart
+// from 470 down to 62: lines wider than the margins a slide keeps leave.
+PdfBuilder EdgeToEdgeSlideDocument() {
+  PdfBuilder b;
+  PdfPageBuilder& page = b.AddPage(960, 540);
+  double y = 470;
+  for (const std::string& line : FullLines(660, 18, 930, 20)) {
+    const double natural = TextWidthAt(*Serif(), line, 20);
+    page.Raw(std::to_string((940 - natural) / static_cast<double>(line.size())) + " Tc");
+    page.Text(10, y, 20, line, Serif());
+    y -= 24;
+  }
+  return b;
+}
+
+// Four pages of prose, each with the same small picture: at one place in
+// the top right corner of every page, or, with `moving`, lower on each.
+PdfBuilder PagesWithALogo(bool moving) {
+  PdfBuilder b;
+  std::vector<uint8_t> pixels(16 * 16 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+  for (unsigned p = 0; p < 4; ++p) {
+    PdfPageBuilder& page = b.AddPage();
+    page.Image(16, 16, pixels, 520, 730 - (moving ? 90.0 * p : 0), 40, 40);
+    Prose(page, 670 + p, 72, 700, 400, 430, 14, 12);
+  }
+  return b;
+}
+
 std::string Convert(const std::string& name, const PdfBuilder& builder) {
   const std::string docx = ScratchPath(name + ".docx");
   return ConvertPdfFileToDocx(FixtureFile(name + ".pdf", builder), docx) ? docx : "";
@@ -179,6 +316,130 @@ TEST(DocxPageFit, AFullPageBreaksHardOnlyBeforeAHeading) {
                 1);
     }
   }
+}
+
+// A paragraph the PDF's page end cut in two, on a full page that flows on
+// into the next, is one paragraph; a page ending with a paragraph's short
+// last line before an indented one keeps two.
+TEST(DocxPageFit, AParagraphCutByAFlowingPageEndIsOneParagraph) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  for (const bool cut : {true, false}) {
+    const std::string name = std::string("page-fit-cut-") + (cut ? "cut" : "new");
+    std::string pageEnd, pageStart;
+    const PdfBuilder builder = ParagraphsOverAPageEnd(cut, &pageEnd, &pageStart);
+    const std::string docx = Convert(name, builder);
+    ASSERT_FALSE(docx.empty()) << name;
+    const std::string xml = DocumentXmlOf(docx);
+    // The page flows on: no hard break.
+    EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 0)
+        << name;
+    const std::string starts = "count(//w:p[contains(string(.), '" + pageStart + "')])";
+    ASSERT_EQ(DocxXPathNumber(xml, starts), 1) << name << ": " << pageStart;
+    const std::string joined =
+        "count(//w:p[contains(string(.), '" + pageEnd + " " + pageStart + "')])";
+    if (!cut) {
+      const std::vector<std::string> opening = DocxXPath(
+          xml, "//w:p[contains(string(.), '" + pageStart + "')]/w:pPr/w:ind/@w:firstLine");
+      ASSERT_EQ(opening.size(), 1u) << name;
+      EXPECT_NEAR(std::stod(opening[0]) / 20, 18, 1) << name;
+    } else {
+      EXPECT_EQ(DocxXPathNumber(xml, joined), 1) << name << ": " << pageEnd << " | " << pageStart;
+      // Six paragraphs on the first page, five on the second, one shared: 10.
+      EXPECT_EQ(DocxXPathNumber(xml, "count(//w:body/w:p[.//w:t])"), 10) << name;
+    }
+  }
+}
+
+// A word the page end broke with a hyphen is one word again in the joined
+// paragraph.
+TEST(DocxPageFit, AWordHyphenatedAtAFlowingPageEndIsOneWord) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  std::string pageEnd, pageStart;
+  const PdfBuilder builder = ParagraphsOverAPageEnd(true, &pageEnd, &pageStart, true);
+  const std::string docx = Convert("page-fit-cut-hyphen", builder);
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  ASSERT_EQ(pageEnd.substr(pageEnd.size() - 6), " over-");
+  const std::string before = pageEnd.substr(0, pageEnd.size() - 1);  // "... over"
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:p[contains(string(.), '" + before + pageStart + "')])"),
+            1)
+      << before << " | " << pageStart;
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:p[contains(string(.), 'over-')])"), 0);
+}
+
+// In a column set at one regular pitch, a drop a third of a line longer
+// than the pitch is the space between two paragraphs; lines at the pitch
+// are one.
+TEST(DocxPageFit, ADropAThirdOfALineLongerStartsAParagraph) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  struct Case {
+    double drop;
+    double paragraphs;
+  };
+  for (const Case c : {Case{14, 1}, Case{14 * 1.4, 2}}) {
+    const std::string name = "page-fit-drop-" + std::to_string(static_cast<int>(c.drop * 10));
+    const std::string docx = Convert(name, TwoBlocksOfLines(c.drop));
+    ASSERT_FALSE(docx.empty()) << name;
+    EXPECT_EQ(DocxXPathNumber(DocumentXmlOf(docx), "count(//w:body/w:p[.//w:t])"), c.paragraphs)
+        << name;
+  }
+}
+
+// A page of prose above a plot drawn behind the text is not full: the
+// next page keeps its hard break.
+TEST(DocxPageFit, ADrawingBehindTheTextTakesNoRoomOnItsPage) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  const std::string docx = Convert("page-fit-behind-plot", ProseAbovePlotDocument());
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  const size_t behind = xml.find("behindDoc=\"1\"");
+  ASSERT_NE(behind, std::string::npos);
+  EXPECT_EQ(xml.find("behindDoc=\"1\"", behind + 1), std::string::npos);
+  EXPECT_EQ(DocxXPathNumber(xml, "count(//w:br[@w:type='page'] | //w:pageBreakBefore)"), 1);
+}
+
+// A picture a document repeats at one place on its pages (a slide's
+// logo) stands behind the text there, taking no room in the flow; the same
+// picture at another place on each page stays in the flow.
+TEST(DocxPageFit, APictureRepeatedAtOnePlaceStandsBehindTheText) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  for (const bool moving : {false, true}) {
+    const std::string name = std::string("page-fit-logo-") + (moving ? "moving" : "fixed");
+    const std::string docx = Convert(name, PagesWithALogo(moving));
+    ASSERT_FALSE(docx.empty()) << name;
+    const std::string xml = DocumentXmlOf(docx);
+    EXPECT_EQ(DocxXPathNumber(xml, "count(//w:drawing)"), 4) << name;
+    size_t behind = 0;
+    for (size_t at = xml.find("behindDoc=\"1\""); at != std::string::npos;
+         at = xml.find("behindDoc=\"1\"", at + 1)) {
+      ++behind;
+    }
+    EXPECT_EQ(behind, moving ? 0u : 4u) << name;
+  }
+}
+
+// Lines of a slide running nearly from edge to edge reach into the
+// margins as far: a word processor sets each of them on one line.
+TEST(DocxPageFit, ASlidesEdgeToEdgeLinesKeepTheirWidth) {
+  if (!Serif()) GTEST_SKIP() << kSerifPath << " is not installed";
+  const std::string docx = Convert("page-fit-slide", EdgeToEdgeSlideDocument());
+  ASSERT_FALSE(docx.empty());
+  const std::string xml = DocumentXmlOf(docx);
+  const double width = DocxXPathNumber(xml, "number(//w:sectPr/w:pgSz/@w:w)");
+  const double left = DocxXPathNumber(xml, "number(//w:sectPr/w:pgMar/@w:left)");
+  const double right = DocxXPathNumber(xml, "number(//w:sectPr/w:pgMar/@w:right)");
+  const std::vector<std::string> indentLeft = DocxXPath(xml, "//w:body/w:p/w:pPr/w:ind/@w:left");
+  const std::vector<std::string> indentRight = DocxXPath(xml, "//w:body/w:p/w:pPr/w:ind/@w:right");
+  const double into = (indentLeft.empty() ? 0 : -std::stod(indentLeft[0])) +
+                      (indentRight.empty() ? 0 : -std::stod(indentRight[0]));
+  // Room for each of the lines as the word processor sets them, with
+  // their natural word spaces.
+  double widest = 0;
+  for (const std::string& line : FullLines(660, 18, 930, 20)) {
+    widest = std::max(widest, TextWidthAt(*Serif(), line, 20));
+  }
+  EXPECT_GT(widest, 900);
+  EXPECT_GE((width - left - right + into) / 20, widest);
 }
 
 // LibreOffice prints each of these on the PDF's pages: the solid items and

@@ -54,8 +54,10 @@ TEST_P(SectionMargins, ComeFromTheBodyPagesAndLeaveASaneTextArea) {
   // margin is below the floor the page allows.
   EXPECT_GE(g.width - g.marginLeft - g.marginRight, g.width / 2);
   EXPECT_GE(g.height - g.marginTop - g.marginBottom, g.height / 2);
-  for (double m : {g.marginLeft, g.marginRight}) EXPECT_GE(m, std::min(36.0, g.width / 16));
-  for (double m : {g.marginTop, g.marginBottom}) EXPECT_GE(m, std::min(36.0, g.height / 16));
+  // (4 pt rather than 36 on a slide, a page wider than tall).
+  const double floor = g.width > g.height ? 4.0 : 36.0;
+  for (double m : {g.marginLeft, g.marginRight}) EXPECT_GE(m, std::min(floor, g.width / 16));
+  for (double m : {g.marginTop, g.marginBottom}) EXPECT_GE(m, std::min(floor, g.height / 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,15 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                      72},
         GeometryCase{"TinyPage", 40, 30, {{2, 2, 38, 28, 3}}, 2.5, 2.5, 2, 2},
         // A slide's text runs close to its edges; 36 pt would take a quarter
-        // of its height.
-        GeometryCase{"SlideFilledToItsEdges",
-                     364,
-                     273,
-                     {{12, 10, 352, 262, 20}},
-                     22.75,
-                     22.75,
-                     17.0625,
-                     17.0625},
+        // of its height, and even a sixteenth of its side would make its
+        // lines wrap: the margins are where its text is.
+        GeometryCase{"SlideFilledToItsEdges", 364, 273, {{12, 10, 352, 262, 20}}, 12, 12, 11, 10},
         GeometryCase{"LandscapeBody", 792, 612, {{72, 72, 720, 540, 30}}, 72, 72, 72, 72},
         GeometryCase{
             "ANarrowLineInTheMiddle", 612, 792, {{300, 700, 310, 740, 1}}, 153, 153, 52, 198}));
