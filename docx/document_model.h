@@ -28,11 +28,47 @@ enum ParagraphKind : uint8_t {
 
 enum class BlockKind : uint8_t { kParagraph = 0, kTable = 1, kImage = 2 };
 
+// A block's picture, held apart from the block: most blocks are paragraphs,
+// and a long document keeps every page's blocks until it is written. Read
+// through a block without a picture it is an empty ImageItem; written
+// through, it is made.
+class BlockImage {
+ public:
+  BlockImage() = default;
+  BlockImage(const BlockImage& other)
+      : item_(other.item_ ? std::make_unique<ImageItem>(*other.item_) : nullptr) {}
+  BlockImage(BlockImage&&) noexcept = default;
+  BlockImage& operator=(const BlockImage& other) {
+    if (this != &other) item_ = other.item_ ? std::make_unique<ImageItem>(*other.item_) : nullptr;
+    return *this;
+  }
+  BlockImage& operator=(BlockImage&&) noexcept = default;
+  BlockImage& operator=(ImageItem item) {
+    item_ = std::make_unique<ImageItem>(std::move(item));
+    return *this;
+  }
+
+  const ImageItem& operator*() const { return item_ ? *item_ : None(); }
+  const ImageItem* operator->() const { return &**this; }
+  ImageItem& operator*() {
+    if (!item_) item_ = std::make_unique<ImageItem>();
+    return *item_;
+  }
+  ImageItem* operator->() { return &**this; }
+
+ private:
+  static const ImageItem& None() {
+    static const ImageItem none;
+    return none;
+  }
+  std::unique_ptr<ImageItem> item_;
+};
+
 struct Block {
   BlockKind kind = BlockKind::kParagraph;
   Paragraph paragraph;                // kParagraph, its role in paragraph.kind
   std::shared_ptr<TableModel> table;  // kTable
-  ImageItem image;                    // kImage
+  BlockImage image;                   // kImage
   int32_t pageIndex = 0;              // kImage
   Box box;                            // the paragraph's, table's or picture's
 };

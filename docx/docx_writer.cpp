@@ -788,7 +788,7 @@ void DocxWriter::SeparateAdjacentTable() {
 }
 
 void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
-  const ImageItem& image = block.image;
+  const ImageItem& image = *block.image;
   double w = block.box.Width(), h = block.box.Height();
   if (image.png.empty() || !(w > 0) || !(h > 0)) return;
   if (image.behindText) {
@@ -814,7 +814,7 @@ void DocxWriter::WriteImage(const Block& block, const PageModel& page) {
 // The picture at its place on the page, behind the text, in a paragraph
 // about a point high: the text around it flows as it would without it.
 void DocxWriter::WriteImageBehindText(const Block& block, const PageModel& page) {
-  const ImageItem& image = block.image;
+  const ImageItem& image = *block.image;
   double w = block.box.Width(), h = block.box.Height();
   const double pageWidth = page.width > 0 ? page.width : section_.width;
   const double pageHeight = page.height > 0 ? page.height : section_.height;

@@ -21,7 +21,7 @@ bool SamePicture(const ImageItem& a, const ImageItem& b) {
 }
 
 bool Candidate(const Block& block) {
-  return block.kind == BlockKind::kImage && !block.image.behindText && !block.image.png.empty() &&
+  return block.kind == BlockKind::kImage && !block.image->behindText && !block.image->png.empty() &&
          !block.box.Empty() && std::isfinite(block.box.x0) && std::isfinite(block.box.y0) &&
          std::isfinite(block.box.x1) && std::isfinite(block.box.y1);
 }
@@ -41,12 +41,12 @@ void AnchorRunningPictures(std::vector<PageModel>& pages) {
       if (!Candidate(block)) continue;
       Place* found = nullptr;
       for (Place& place : places) {
-        if (SamePlace(place.box, block.box) && SamePicture(*place.image, block.image)) {
+        if (SamePlace(place.box, block.box) && SamePicture(*place.image, *block.image)) {
           found = &place;
           break;
         }
       }
-      if (!found) found = &places.emplace_back(Place{&block.image, block.box, {}});
+      if (!found) found = &places.emplace_back(Place{&*block.image, block.box, {}});
       found->pages.insert(i);
     }
   }
@@ -57,14 +57,14 @@ void AnchorRunningPictures(std::vector<PageModel>& pages) {
       if (!Candidate(block)) continue;
       for (const Place& place : places) {
         if (place.pages.size() >= kRunningPicturePages && place.pages.count(i) != 0 &&
-            SamePlace(place.box, block.box) && SamePicture(*place.image, block.image)) {
+            SamePlace(place.box, block.box) && SamePicture(*place.image, *block.image)) {
           running.push_back(&block);
           break;
         }
       }
     }
   }
-  for (Block* block : running) block->image.behindText = true;
+  for (Block* block : running) block->image->behindText = true;
 }
 
 }  // namespace vorlan::docx

@@ -239,7 +239,7 @@ double StackedHeight(const PageModel& page, const PageGeometry& g) {
       if (p.spaceBefore > 0) h += p.spaceBefore;
     } else if (block.kind == BlockKind::kImage) {
       // A drawing anchored behind the text takes no room in the flow.
-      if (block.image.behindText) continue;
+      if (block.image->behindText) continue;
       const double w = block.box.Width();
       if (w > 0 && g.ColumnWidth() > 0 && w > g.ColumnWidth()) h *= g.ColumnWidth() / w;
       if (g.TextHeight() > 0) h = std::min(h, g.TextHeight());

@@ -8,10 +8,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine_lock.h"
 #include "docx/content_extraction.h"
+#include "docx/document_model.h"
 #include "docx/docx_writer.h"
 #include "docx/picture_geometry.h"
 #include "docx/picture_store.h"
@@ -62,6 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawnCase{"DegenerateMatrix", 10, 10, 0, 0, 0, 5, 0, 0},
                       DrawnCase{"NoPixels", 0, 10, 10, 0, 0, 10, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A block holds its picture apart: a paragraph block reads as having an
+// empty one and holds none, and a copied block has a picture of its own.
+TEST(BlockImages, AreEmptyUntilWrittenAndCopiedWhole) {
+  docx::Block paragraph;
+  const docx::Block& reading = paragraph;
+  EXPECT_TRUE(reading.image->png.empty());
+  EXPECT_FALSE(reading.image->behindText);
+  docx::Block picture;
+  picture.kind = docx::BlockKind::kImage;
+  picture.image->pictureId = 7;
+  picture.image->format = "png";
+  docx::Block copy = picture;
+  copy.image->pictureId = 8;
+  EXPECT_EQ(picture.image->pictureId, 7u);
+  EXPECT_EQ(copy.image->format, "png");
+  docx::Block moved = std::move(copy);
+  EXPECT_EQ(moved.image->pictureId, 8u);
+  moved = picture;
+  EXPECT_EQ(moved.image->pictureId, 7u);
+}
 
 TEST(PictureGeometry, PixelLimitKeepsTheAspect) {
   EXPECT_EQ(docx::WithinPixels({2000, 1500}, 1'000'000).width, 1154);
@@ -384,10 +407,10 @@ docx::Block PictureBlock(uint32_t id, const docx::SharedBytes& png, Box box,
                          docx::PictureCrop crop = {}) {
   docx::Block block;
   block.kind = docx::BlockKind::kImage;
-  block.image.png = png;
-  block.image.format = "png";
-  block.image.pictureId = id;
-  block.image.crop = crop;
+  block.image->png = png;
+  block.image->format = "png";
+  block.image->pictureId = id;
+  block.image->crop = crop;
   block.box.x0 = box.x0;
   block.box.y0 = box.y0;
   block.box.x1 = box.x1;

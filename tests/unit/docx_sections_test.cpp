@@ -322,7 +322,7 @@ TEST(DocxWriterSections, PicturesAndTablesFitTheSectionsTextWidth) {
   ListState lists;
   Block image;
   image.kind = BlockKind::kImage;
-  image.image.png = {1, 2, 3};
+  image.image->png = {1, 2, 3};
   image.box = {0, 0, 800, 400};
   w.WriteBlock(image, page, doc, lists);
   EXPECT_NE(w.Body().find("<wp:extent cx=\"5943600\" cy=\"2971800\"/>"), std::string::npos)
@@ -507,7 +507,7 @@ TEST(DocxWriterSections, ColumnsAreStatedAndFitPicturesAndTables) {
   ListState lists;
   Block image;
   image.kind = BlockKind::kImage;
-  image.image.png = {1, 2, 3};
+  image.image->png = {1, 2, 3};
   image.box = {0, 0, 456, 100};
   w.WriteBlock(image, page, doc, lists);
   EXPECT_NE(w.Body().find("<wp:extent cx=\"2895600\" cy=\"635000\"/>"), std::string::npos)

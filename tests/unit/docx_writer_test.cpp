@@ -248,8 +248,8 @@ TEST(DocxWriter, FirstImageIsImage1WithRId100AndDrawing101ScaledToTheTextWidth) 
   page.marginLeft = page.marginRight = 72;  // 468 between the margins
   Block image;
   image.kind = BlockKind::kImage;
-  image.image.png = {1, 2, 3};
-  image.image.format = "png";
+  image.image->png = {1, 2, 3};
+  image.image->format = "png";
   image.box.x0 = 0;
   image.box.x1 = 800;
   image.box.y0 = 0;

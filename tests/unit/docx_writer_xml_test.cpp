@@ -28,7 +28,7 @@ TEST(DocxWriterXml, EveryPartIsWellFormed) {
   w.WriteBlock(p, page, doc, lists);
   docx::Block image;
   image.kind = docx::BlockKind::kImage;
-  image.image.png = {1};
+  image.image->png = {1};
   image.box.x1 = image.box.y1 = 100;
   w.WriteBlock(image, page, doc, lists);
   docx::TableModel table;
