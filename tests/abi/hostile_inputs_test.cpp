@@ -319,8 +319,8 @@ TEST(HostileInputs, ImportsFromDamagedPageTreesEndAndKeepTheirPromise) {
     const char* name;
     bool imports;
   };
-  for (const Case& c : {Case{"import-parent-cycle-hang.pdf", true},
-                        Case{"import-of-a-page-the-tree-does-not-hold.pdf", false}}) {
+  for (const Case& c : {Case{"parent-cycle-hung-the-import.pdf", true},
+                        Case{"tree-without-a-counted-page-broke-the-import.pdf", false}}) {
     SCOPED_TRACE(c.name);
     VorlanDocument source = LoadDocument((fuzz + c.name).c_str(), nullptr);
     ASSERT_NE(source, nullptr);
