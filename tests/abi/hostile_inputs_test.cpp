@@ -308,5 +308,43 @@ TEST(HostileInputs, AMoveOnASoundTreeKeepsEveryPage) {
   CloseDocument(doc);
 }
 
+// Found by the assembly fuzz target, each replayed through its sequence:
+// a page whose /Parent chain loops kept the import (and the engine lock)
+// for ever; a source whose page tree counts a page it does not hold made
+// the failing import leave pages behind in the destination. The first now
+// imports its page, the second fails with the destination as it was.
+TEST(HostileInputs, ImportsFromDamagedPageTreesEndAndKeepTheirPromise) {
+  const std::string fuzz = std::string(VORLAN_HOSTILE_INPUTS) + "/../fuzz/";
+  struct Case {
+    const char* name;
+    bool imports;
+  };
+  for (const Case& c : {Case{"parent-cycle-hung-the-import.pdf", true},
+                        Case{"tree-without-a-counted-page-broke-the-import.pdf", false}}) {
+    SCOPED_TRACE(c.name);
+    VorlanDocument source = LoadDocument((fuzz + c.name).c_str(), nullptr);
+    ASSERT_NE(source, nullptr);
+    const int32_t pages = GetPageCount(source);
+    ASSERT_GT(pages, 0);
+    VorlanDocument destination = CreateNewDocument();
+    ASSERT_NE(destination, nullptr);
+    ClosePage(AddPage(destination, -1, 100, 100));
+    EXPECT_EQ(Vorlan_ImportPages(destination, source, nullptr, 0) != 0, c.imports);
+    EXPECT_EQ(GetPageCount(destination), c.imports ? 1 + pages : 1);
+    CloseDocument(source);
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveDocumentToMemory(destination, &data, &size));
+    VorlanDocument reread = LoadDocumentFromMemory(data, size, nullptr);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(GetPageCount(reread), GetPageCount(destination));
+    CloseDocument(reread);
+    FreeBuffer(data);
+    CloseDocument(destination);
+    const std::string bytes = ReadHostile(fuzz + c.name);
+    fuzz::AssembleOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+}
+
 }  // namespace
 }  // namespace vorlan::testing
