@@ -1,7 +1,9 @@
 #include "wide_unicode_ranges.h"
 
 #include <cstddef>
-#include <string_view>
+
+#include "core/fpdfapi/parser/cpdf_simple_parser.h"
+#include "core/fxcrt/bytestring.h"
 
 namespace vorlan_ext {
 namespace {
@@ -9,114 +11,70 @@ namespace {
 constexpr uint32_t kMaxCode = 0xFFFF;
 constexpr size_t kMaxRanges = 10000;
 
-bool IsSpace(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0;
-}
+struct HexString {
+  uint32_t value = 0;
+  size_t digits = 0;
+};
 
-int HexValue(uint8_t c) {
+int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-// Reads the CMap's tokens one at a time: a hex string's value (up to four
-// bytes) or a word; comments and other strings are skipped.
-class Tokens {
- public:
-  explicit Tokens(pdfium::span<const uint8_t> data) : data_(data) {}
-
-  struct Token {
-    enum Kind { kEnd, kHex, kWord, kOther } kind = kEnd;
-    uint32_t value = 0;     // kHex
-    size_t digits = 0;      // kHex: the hex digits read
-    std::string_view word;  // kWord
-  };
-
-  Token Next() {
-    while (pos_ < data_.size()) {
-      const uint8_t c = data_[pos_];
-      if (IsSpace(c)) {
-        ++pos_;
-      } else if (c == '%') {
-        while (pos_ < data_.size() && data_[pos_] != '\n' && data_[pos_] != '\r') ++pos_;
-      } else {
-        break;
-      }
-    }
-    Token token;
-    if (pos_ >= data_.size()) return token;
-    const uint8_t c = data_[pos_];
-    if (c == '<' && pos_ + 1 < data_.size() && data_[pos_ + 1] != '<') {
-      ++pos_;
-      token.kind = Token::kHex;
-      while (pos_ < data_.size() && data_[pos_] != '>') {
-        const int v = HexValue(data_[pos_++]);
-        if (v < 0) continue;  // white space inside the string
-        if (token.digits < 8) token.value = (token.value << 4) | static_cast<uint32_t>(v);
-        ++token.digits;
-      }
-      if (pos_ < data_.size()) ++pos_;  // '>'
-      return token;
-    }
-    const size_t start = pos_;
-    const auto delimiter = [](uint8_t d) {
-      return IsSpace(d) || d == '<' || d == '>' || d == '[' || d == ']' || d == '(' || d == ')' ||
-             d == '/' || d == '%' || d == '{' || d == '}';
-    };
-    if (delimiter(c)) {
-      ++pos_;
-      token.kind = Token::kOther;
-      token.word = std::string_view(reinterpret_cast<const char*>(&data_[start]), 1);
-      return token;
-    }
-    while (pos_ < data_.size() && !delimiter(data_[pos_])) ++pos_;
-    token.kind = Token::kWord;
-    token.word = std::string_view(reinterpret_cast<const char*>(&data_[start]), pos_ - start);
-    return token;
+// A "<...>" word of the CMap as a number (its first eight digits) and its
+// digit count; nothing for any other word.
+std::optional<HexString> ReadHexString(ByteStringView word) {
+  if (word.GetLength() < 2 || word.Front() != '<' || word.Back() != '>') return std::nullopt;
+  HexString hex;
+  for (size_t i = 1; i + 1 < word.GetLength(); ++i) {
+    const int v = HexValue(word[i]);
+    if (v < 0) continue;  // white space inside the string
+    if (hex.digits < 8) hex.value = (hex.value << 4) | static_cast<uint32_t>(v);
+    ++hex.digits;
   }
-
- private:
-  pdfium::span<const uint8_t> data_;
-  size_t pos_ = 0;
-};
+  return hex;
+}
 
 }  // namespace
 
 std::vector<WideUnicodeRange> ReadWideUnicodeRanges(pdfium::span<const uint8_t> cmap) {
   std::vector<WideUnicodeRange> ranges;
-  Tokens tokens(cmap);
+  CPDF_SimpleParser parser(cmap);
   bool inRange = false;
-  Tokens::Token pending[3];
+  HexString pending[3];
   size_t have = 0;
-  for (Tokens::Token t = tokens.Next(); t.kind != Tokens::Token::kEnd; t = tokens.Next()) {
-    if (t.kind == Tokens::Token::kWord) {
-      if (t.word == "beginbfrange") {
-        inRange = true;
-        have = 0;
-      } else if (t.word == "endbfrange") {
-        inRange = false;
-      }
+  for (ByteStringView word = parser.GetWord(); !word.IsEmpty(); word = parser.GetWord()) {
+    if (word == "beginbfrange") {
+      inRange = true;
+      have = 0;
+      continue;
+    }
+    if (word == "endbfrange") {
+      inRange = false;
       continue;
     }
     if (!inRange) continue;
-    if (t.kind != Tokens::Token::kHex) {
-      // An array destination ("[<...> <...>]") names each code's value
-      // itself; the engine reads those. Its strings are skipped here.
-      if (t.word == "[") {
-        for (t = tokens.Next(); t.kind != Tokens::Token::kEnd; t = tokens.Next()) {
-          if (t.kind == Tokens::Token::kOther && t.word == "]") break;
-        }
+    if (word == "[") {
+      // An array destination names each code's value itself; the engine
+      // reads those.
+      for (word = parser.GetWord(); !word.IsEmpty() && word != "]"; word = parser.GetWord()) {
       }
       have = 0;
       continue;
     }
-    pending[have++] = t;
+    const std::optional<HexString> hex = ReadHexString(word);
+    if (!hex) {
+      have = 0;
+      continue;
+    }
+    pending[have++] = *hex;
     if (have < 3) continue;
     have = 0;
-    const Tokens::Token& low = pending[0];
-    const Tokens::Token& high = pending[1];
-    const Tokens::Token& dst = pending[2];
+    const HexString& low = pending[0];
+    const HexString& high = pending[1];
+    const HexString& dst = pending[2];
     // One UTF-16 unit as the destination, codes of at most two bytes.
     if (low.digits > 4 || high.digits > 4 || dst.digits == 0 || dst.digits > 4) continue;
     if (low.value > high.value || high.value > kMaxCode) continue;
