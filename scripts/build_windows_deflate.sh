@@ -11,16 +11,7 @@ value_script
 
 installed="$(dpkg-query -W -f='${source:Version}' libdeflate-dev)" ||
   die "libdeflate-dev is not installed (scripts/install_deps.sh)"
-srcroot="$VORLAN_CACHE/windows/src"
-version="$installed"
-if [ -z "$(complete_at "$srcroot/libdeflate_$version" "$version")" ]; then
-  ensure_deb_src libdeflate
-  if ! grep -qx "Version: $version" <<<"$(apt-cache showsrc libdeflate)"; then
-    version="$(apt-cache showsrc libdeflate | awk '/^Version:/ {print $2}' | sort -V | tail -n1)"
-    [ -n "$version" ] || die "no source of libdeflate is offered by the configured mirrors"
-    log "source of libdeflate $installed is no longer offered; building $version"
-  fi
-fi
+version="$(resolve_version libdeflate "$installed")"
 key="$( (echo "$version"; cat "$REPO_ROOT/scripts/build_windows_deflate.sh" \
   "$REPO_ROOT/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
 prefix="$VORLAN_CACHE/windows/deflate-$key"
@@ -30,16 +21,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-src="$srcroot/libdeflate_$version"
-if [ -z "$(complete_at "$src" "$version")" ]; then
-  staging="$srcroot/.staging.$$"
-  rm -rf "$src" "$staging"
-  mkdir -p "$staging"
-  (cd "$staging" && apt-get source "libdeflate=$version") >&2
-  mv "$(find "$staging" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$src"
-  rm -rf "$staging"
-  echo "$version" > "$src/.complete"
-fi
+src="$(fetch_source "libdeflate=$version")"
 
 log "cross-building libdeflate $version"
 rm -rf "$prefix"

@@ -19,18 +19,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-srcroot="$VORLAN_CACHE/windows/src"
-src="$srcroot/nettle_$installed"
-if [ -z "$(complete_at "$src" "$installed")" ]; then
-  ensure_deb_src nettle
-  staging="$srcroot/.staging.$$"
-  rm -rf "$src" "$staging"
-  mkdir -p "$staging"
-  (cd "$staging" && apt-get source "nettle=$installed") >&2
-  mv "$(find "$staging" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$src"
-  rm -rf "$staging"
-  echo "$installed" > "$src/.complete"
-fi
+src="$(fetch_source "nettle=$installed")"
 
 # Debian's patches leave configure.ac newer than what it generates; the
 # generated files are current, so make must not ask for autoconf.

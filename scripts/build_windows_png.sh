@@ -11,16 +11,7 @@ value_script
 
 installed="$(dpkg-query -W -f='${source:Version}' libpng-dev)" ||
   die "libpng-dev is not installed (scripts/install_deps.sh)"
-srcroot="$VORLAN_CACHE/windows/src"
-version="$installed"
-if [ -z "$(complete_at "$srcroot/libpng1.6_$version" "$version")" ]; then
-  ensure_deb_src libpng1.6
-  if ! grep -qx "Version: $version" <<<"$(apt-cache showsrc libpng1.6)"; then
-    version="$(apt-cache showsrc libpng1.6 | awk '/^Version:/ {print $2}' | sort -V | tail -n1)"
-    [ -n "$version" ] || die "no source of libpng1.6 is offered by the configured mirrors"
-    log "source of libpng1.6 $installed is no longer offered; building $version"
-  fi
-fi
+version="$(resolve_version libpng1.6 "$installed")"
 key="$( (echo "$version"; cat "$REPO_ROOT/scripts/build_windows_png.sh" \
   "$REPO_ROOT/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
 prefix="$VORLAN_CACHE/windows/png-$key"
@@ -30,16 +21,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-src="$srcroot/libpng1.6_$version"
-if [ -z "$(complete_at "$src" "$version")" ]; then
-  staging="$srcroot/.staging.$$"
-  rm -rf "$src" "$staging"
-  mkdir -p "$staging"
-  (cd "$staging" && apt-get source "libpng1.6=$version") >&2
-  mv "$(find "$staging" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$src"
-  rm -rf "$staging"
-  echo "$version" > "$src/.complete"
-fi
+src="$(fetch_source "libpng1.6=$version")"
 
 log "cross-building libpng $version"
 rm -rf "$prefix"

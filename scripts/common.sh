@@ -120,3 +120,45 @@ complete_at() {
   [ -f "$1/.complete" ] && [ "$(cat "$1/.complete")" = "$2" ] && echo "$1"
   return 0
 }
+
+# Debian's source packages, unpacked for the Windows cross builds.
+windows_srcroot="$VORLAN_CACHE/windows/src"
+
+# An unpacked source of exactly this version, or nothing.
+cached_source() { complete_at "$windows_srcroot/${1}_$2" "$2"; }
+
+# The source version to build for an installed -dev package: its own when
+# that source is cached or offered by apt, else (an installed package older
+# than what the archive still holds) the newest source apt offers.
+resolve_version() {
+  local pkg="$1" version="$2" newest
+  if [ -n "$(cached_source "$pkg" "$version")" ]; then echo "$version"; return; fi
+  ensure_deb_src "$pkg"
+  if grep -qx "Version: $version" <<<"$(apt-cache showsrc "$pkg")"; then echo "$version"; return; fi
+  newest="$(apt-cache showsrc "$pkg" | awk '/^Version:/ {print $2}' | sort -V | tail -n1)"
+  [ -n "$newest" ] || die "no source of $pkg is offered by the configured mirrors"
+  log "source of $pkg $version is no longer offered; building $newest"
+  echo "$newest"
+}
+
+# Unpacks a source package at exactly the version given (PKG=VERSION, with
+# Debian's patches) and prints its directory.
+fetch_source() {
+  local pkg="${1%%=*}" version="${1#*=}" dir staging
+  dir="$(cached_source "$pkg" "$version")"
+  if [ -n "$dir" ]; then
+    echo "$dir"
+    return
+  fi
+  ensure_deb_src "$pkg"
+  mkdir -p "$windows_srcroot"
+  dir="$windows_srcroot/${pkg}_$version"
+  staging="$windows_srcroot/.staging.$$"
+  rm -rf "$dir" "$staging"
+  mkdir -p "$staging"
+  (cd "$staging" && apt-get source "$pkg=$version") >&2
+  mv "$(find "$staging" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$dir"
+  rm -rf "$staging"
+  echo "$version" > "$dir/.complete"
+  echo "$dir"
+}
