@@ -350,17 +350,6 @@ struct Walked {
   std::vector<LabelRun> labelRuns;  // one per visible text object
 };
 
-// Counts characters and words (blanks not counted) of `text` into `run`.
-void CountLabel(const std::string& text, LabelRun* run) {
-  bool inWord = false;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (!blank && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++run->characters;
-    if (!blank && !inWord) ++run->words;
-    inWord = !blank;
-  }
-}
-
 // Walks the page's objects and, depth first, those of its forms, numbering
 // them by the flat index (a form before its children). A form that is a
 // drawing is not entered: it is kept as one picture.
@@ -383,7 +372,7 @@ class ObjectWalk {
           label.box = run.box;
           label.baseline = run.baseline;
           label.size = run.size;
-          CountLabel(run.text, &label);
+          CountLabelText(run.text, &label);
           AddRunPieces(object, texts_, std::move(run), out_);
           walked_->labelRuns.push_back(label);
         }

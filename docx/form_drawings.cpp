@@ -49,16 +49,6 @@ std::string OwnText(FPDF_PAGEOBJECT text) {
       .value_or(std::string());
 }
 
-void CountWords(const std::string& text, LabelRun* run) {
-  bool inWord = false;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (!blank && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++run->characters;
-    if (!blank && !inWord) ++run->words;
-    inWord = !blank;
-  }
-}
-
 struct Census {
   DrawingCensus result;
   std::vector<LabelRun> runs;
@@ -106,7 +96,7 @@ struct Census {
       } else if (type == FPDF_PAGEOBJ_TEXT) {
         if (FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) continue;
         LabelRun run;
-        CountWords(OwnText(object), &run);
+        CountLabelText(OwnText(object), &run);
         if (run.characters == 0) continue;
         run.box = box;
         FS_MATRIX m;
@@ -195,6 +185,16 @@ DrawingCensus TakeDrawingCensus(FPDF_PAGEOBJECT form, const Matrix& toPage, cons
   census.result.proseCharacters =
       ProseCharacters(std::move(census.runs), census.result.region.x1 - census.result.region.x0);
   return census.result;
+}
+
+void CountLabelText(const std::string& text, LabelRun* run) {
+  bool inWord = false;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++run->characters;
+    if (!blank && !inWord) ++run->words;
+    inWord = !blank;
+  }
 }
 
 }  // namespace vorlan::docx

@@ -36,6 +36,9 @@ struct LabelRun {
   size_t characters = 0, words = 0;
 };
 
+// Counts the characters and words (blanks not counted) of `text` into `run`.
+void CountLabelText(const std::string& text, LabelRun* run);
+
 struct DrawingCensus {
   int paths = 0;
   int figurePaths = 0;

@@ -193,12 +193,7 @@ PictureStore::Picture PictureStore::Get(FPDF_DOCUMENT document, FPDF_PAGE page,
   const PixelSize size = Charge(own);
   if (size.width < 1) return {};
   picture.png = RenderImagePng(document, page, image, size, toPage);
-  ++rendered_;
-  if (!picture.png.empty()) {
-    picture.width = size.width;
-    picture.height = size.height;
-    picture.id = nextId_++;
-  }
+  Number(picture, size);
   // A picture that failed is remembered too: its other draws are not tried.
   if (shareable) pictures_.emplace(key, picture);
   return picture;
@@ -236,14 +231,17 @@ PictureStore::Picture PictureStore::GetDrawing(FPDF_DOCUMENT document, FPDF_PAGE
   picture.png = EncodeBitmap(
       FPDFPageObj_RenderRegion(document, page, form, &placement, &area, size.width, size.height),
       size);
-  ++rendered_;
-  if (!picture.png.empty()) {
-    picture.width = size.width;
-    picture.height = size.height;
-    picture.id = nextId_++;
-  }
+  Number(picture, size);
   if (shareable) drawings_.emplace(key, picture);
   return picture;
+}
+
+void PictureStore::Number(Picture& picture, PixelSize size) {
+  ++rendered_;
+  if (picture.png.empty()) return;
+  picture.width = size.width;
+  picture.height = size.height;
+  picture.id = nextId_++;
 }
 
 PictureStore::Picture PictureStore::GetObjectsDrawing(FPDF_DOCUMENT document, FPDF_PAGE page,
@@ -266,12 +264,7 @@ PictureStore::Picture PictureStore::GetObjectsDrawing(FPDF_DOCUMENT document, FP
                                  document, page, objects.data(), placements.data(),
                                  static_cast<int>(objects.size()), &area, size.width, size.height),
                              size);
-  ++rendered_;
-  if (!picture.png.empty()) {
-    picture.width = size.width;
-    picture.height = size.height;
-    picture.id = nextId_++;
-  }
+  Number(picture, size);
   return picture;
 }
 

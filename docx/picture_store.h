@@ -99,6 +99,9 @@ class PictureStore {
   // The budget's share for a new picture of `wanted` pixels: its size within
   // what is left (0 x 0 when too little is), charged to the page.
   PixelSize Charge(PixelSize wanted);
+  // Counts a picture just rendered at `size` and, when it has pixels, gives
+  // it that size and the next id.
+  void Number(Picture& picture, PixelSize size);
 
   struct DrawingKey {
     unsigned long objectNumber = 0;
